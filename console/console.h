@@ -1,0 +1,72 @@
+// The console as the game sees it: the screen, the keyboard, the clock and the
+// random sequence, behind one set of operations.
+//
+// Every operation first checks the Esc trap, so a recorded Esc acts before the
+// game's next step; none is checked inside an operation. After each one the
+// screen is presented, so every write reaches the terminal in order, and the
+// keys that have arrived are taken into the type-ahead queue.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "console/clock.h"
+#include "console/keyboard.h"
+#include "console/random.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+
+namespace sowpits {
+
+class Console {
+ public:
+  Console(Terminal& terminal, Clock& clock);
+
+  void escapeTrap(std::function<void()> handler);
+
+  void seedRandom(double seed);
+  double randomUnit();
+  float timerSeconds();
+
+  void setColor(int foreground, int background);
+  void clearScreen();
+  void setPosition(int row, int column);
+  void printText(std::string_view text, bool lineEnd);
+  void printCode(int code, bool lineEnd);
+  void printNumber(int value, bool lineEnd);
+  void printNumber(double value, bool lineEnd);
+
+  // Never waits: the oldest typed key, or "" when none waits.
+  Key pollKey();
+  // Writes the prompt and "? ", then edits a line until Enter; returns the
+  // stored text.
+  Text readLine(std::string_view prompt);
+
+  const Screen& screen() const { return screen_; }
+
+  // How long a key loop that keeps finding nothing gives the processor up
+  // between two polls; a key that arrives ends the wait at once.
+  static constexpr std::chrono::milliseconds idleWait{50};
+
+ private:
+  void enter();
+  void present();
+  void takeKeys(std::chrono::milliseconds wait);
+  Key waitForKey();
+
+  Terminal& terminal_;
+  Clock& clock_;
+  Screen screen_;
+  KeyQueue keys_;
+  EscapeTrap trap_;
+  RandomSequence random_;
+  TextCursor cursor_;
+  TextCursor presentedCursor_;
+  std::vector<KeyEvent> arrived_;
+  bool lastPollEmpty_ = false;
+  float lastTimerReading_ = -1.0F;
+};
+
+}  // namespace sowpits

@@ -1,0 +1,34 @@
+#include "console/keyboard.h"
+
+#include <utility>
+
+namespace sowpits {
+
+Key KeyQueue::pop() {
+  if (keys_.empty()) {
+    return {};
+  }
+  Key key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
+void EscapeTrap::arm(std::function<void()> handler) { handler_ = std::move(handler); }
+
+void EscapeTrap::record() {
+  // A press before the trap is armed, or after it has fired, means nothing.
+  if (handler_ && !fired_) {
+    recorded_ = true;
+  }
+}
+
+void EscapeTrap::check() {
+  if (!recorded_ || fired_) {
+    return;
+  }
+  fired_ = true;
+  recorded_ = false;
+  handler_();
+}
+
+}  // namespace sowpits

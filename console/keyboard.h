@@ -1,0 +1,91 @@
+// Keys, the type-ahead queue, the line editor's rules and the Esc trap.
+//
+// A key is a text: one character for a key that types one (Ctrl+C is code 3),
+// or a zero byte followed by the key's PC scan code.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+
+#include "console/text.h"
+
+namespace sowpits {
+
+using Key = Text;
+
+inline Key scanKey(std::uint8_t code) { return Key{'\0', static_cast<char>(code)}; }
+
+// PC scan codes of the keys that have no character.
+namespace scanCode {
+inline constexpr std::uint8_t ctrlBreak = 0;
+inline constexpr std::uint8_t shiftTab = 15;
+inline constexpr std::uint8_t altQ = 16;  // Alt+Q to Alt+P: 16 to 25
+inline constexpr std::uint8_t altA = 30;  // Alt+A to Alt+L: 30 to 38
+inline constexpr std::uint8_t altZ = 44;  // Alt+Z to Alt+M: 44 to 50
+inline constexpr std::uint8_t f1 = 59;    // F1 to F10: 59 to 68
+inline constexpr std::uint8_t home = 71;
+inline constexpr std::uint8_t up = 72;
+inline constexpr std::uint8_t pageUp = 73;
+inline constexpr std::uint8_t left = 75;
+inline constexpr std::uint8_t right = 77;
+inline constexpr std::uint8_t end = 79;
+inline constexpr std::uint8_t down = 80;
+inline constexpr std::uint8_t pageDown = 81;
+inline constexpr std::uint8_t insert = 82;
+inline constexpr std::uint8_t del = 83;
+inline constexpr std::uint8_t ctrlLeft = 115;
+inline constexpr std::uint8_t ctrlRight = 116;
+inline constexpr std::uint8_t ctrlEnd = 117;
+inline constexpr std::uint8_t f11 = 133;
+inline constexpr std::uint8_t f12 = 134;
+}  // namespace scanCode
+
+// Character codes of the keys that type a control character.
+namespace keyCode {
+inline constexpr char ctrlC = 3;
+inline constexpr char backspace = 8;
+inline constexpr char tab = 9;
+inline constexpr char enter = 13;
+inline constexpr char escape = 27;  // Esc pressed with Shift, Ctrl or Alt
+}  // namespace keyCode
+
+// What the terminal reports: a key for the queue, a lone Esc for the trap
+// (Esc with Shift, Ctrl and Alt up, whatever the lock keys), or a character
+// that code page 437 lacks, which is refused with a beep.
+struct KeyEvent {
+  enum class Kind { key, escape, refused };
+  Kind kind = Kind::key;
+  Key key;
+  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+// Keys typed ahead, oldest first.
+class KeyQueue {
+ public:
+  void push(Key key) { keys_.push_back(std::move(key)); }
+  // The oldest key, or "" when none waits.
+  Key pop();
+  bool empty() const { return keys_.empty(); }
+  std::size_t size() const { return keys_.size(); }
+
+ private:
+  std::deque<Key> keys_;
+};
+
+// Records a lone Esc whenever it arrives and runs its handler at the next
+// check, once: later presses do nothing.
+class EscapeTrap {
+ public:
+  void arm(std::function<void()> handler);
+  void record();
+  bool pending() const { return recorded_; }
+  void check();
+
+ private:
+  std::function<void()> handler_;
+  bool recorded_ = false;
+  bool fired_ = false;
+};
+
+}  // namespace sowpits

@@ -1,0 +1,17 @@
+// The end of the program, carried to main as an exception so that every way
+// out unwinds to the one place that restores the terminal.
+#pragma once
+
+namespace sowpits {
+
+struct ProgramEnd {
+  int status;
+};
+
+// Exit status of the program ended by Ctrl+C or Ctrl+Break at a line prompt.
+inline constexpr int breakStatus = 130;
+
+// Exit status after "Illegal function call".
+inline constexpr int failureStatus = 1;
+
+}  // namespace sowpits

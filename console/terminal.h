@@ -1,0 +1,36 @@
+// What the console needs of a real terminal. The terminal host implements it
+// on the tty; tests implement it in memory.
+#pragma once
+
+#include <chrono>
+#include <vector>
+
+#include "console/keyboard.h"
+#include "console/screen.h"
+
+namespace sowpits {
+
+enum class CursorShape { hidden, underline, halfBlock };
+
+struct TextCursor {
+  CursorShape shape = CursorShape::hidden;
+  Position at;
+  friend bool operator==(const TextCursor&, const TextCursor&) = default;
+};
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  // Shows the screen as it now stands; rows outside screen.changedRows() are
+  // as they were at the previous call.
+  virtual void present(const Screen& screen, TextCursor cursor) = 0;
+
+  // Appends the key events that have arrived. When none has, waits up to
+  // `wait` for the first one; a zero wait only looks.
+  virtual void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait) = 0;
+
+  virtual void beep() = 0;
+};
+
+}  // namespace sowpits

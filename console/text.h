@@ -1,0 +1,12 @@
+// Texts of the console: one byte a character, each byte a code page 437 code.
+//
+// Equality is std::string's: same length, same codes, letter case counting.
+#pragma once
+
+#include <string>
+
+namespace sowpits {
+
+using Text = std::string;
+
+}  // namespace sowpits

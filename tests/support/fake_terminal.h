@@ -1,0 +1,65 @@
+// An in-memory terminal and clock that tests script: keys arrive when the
+// console next looks for them, and every wait moves the fake clock on.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <string_view>
+
+#include "console/clock.h"
+#include "console/terminal.h"
+
+namespace sowpits::testing {
+
+class FakeClock final : public Clock {
+ public:
+  explicit FakeClock(TimeOfDay start = {12, 0, 0, 0});
+  TimeOfDay timeOfDay() override;
+  void set(TimeOfDay time);
+  void advance(std::chrono::milliseconds step);
+
+ private:
+  std::chrono::milliseconds sinceMidnight_;
+};
+
+// Thrown when the program waits for a key that the script never types, so a
+// test fails instead of hanging.
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("the program waited for a key the script does not type") {}
+};
+
+class FakeTerminal final : public Terminal {
+ public:
+  explicit FakeTerminal(FakeClock& clock) : clock_(clock) {}
+
+  // Each character becomes one key.
+  void type(std::string_view characters);
+  void press(const Key& key);
+  void pressEscape();
+  void send(const KeyEvent& event) { pending_.push_back(event); }
+
+  // Runs after every present; a test may send keys from it to make them
+  // arrive in the middle of the program's work.
+  std::function<void(const Screen&)> onPresent;
+
+  void present(const Screen& screen, TextCursor cursor) override;
+  void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait) override;
+  void beep() override { ++beeps; }
+
+  int presents = 0;
+  int beeps = 0;
+  int idleWaits = 0;
+  TextCursor cursor;
+
+  // Waits in a row with nothing to deliver before the script counts as spent.
+  int patience = 100000;
+
+ private:
+  FakeClock& clock_;
+  std::deque<KeyEvent> pending_;
+  int fruitlessWaits_ = 0;
+};
+
+}  // namespace sowpits::testing
