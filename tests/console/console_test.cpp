@@ -1,0 +1,121 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include "console/program_end.h"
+#include "tests/support/fake_terminal.h"
+
+namespace sowpits {
+namespace {
+
+using testing::FakeClock;
+using testing::FakeTerminal;
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  FakeClock clock;
+  FakeTerminal terminal{clock};
+  Console console{terminal, clock};
+  int trapRuns = 0;
+
+  void armTrap() {
+    console.escapeTrap([this] { ++trapRuns; });
+  }
+};
+
+TEST_F(ConsoleTest, PollKeyGivesTypedKeysOldestFirstThenNothing) {
+  terminal.type("45");
+  terminal.press(scanKey(scanCode::left));
+  EXPECT_EQ(console.pollKey(), "4");
+  EXPECT_EQ(console.pollKey(), "5");
+  EXPECT_EQ(console.pollKey(), scanKey(scanCode::left));
+  EXPECT_EQ(console.pollKey(), "");
+}
+
+TEST_F(ConsoleTest, OnlyARunOfEmptyPollsRestsTheProcessor) {
+  EXPECT_EQ(console.pollKey(), "");
+  EXPECT_EQ(terminal.idleWaits, 0);
+  EXPECT_EQ(console.pollKey(), "");
+  EXPECT_EQ(terminal.idleWaits, 1);
+  terminal.type("4");
+  EXPECT_EQ(console.pollKey(), "4");
+  EXPECT_EQ(console.pollKey(), "");
+  EXPECT_EQ(terminal.idleWaits, 1) << "a poll right after a key must not wait";
+}
+
+TEST_F(ConsoleTest, EscapeActsAtTheNextOperationAndOnlyOnce) {
+  armTrap();
+  terminal.pressEscape();
+  terminal.type("4");
+  EXPECT_EQ(console.pollKey(), "4") << "the Esc press itself is never a key";
+  EXPECT_EQ(trapRuns, 0) << "the trap acts at the next check, not inside the poll";
+  console.setPosition(1, 1);
+  EXPECT_EQ(trapRuns, 1);
+  terminal.pressEscape();
+  console.pollKey();
+  console.setPosition(1, 1);
+  EXPECT_EQ(trapRuns, 1) << "later presses do nothing";
+}
+
+TEST_F(ConsoleTest, EscapeBeforeTheTrapIsArmedIsDropped) {
+  terminal.pressEscape();
+  EXPECT_EQ(console.pollKey(), "");
+  armTrap();
+  console.setPosition(1, 1);
+  EXPECT_EQ(trapRuns, 0);
+}
+
+TEST_F(ConsoleTest, EscapeArrivingWhileBusyIsRecorded) {
+  armTrap();
+  // Esc typed while the program writes, with no poll in between.
+  terminal.onPresent = [this](const Screen&) {
+    if (terminal.presents == 1) terminal.pressEscape();
+  };
+  console.printText("a", false);
+  EXPECT_EQ(trapRuns, 0);
+  console.printText("b", false);
+  EXPECT_EQ(trapRuns, 1);
+  EXPECT_EQ(console.screen().cell(1, 2).code, ' ') << "the trap acts before the write";
+}
+
+TEST_F(ConsoleTest, EveryWriteIsPresentedAndPositioningAloneIsNot) {
+  console.setPosition(3, 3);
+  EXPECT_EQ(terminal.presents, 0);
+  console.printText("x", false);
+  console.printCode(24, false);
+  console.printNumber(7, false);
+  console.printNumber(0.5, true);
+  console.clearScreen();
+  EXPECT_EQ(terminal.presents, 5);
+}
+
+TEST_F(ConsoleTest, ARefusedCharacterBeeps) {
+  terminal.send(KeyEvent{KeyEvent::Kind::refused, {}});
+  EXPECT_EQ(console.pollKey(), "");
+  EXPECT_EQ(terminal.beeps, 1);
+}
+
+TEST_F(ConsoleTest, TimerReadingsAdvanceWithTheClock) {
+  clock.set({23, 59, 59, 50});
+  EXPECT_EQ(console.timerSeconds(), 86399.5F);
+  // An unchanged reading makes the console rest a moment; the fake clock
+  // moves on with the wait, so a loop on the clock always ends.
+  float reading = console.timerSeconds();
+  int reads = 1;
+  while (reading >= 86399.5F && reads < 100) {
+    reading = console.timerSeconds();
+    ++reads;
+  }
+  EXPECT_LT(reading, 1.0F) << "the reading falls back to 0 at midnight";
+  EXPECT_LT(reads, 100);
+}
+
+TEST_F(ConsoleTest, RandomSequenceIsSharedAndSeedable) {
+  console.seedRandom(43200.0F);
+  RandomSequence expected;
+  expected.seedRandom(43200.0F);
+  EXPECT_EQ(console.randomUnit(), expected.randomUnit());
+}
+
+}  // namespace
+}  // namespace sowpits
