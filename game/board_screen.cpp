@@ -1,1 +1,66 @@
-// placeholder
+#include "game/board_screen.h"
+
+#include <array>
+
+#include "game/layout.h"
+
+namespace sowpits {
+
+namespace {
+
+using namespace layout;
+
+constexpr std::array<int, hollowCount> drawOrder{0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12,
+                                                 storeOfPlayer1, storeOfPlayer2};
+
+Position hollowPosition(int index) {
+  if (index == storeOfPlayer1) {
+    return {storeRow, player1StoreColumn};
+  }
+  if (index == storeOfPlayer2) {
+    return {storeRow, player2StoreColumn};
+  }
+  if (index < storeOfPlayer1) {
+    return {player1PitRow, rightmostPitColumn - pitSpacing * (index - firstPitOfPlayer1)};
+  }
+  return {player2PitRow, leftmostPitColumn + pitSpacing * (index - firstPitOfPlayer2)};
+}
+
+}  // namespace
+
+void drawTitle(Console& console) {
+  console.setPosition(1, 1);
+  console.printText(" ", true);
+  console.printText(titleLine, true);
+  console.printText(underlineLine, true);
+}
+
+void drawNumbers(Console& console, const GameState& state) {
+  for (int index : drawOrder) {
+    const Position at = hollowPosition(index);
+    console.setPosition(at.row, at.column);
+    console.printNumber(seeds(state.board, index), false);
+    // The extra blank wipes the second digit a count leaves when it drops below 10.
+    console.printText(" ", true);
+  }
+}
+
+void drawCursor(Console& console, const GameState& state) {
+  for (int row = arrowAreaTopRow; row <= arrowAreaBottomRow; ++row) {
+    console.setPosition(row, arrowAreaColumn);
+    console.printText(arrowAreaBlanks, true);
+  }
+  const int column = arrowRightmostColumn - pitSpacing * state.cursorPosition;
+  // The arrow grows from the middle row towards the mover's pits: up for
+  // player 1 (Side -1), down for player 2 (Side +1).
+  const PlayerNumber player = state.playerNumber;
+  const int towardsMover = sideOf(player);
+  console.setPosition(arrowMiddleRow, column);
+  console.printCode(shaftCode, true);
+  console.setPosition(arrowMiddleRow + towardsMover, column);
+  console.printCode(shaftCode, true);
+  console.setPosition(arrowMiddleRow + 2 * towardsMover, column);
+  console.printCode(arrowHeadBase + player, true);
+}
+
+}  // namespace sowpits

@@ -1,10 +1,132 @@
 #include "game/driver.h"
 
-#include "console/program_end.h"
+#include <string_view>
+
+#include "console/random.h"
+#include "game/board_screen.h"
+#include "game/layout.h"
+#include "game/leave.h"
+#include "game/rules.h"
+#include "game/wipe.h"
 
 namespace sowpits {
 
-// Stand-in until the round cycle lands: the program ends at once.
-void startGame(Console&) { throw ProgramEnd{0}; }
+namespace {
+
+using namespace layout;
+
+constexpr std::string_view leftKey = "4";
+constexpr std::string_view rightKey = "6";
+constexpr std::string_view sowKey = "5";
+
+int playerRow(PlayerNumber player) { return player == 1 ? player1Row : player2Row; }
+
+void drawScoreLine(Console& console, const GameState& state, PlayerNumber player) {
+  console.setPosition(playerRow(player), scoreColumn);
+  console.printText(scoreLabel, false);
+  console.printNumber(state.matchScore(player), true);
+}
+
+void drawScoreLines(Console& console, const GameState& state) {
+  drawScoreLine(console, state, 1);
+  drawScoreLine(console, state, 2);
+}
+
+// A key acts only when its poll read something other than the poll before,
+// so a key read by two polls in a row acts once.
+bool pressed(const GameState& state, std::string_view key) {
+  return state.currentKey == key && state.currentKey != state.previousKey;
+}
+
+}  // namespace
+
+void startGame(Console& console) {
+  GameState state;
+  // A lone Esc reaches the trap whatever Num Lock and Caps Lock show, so one
+  // arming covers all four lock-key states.
+  console.escapeTrap([&console] { leaveGame(console); });
+  console.seedRandom(console.timerSeconds());
+  console.setColor(foregroundColor, backgroundColor);
+  console.clearScreen();
+  drawTitle(console);
+  console.printText(" ", true);
+  state.playerName(1) = console.readLine(" Player 1 Enter name...");
+  state.playerName(2) = console.readLine(" Player 2 Enter name...");
+  if (state.playerName(1).empty()) {
+    state.playerName(1) = "Player 1";
+  }
+  if (state.playerName(2).empty()) {
+    state.playerName(2) = "Player 2";
+  }
+  state.matchScore(1) = 0;
+  state.matchScore(2) = 0;
+  console.clearScreen();
+  for (;;) {
+    newRound(console, state);
+    runKeyLoop(console, state);
+    endRound(console, state);
+    wipeScreen(console);
+  }
+}
+
+void newRound(Console& console, GameState& state) {
+  for (int index = 0; index < hollowCount; ++index) {
+    const bool store = index == storeOfPlayer1 || index == storeOfPlayer2;
+    seeds(state.board, index) = store ? 0 : seedsPerPit;
+  }
+  state.cursorPosition = startCursorPosition;
+  // An exact half rounds to the even 0: player 1 starts on a draw of 0.5.
+  state.playerNumber = roundToInteger(console.randomUnit()) + 1;
+  state.side = sideOf(state.playerNumber);
+  console.clearScreen();
+  drawTitle(console);
+  drawNumbers(console, state);
+  drawCursor(console, state);
+  console.setPosition(player2Row, nameColumn);
+  console.printText(state.playerName(2), true);
+  console.setPosition(player1Row, nameColumn);
+  console.printText(state.playerName(1), true);
+  drawScoreLines(console, state);
+}
+
+void runKeyLoop(Console& console, GameState& state) {
+  for (;;) {
+    state.previousKey = state.currentKey;
+    state.currentKey = console.pollKey();
+    if (pressed(state, leftKey) && state.cursorPosition < leftmostCursorPosition) {
+      ++state.cursorPosition;
+      drawCursor(console, state);
+    }
+    if (pressed(state, rightKey) && state.cursorPosition > rightmostCursorPosition) {
+      --state.cursorPosition;
+      drawCursor(console, state);
+    }
+    if (pressed(state, sowKey) && makeMove(console, state)) {
+      return;
+    }
+  }
+}
+
+void endRound(Console& console, GameState& state) {
+  const int store1 = seeds(state.board, storeOfPlayer1);
+  const int store2 = seeds(state.board, storeOfPlayer2);
+  if (store2 < store1) {
+    console.setPosition(resultRow, resultColumn);
+    console.printText(state.playerName(1), false);
+    console.printText(" wins...", false);
+    ++state.matchScore(1);
+  } else if (store2 > store1) {
+    console.setPosition(resultRow, resultColumn);
+    console.printText(state.playerName(2), false);
+    console.printText(" wins...", false);
+    ++state.matchScore(2);
+  } else {
+    console.setPosition(resultRow, resultColumn);
+    console.printText("It's a Draw...", false);
+  }
+  drawScoreLines(console, state);
+  while (console.pollKey().empty()) {
+  }
+}
 
 }  // namespace sowpits

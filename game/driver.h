@@ -1,12 +1,28 @@
 // The program's entry and the round cycle: names, then rounds without end.
+//
+// The driver owns the one GameState of the run; the round operations take it
+// and the console they draw on.
 #pragma once
 
 #include "console/console.h"
+#include "game/state.h"
 
 namespace sowpits {
 
 // Runs the game on the console. It never returns: the program ends by the
 // ProgramEnd that leaving the game (or a console failure) throws.
 [[noreturn]] void startGame(Console& console);
+
+// Fills the board, draws the first player and the board screen. The key
+// memory carries over from the round before.
+void newRound(Console& console, GameState& state);
+
+// Moves the arrow on "4" and "6" and plays on "5", each only when the poll
+// before read something else; returns once a move has ended the round.
+void runKeyLoop(Console& console, GameState& state);
+
+// Shows the result, counts the round for its winner and waits for a key,
+// which is used up; the key memory is left as it was.
+void endRound(Console& console, GameState& state);
 
 }  // namespace sowpits

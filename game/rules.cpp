@@ -1,1 +1,74 @@
-// placeholder
+#include "game/rules.h"
+
+#include <cassert>
+
+#include "game/board_screen.h"
+
+namespace sowpits {
+
+bool makeMove(Console& console, GameState& state) {
+  Board& board = state.board;
+  const int chosen = (state.side + 1) * (pitsPerRow - state.cursorPosition) + state.cursorPosition;
+  const int inHand = seeds(board, chosen);
+  if (inHand == 0) {
+    return false;
+  }
+  seeds(board, chosen) = 0;
+  drawNumbers(console, state);
+
+  const int skippedStore = state.side < 0 ? storeOfPlayer2 : storeOfPlayer1;
+  int skipCount = 0;
+  int landed = chosen;
+  for (int i = 1; i <= inHand; ++i) {
+    for (;;) {
+      landed = (chosen + i + skipCount) % hollowCount;
+      ++seeds(board, landed);
+      if (landed != skippedStore) {
+        break;
+      }
+      --seeds(board, landed);
+      ++skipCount;
+    }
+    drawNumbers(console, state);
+  }
+
+  // 3.5 x Side + 3.5 (the mover's first pit) and 3.5 x Side + 9.5 (the mover's
+  // store), doubled so that they stay whole numbers.
+  const int ownRowStart = (7 * state.side + 7) / 2;
+  const int ownStore = (7 * state.side + 19) / 2;
+  if (seeds(board, landed) == 1 && -1 < landed - ownRowStart && landed - ownRowStart < pitsPerRow) {
+    seeds(board, landed) = 0;
+    const int facing = facingPit(landed);
+    seeds(board, ownStore) = static_cast<std::int16_t>(seeds(board, ownStore) + seeds(board, facing) + 1);
+    seeds(board, facing) = 0;
+  }
+
+  if (landed != ownStore) {
+    state.side = -state.side;
+  }
+  state.playerNumber = (state.side + 1) / 2 + 1;
+
+  const int player1Row = rowSeeds(board, 1);
+  const int player2Row = rowSeeds(board, 2);
+  if (player1Row == 0 || player2Row == 0) {
+    seeds(board, storeOfPlayer1) = static_cast<std::int16_t>(seeds(board, storeOfPlayer1) + player1Row);
+    seeds(board, storeOfPlayer2) = static_cast<std::int16_t>(seeds(board, storeOfPlayer2) + player2Row);
+    clearPits(board);
+  }
+
+  drawCursor(console, state);
+  drawNumbers(console, state);
+  const bool roundOver = seeds(board, storeOfPlayer1) + seeds(board, storeOfPlayer2) == totalSeeds;
+  assert(brokenInvariant(state, !roundOver).empty());
+  return roundOver;
+}
+
+void clearPits(Board& board) {
+  for (int index = 0; index < hollowCount; ++index) {
+    if (index != storeOfPlayer1 && index != storeOfPlayer2) {
+      seeds(board, index) = 0;
+    }
+  }
+}
+
+}  // namespace sowpits

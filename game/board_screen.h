@@ -1,0 +1,20 @@
+// The board screen's three drawing operations: the title block, the 14 seed
+// counts and the selection arrow. Layout constants are in game/layout.h.
+#pragma once
+
+#include "console/console.h"
+#include "game/state.h"
+
+namespace sowpits {
+
+// Rows 1 to 3; leaves the output position at row 4, column 1.
+void drawTitle(Console& console);
+
+// All 14 counts, changed or not: pits 0 to 5, pits 7 to 12, store 6, store 13.
+void drawNumbers(Console& console, const GameState& state);
+
+// Blanks the arrow area and draws the arrow of the player to move in the
+// column of the selected pit.
+void drawCursor(Console& console, const GameState& state);
+
+}  // namespace sowpits

@@ -1,0 +1,78 @@
+// The one record of game data and the board's invariants.
+//
+// A board holds 14 seed counts in sowing order: player 1's pits 0 to 5, then
+// player 1's store 6, player 2's pits 7 to 12, then player 2's store 13.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "console/keyboard.h"
+#include "console/text.h"
+
+namespace sowpits {
+
+inline constexpr int hollowCount = 14;
+inline constexpr int pitsPerRow = 6;
+inline constexpr int firstPitOfPlayer1 = 0;
+inline constexpr int storeOfPlayer1 = 6;
+inline constexpr int firstPitOfPlayer2 = 7;
+inline constexpr int storeOfPlayer2 = 13;
+inline constexpr int seedsPerPit = 4;
+inline constexpr int totalSeeds = 2 * pitsPerRow * seedsPerPit;
+static_assert(totalSeeds == 48);
+
+inline constexpr int rightmostCursorPosition = 0;
+inline constexpr int leftmostCursorPosition = pitsPerRow - 1;
+inline constexpr int startCursorPosition = 2;
+
+using Board = std::array<std::int16_t, hollowCount>;
+using Side = int;            // -1 for player 1, +1 for player 2
+using PlayerNumber = int;    // 1 or 2
+using CursorPosition = int;  // 0 (the rightmost column of pits) to 5
+using PlayerName = Text;
+using MatchScore = int;      // rounds won in this run
+
+// The board index an int names; indices are reduced modulo 14 before use.
+inline std::int16_t& seeds(Board& board, int index) { return board[static_cast<std::size_t>(index)]; }
+inline std::int16_t seeds(const Board& board, int index) { return board[static_cast<std::size_t>(index)]; }
+
+// Pit i and pit 12 - i stand in the same column, facing each other.
+inline constexpr int facingPit(int pit) { return 12 - pit; }
+
+inline constexpr Side sideOf(PlayerNumber player) { return 2 * player - 3; }
+inline constexpr PlayerNumber playerOf(Side side) { return (side + 1) / 2 + 1; }
+
+struct GameState {
+  Board board{};
+  Side side = sideOf(1);
+  PlayerNumber playerNumber = 1;
+  CursorPosition cursorPosition = startCursorPosition;
+  std::array<PlayerName, 2> playerNames;
+  std::array<MatchScore, 2> matchScores{};
+  // The key loop's last two poll results; "" is a result too.
+  Key currentKey;
+  Key previousKey;
+
+  PlayerName& playerName(PlayerNumber player) { return playerNames[slot(player)]; }
+  const PlayerName& playerName(PlayerNumber player) const { return playerNames[slot(player)]; }
+  MatchScore& matchScore(PlayerNumber player) { return matchScores[slot(player)]; }
+  MatchScore matchScore(PlayerNumber player) const { return matchScores[slot(player)]; }
+
+ private:
+  static std::size_t slot(PlayerNumber player) { return static_cast<std::size_t>(player - 1); }
+};
+
+// Seeds in one player's row of six pits.
+int rowSeeds(const Board& board, PlayerNumber player);
+
+// Seeds on the whole board, stores included.
+int boardSeeds(const Board& board);
+
+// The first invariant the state breaks, or "" when it keeps them all. While a
+// round runs (the key loop is reading keys) each row must also hold a seed.
+std::string_view brokenInvariant(const GameState& state, bool roundRunning);
+
+}  // namespace sowpits
