@@ -18,7 +18,7 @@ inline constexpr int screenRows = 25;
 inline constexpr int screenColumns = 80;
 inline constexpr int scrollingRows = 24;
 
-// PC text colours: 0 to 15 for the foreground, 0 to 7 for the background.
+// PC text colours, 0 to 15 for the foreground and for the background.
 struct ColorPair {
   std::uint8_t foreground = 7;
   std::uint8_t background = 0;
@@ -61,7 +61,8 @@ class Screen {
   Position position() const { return position_; }
   ColorPair color() const { return color_; }
 
-  // Rows written since the last markPresented, as bit (row - 1).
+  // Rows written since the last markPresented, as bit (row - 1); a new
+  // screen counts all rows as written.
   std::uint32_t changedRows() const { return changedRows_; }
   void markPresented() { changedRows_ = 0; }
   // Bell characters written since the last call.
