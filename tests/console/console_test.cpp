@@ -66,15 +66,14 @@ TEST_F(ConsoleTest, EscapeBeforeTheTrapIsArmedIsDropped) {
 }
 
 TEST_F(ConsoleTest, EscapeArrivingWhileBusyIsRecorded) {
-  armTrap();
+  // As in the game, the handler never returns.
+  console.escapeTrap([] { throw ProgramEnd{0}; });
   // Esc typed while the program writes, with no poll in between.
   terminal.onPresent = [this](const Screen&) {
     if (terminal.presents == 1) terminal.pressEscape();
   };
   console.printText("a", false);
-  EXPECT_EQ(trapRuns, 0);
-  console.printText("b", false);
-  EXPECT_EQ(trapRuns, 1);
+  EXPECT_THROW(console.printText("b", false), ProgramEnd);
   EXPECT_EQ(console.screen().cell(1, 2).code, ' ') << "the trap acts before the write";
 }
 
@@ -96,13 +95,13 @@ TEST_F(ConsoleTest, ARefusedCharacterBeeps) {
 }
 
 TEST_F(ConsoleTest, TimerReadingsAdvanceWithTheClock) {
-  clock.set({23, 59, 59, 50});
-  EXPECT_EQ(console.timerSeconds(), 86399.5F);
+  clock.set({23, 59, 59, 98});
+  EXPECT_EQ(console.timerSeconds(), 8639998.0F / 100.0F);
   // An unchanged reading makes the console rest a moment; the fake clock
   // moves on with the wait, so a loop on the clock always ends.
   float reading = console.timerSeconds();
   int reads = 1;
-  while (reading >= 86399.5F && reads < 100) {
+  while (reading > 1.0F && reads < 100) {
     reading = console.timerSeconds();
     ++reads;
   }
