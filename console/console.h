@@ -55,6 +55,9 @@ class Console {
   void present();
   void takeKeys(std::chrono::milliseconds wait);
   Key waitForKey();
+  // Ends on the next key event of any kind, a lone Esc included, which is
+  // not handed to the trap: the wait after Break ends the program either way.
+  void waitForAnyKeyEvent();
 
   Terminal& terminal_;
   Clock& clock_;

@@ -156,7 +156,8 @@ TEST(LineEditor, WordCharactersAreLettersAndDigits) {
     EXPECT_TRUE(isWordCharacter(static_cast<unsigned char>(code))) << code;
   }
   // Punctuation, ¢, box and block glyphs, ∩, ².
-  for (int code : {int{' '}, int{','}, int{'-'}, int{'_'}, int{'@'}, int{'['}, int{'`'}, int{'{'}, 155, 179, 219, 239, 253}) {
+  for (int code :
+       {int{' '}, int{','}, int{'-'}, int{'_'}, int{'@'}, int{'['}, int{'`'}, int{'{'}, 155, 179, 219, 239, 253}) {
     EXPECT_FALSE(isWordCharacter(static_cast<unsigned char>(code))) << code;
   }
 }
