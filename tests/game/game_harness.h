@@ -1,0 +1,224 @@
+// What the game's tests share: a console over the fake terminal and clock, a
+// hook for keys that arrive only once the game has gone idle, and ways of
+// reading the board screen back.
+//
+// Rows and columns count from 1, as on the screen.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "game/leave.h"
+#include "game/state.h"
+#include "tests/support/fake_terminal.h"
+
+namespace sowpits::testing {
+
+// Forwards to a FakeTerminal, but first calls onIdle whenever the console is
+// ready to wait for keys (two empty polls in a row, a line prompt, a key
+// wait); the console's short rests while the clock is read do not count. Keys
+// the hook types arrive in that same look, so a script can put an empty poll
+// between two keys.
+class IdleHook final : public Terminal {
+ public:
+  explicit IdleHook(FakeTerminal& inner) : inner_(inner) {}
+
+  std::function<void()> onIdle;
+
+  void present(const Screen& screen, TextCursor cursor) override { inner_.present(screen, cursor); }
+  void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait) override {
+    if (wait >= Console::idleWait && onIdle) {
+      onIdle();
+    }
+    inner_.collectKeys(events, wait);
+  }
+  void beep() override { inner_.beep(); }
+
+ private:
+  FakeTerminal& inner_;
+};
+
+// A console on the fake terminal, reached through the idle hook.
+struct Table {
+  FakeClock clock;
+  FakeTerminal terminal{clock};
+  IdleHook hook{terminal};
+  Console console{hook, clock};
+};
+
+// Thrown by a test's own Esc handler to leave a key loop that never returns.
+struct LeftLoop {};
+
+// One row of the screen as text, each cell's code as one byte.
+inline std::string rowCodes(const Screen& screen, int row) {
+  std::string codes;
+  for (int column = 1; column <= screenColumns; ++column) {
+    codes.push_back(static_cast<char>(screen.cell(row, column).code));
+  }
+  return codes;
+}
+
+// One row as UTF-8 with trailing blanks dropped; the arrow codes 24 and 25 and
+// the double line 186 show as ↑, ↓ and ║, any other code outside printable
+// ASCII as '?'.
+inline std::string rowPicture(const Screen& screen, int row) {
+  std::string picture;
+  for (int column = 1; column <= screenColumns; ++column) {
+    const int code = screen.cell(row, column).code;
+    if (code == 24) {
+      picture += "↑";
+    } else if (code == 25) {
+      picture += "↓";
+    } else if (code == 186) {
+      picture += "║";
+    } else if (code >= 32 && code < 127) {
+      picture.push_back(static_cast<char>(code));
+    } else {
+      picture.push_back('?');
+    }
+  }
+  picture.erase(picture.find_last_not_of(' ') + 1);
+  return picture;
+}
+
+// The whole screen as rowPicture shows each row, row 1 first.
+using Picture = std::array<std::string, screenRows>;
+
+inline Picture screenPicture(const Screen& screen) {
+  Picture picture;
+  for (int row = 1; row <= screenRows; ++row) {
+    picture[static_cast<std::size_t>(row - 1)] = rowPicture(screen, row);
+  }
+  return picture;
+}
+
+// The count whose number form begins at the cell, -1 when no digits follow
+// its sign position.
+inline int countAt(const Screen& screen, int row, int column) {
+  int count = -1;
+  for (int c = column + 1; c <= screenColumns; ++c) {
+    const int code = screen.cell(row, c).code;
+    if (code < '0' || code > '9') {
+      break;
+    }
+    count = (count < 0 ? 0 : count * 10) + (code - '0');
+  }
+  return count;
+}
+
+// The 14 counts as the board screen shows them, in index order.
+inline Board boardOnScreen(const Screen& screen) {
+  Board board{};
+  for (int index = 0; index < hollowCount; ++index) {
+    int row = 0;
+    int column = 0;
+    if (index < 6) {
+      row = 10;
+      column = 65 - 10 * index;
+    } else if (index == 6) {
+      row = 13;
+      column = 5;
+    } else if (index < 13) {
+      row = 16;
+      column = 15 + 10 * (index - 7);
+    } else {
+      row = 13;
+      column = 75;
+    }
+    seeds(board, index) = static_cast<std::int16_t>(countAt(screen, row, column));
+  }
+  return board;
+}
+
+// Whether the write just presented was drawNumbers' last count (store 13,
+// whose number form fills columns 75 to 77 or 78).
+inline bool numbersJustDrawn(const Screen& screen) {
+  return screen.position().row == 13 && screen.position().column >= 78;
+}
+
+// Whether the write just presented was drawCursor's arrow head (it ends its
+// line, and no other write leaves an arrow head on the row above).
+inline bool arrowJustDrawn(const Screen& screen) {
+  const Position at = screen.position();
+  if (at.column != 1 || (at.row != 12 && at.row != 16)) {
+    return false;
+  }
+  const int headRow = at.row - 1;
+  const int headCode = headRow == 11 ? 24 : 25;
+  for (int column = 8; column <= 69; ++column) {
+    if (screen.cell(headRow, column).code == headCode) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The arrow as the screen shows it.
+struct ArrowOnScreen {
+  int column = 0;  // 0 when no arrow head is found
+  PlayerNumber player = 0;
+  friend bool operator==(const ArrowOnScreen&, const ArrowOnScreen&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const ArrowOnScreen& arrow) {
+    return out << "arrow of player " << arrow.player << " in column " << arrow.column;
+  }
+};
+
+inline ArrowOnScreen arrowOnScreen(const Screen& screen) {
+  for (int column = 8; column <= 69; ++column) {
+    if (screen.cell(11, column).code == 24) {
+      return {column, 1};
+    }
+    if (screen.cell(15, column).code == 25) {
+      return {column, 2};
+    }
+  }
+  return {};
+}
+
+// A board in index order with the stores set apart: "4 4 4 4 4 4 | 0 | ...".
+inline std::string describe(const Board& board) {
+  std::string text;
+  for (int index = 0; index < hollowCount; ++index) {
+    text += std::to_string(seeds(board, index));
+    if (index == 5 || index == 6 || index == 12) {
+      text += " | ";
+    } else if (index != 13) {
+      text += ' ';
+    }
+  }
+  return text;
+}
+
+// The goodbye screen, colours of every cell included: "" when it is exactly as
+// it must be, else the first difference.
+inline std::string goodbyeScreenDifference(const Screen& screen) {
+  const std::array<std::string, screenRows> expected{
+      "", "Bye Bye....", "", std::string(creditLines[0]), std::string(creditLines[1]),
+      std::string(creditLines[2]), "", std::string(signatureLine)};
+  for (int row = 1; row <= screenRows; ++row) {
+    const std::string shown = rowPicture(screen, row);
+    const std::string& wanted = expected[static_cast<std::size_t>(row - 1)];
+    if (shown != wanted) {
+      return "row " + std::to_string(row) + " shows \"" + shown + "\", expected \"" + wanted + "\"";
+    }
+    for (int column = 1; column <= screenColumns; ++column) {
+      const ColorPair color = screen.cell(row, column).color;
+      if (color != ColorPair{7, 1}) {
+        return "row " + std::to_string(row) + ", column " + std::to_string(column) + " has colours " +
+               std::to_string(color.foreground) + " on " + std::to_string(color.background);
+      }
+    }
+  }
+  if (screen.position() != Position{9, 1}) {
+    return "output position row " + std::to_string(screen.position().row) + ", column " +
+           std::to_string(screen.position().column);
+  }
+  return {};
+}
+
+}  // namespace sowpits::testing
