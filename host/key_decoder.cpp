@@ -1,1 +1,642 @@
-// placeholder
+#include "host/key_decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cstdint>
+#include <utility>
+
+#include "host/glyphs.h"
+
+namespace sowpits {
+
+namespace {
+
+constexpr unsigned char escapeByte = 0x1B;
+constexpr unsigned char deleteByte = 0x7F;
+constexpr unsigned char firstHighByte = 0x80;
+constexpr char32_t c1Csi = 0x9B;  // 8-bit forms of ESC [ and ESC O
+constexpr char32_t c1Ss3 = 0x8F;
+constexpr char32_t firstC1 = 0x80;
+constexpr char32_t lastC1 = 0x9F;
+constexpr char32_t lastCodePoint = 0x10FFFF;
+constexpr char32_t firstSurrogate = 0xD800;
+constexpr char32_t lastSurrogate = 0xDFFF;
+// The CSI u protocol reports keys without a character (keypad, media) here.
+constexpr char32_t firstPrivateUse = 0xE000;
+constexpr char32_t lastPrivateUse = 0xF8FF;
+constexpr int releaseEvent = 3;
+
+// The PC's codes for one key alone and with Shift, Ctrl or Alt.
+struct PcKey {
+  std::uint8_t plain;
+  std::uint8_t shift;
+  std::uint8_t ctrl;
+  std::uint8_t alt;
+};
+
+constexpr PcKey upKey{scanCode::up, scanCode::up, 141, 152};
+constexpr PcKey downKey{scanCode::down, scanCode::down, 145, 160};
+constexpr PcKey leftKey{scanCode::left, scanCode::left, scanCode::ctrlLeft, 155};
+constexpr PcKey rightKey{scanCode::right, scanCode::right, scanCode::ctrlRight, 157};
+constexpr PcKey homeKey{scanCode::home, scanCode::home, 119, 151};
+constexpr PcKey endKey{scanCode::end, scanCode::end, scanCode::ctrlEnd, 159};
+constexpr PcKey pageUpKey{scanCode::pageUp, scanCode::pageUp, 132, 153};
+constexpr PcKey pageDownKey{scanCode::pageDown, scanCode::pageDown, 118, 161};
+constexpr PcKey insertKey{scanCode::insert, scanCode::insert, 146, 162};
+constexpr PcKey deleteKey{scanCode::del, scanCode::del, 147, 163};
+constexpr PcKey shiftTabKey{scanCode::shiftTab, scanCode::shiftTab, 148, 165};
+constexpr PcKey f11Key{scanCode::f11, 135, 137, 139};
+constexpr PcKey f12Key{scanCode::f12, 136, 138, 140};
+constexpr std::uint8_t firstShiftF = 84;  // Shift, Ctrl and Alt with F1 to F10
+constexpr std::uint8_t firstCtrlF = 94;
+constexpr std::uint8_t firstAltF = 104;
+constexpr std::uint8_t altBackspace = 14;
+constexpr std::uint8_t altEnter = 28;
+constexpr std::uint8_t altTab = 165;
+constexpr std::uint8_t ctrlTwo = 3;  // the PC's code for NUL typed as Ctrl+2
+constexpr char ctrlEnter = '\n';
+
+// F1 to F12, counted from 1.
+PcKey functionKey(int number) {
+  if (number == 11) {
+    return f11Key;
+  }
+  if (number == 12) {
+    return f12Key;
+  }
+  const auto offset = static_cast<std::uint8_t>(number - 1);
+  return {static_cast<std::uint8_t>(scanCode::f1 + offset), static_cast<std::uint8_t>(firstShiftF + offset),
+          static_cast<std::uint8_t>(firstCtrlF + offset), static_cast<std::uint8_t>(firstAltF + offset)};
+}
+
+// The PC's Alt codes of the keys that type a character, by the character of
+// their unshifted key; Alt with any other character means nothing.
+std::optional<std::uint8_t> altCode(char32_t character) {
+  constexpr std::string_view topRow = "qwertyuiop";
+  constexpr std::string_view homeRow = "asdfghjkl";
+  constexpr std::string_view bottomRow = "zxcvbnm";
+  constexpr std::string_view digits = "1234567890-=";
+  constexpr std::uint8_t altOne = 120;
+  if (character >= 'A' && character <= 'Z') {
+    character += 'a' - 'A';
+  }
+  if (character >= firstHighByte) {
+    return std::nullopt;
+  }
+  const char c = static_cast<char>(character);
+  const std::pair<std::string_view, std::uint8_t> rows[] = {
+      {topRow, scanCode::altQ}, {homeRow, scanCode::altA}, {bottomRow, scanCode::altZ}, {digits, altOne}};
+  for (const auto& [row, first] : rows) {
+    if (const std::size_t at = row.find(c); at != std::string_view::npos) {
+      return static_cast<std::uint8_t>(first + at);
+    }
+  }
+  switch (c) {
+    case '[': return 26;
+    case ']': return 27;
+    case ';': return 39;
+    case '\'': return 40;
+    case '`': return 41;
+    case '\\': return 43;
+    case ',': return 51;
+    case '.': return 52;
+    case '/': return 53;
+    default: return std::nullopt;
+  }
+}
+
+KeyEvent keyEvent(Key key) { return {KeyEvent::Kind::key, std::move(key)}; }
+KeyEvent escapeEvent() { return {KeyEvent::Kind::escape, {}}; }
+KeyEvent refusedEvent() { return {KeyEvent::Kind::refused, {}}; }
+KeyEvent characterEvent(char code) { return keyEvent(Key(1, code)); }
+KeyEvent scanEvent(std::uint8_t code) { return keyEvent(scanKey(code)); }
+
+bool isParameterByte(unsigned char byte) { return byte >= 0x30 && byte <= 0x3F; }
+bool isIntermediateByte(unsigned char byte) { return byte >= 0x20 && byte <= 0x2F; }
+bool isFinalByte(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
+
+unsigned char byteAt(std::string_view bytes, std::size_t index) {
+  return static_cast<unsigned char>(bytes[index]);
+}
+
+// A control byte on its own.
+KeyEvent controlEvent(unsigned char byte) {
+  switch (byte) {
+    case '\r':
+    case '\n':
+      return characterEvent(keyCode::enter);
+    case deleteByte:
+    case '\b':
+      return characterEvent(keyCode::backspace);
+    case 0:
+      return scanEvent(ctrlTwo);
+    default:
+      return characterEvent(static_cast<char>(byte));
+  }
+}
+
+// One UTF-8 character at the front of `bytes`.
+struct Utf8 {
+  enum class Status { complete, incomplete, invalid } status = Status::invalid;
+  char32_t character = 0;
+  std::size_t length = 1;
+};
+
+Utf8 readUtf8(std::string_view bytes) {
+  const unsigned char lead = byteAt(bytes, 0);
+  std::size_t length = 0;
+  char32_t character = 0;
+  unsigned char low = 0x80;  // range of the second byte, narrowed against overlong forms
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    character = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    character = lead & 0x0Fu;
+    low = lead == 0xE0 ? 0xA0 : low;
+    high = lead == 0xED ? 0x9F : high;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    character = lead & 0x07u;
+    low = lead == 0xF0 ? 0x90 : low;
+    high = lead == 0xF4 ? 0x8F : high;
+  } else {
+    return {};
+  }
+  for (std::size_t index = 1; index < length; ++index) {
+    if (index >= bytes.size()) {
+      return {Utf8::Status::incomplete, 0, index};
+    }
+    const unsigned char next = byteAt(bytes, index);
+    const unsigned char min = index == 1 ? low : 0x80;
+    const unsigned char max = index == 1 ? high : 0xBF;
+    if (next < min || next > max) {
+      return {};
+    }
+    character = (character << 6) | (next & 0x3Fu);
+  }
+  return {Utf8::Status::complete, character, length};
+}
+
+// The fields of a control sequence's parameters, each its first number
+// (sub-parameters after ':' aside), -1 where a field is empty.
+struct Fields {
+  static constexpr std::size_t capacity = 4;
+  std::array<int, capacity> values{-1, -1, -1, -1};
+  std::size_t count = 0;
+  int eventType = 1;  // the CSI u protocol's press, repeat or release
+  bool valid = true;
+
+  int value(std::size_t index, int otherwise) const {
+    return index < count && values[index] >= 0 ? values[index] : otherwise;
+  }
+};
+
+Fields parseFields(std::string_view parameters) {
+  constexpr int largest = 0x10FFFF + 1;
+  Fields fields;
+  if (parameters.empty()) {
+    return fields;
+  }
+  std::size_t field = 0;
+  std::size_t subfield = 0;
+  int number = -1;
+  auto store = [&] {
+    if (subfield == 0 && field < Fields::capacity) {
+      fields.values[field] = number;
+    } else if (field == 1 && subfield == 1 && number >= 0) {
+      fields.eventType = number;
+    }
+  };
+  for (const char c : parameters) {
+    if (c >= '0' && c <= '9') {
+      number = std::min(largest, std::max(number, 0) * 10 + (c - '0'));
+    } else if (c == ':' || c == ';') {
+      store();
+      number = -1;
+      if (c == ';') {
+        ++field;
+        subfield = 0;
+      } else {
+        ++subfield;
+      }
+    } else {
+      fields.valid = false;
+      return fields;
+    }
+  }
+  store();
+  fields.count = std::min(field + 1, Fields::capacity);
+  return fields;
+}
+
+}  // namespace
+
+KeyDecoder::KeyDecoder(std::vector<KeyString> terminalKeys) {
+  for (KeyString& entry : terminalKeys) {
+    if (entry.sequence.size() >= 2 && byteAt(entry.sequence, 0) == escapeByte && !entry.key.empty()) {
+      terminalKeys_.push_back(std::move(entry));
+    }
+  }
+}
+
+void KeyDecoder::feed(std::string_view bytes, Milliseconds now, std::vector<KeyEvent>& events) {
+  expire(now, events);
+  for (const char c : bytes) {
+    lastByteAt_ = now;
+    const auto byte = static_cast<unsigned char>(c);
+    if (skipping_) {
+      if (isParameterByte(byte) || isIntermediateByte(byte)) {
+        continue;
+      }
+      skipping_ = false;
+      if (isFinalByte(byte)) {
+        continue;
+      }
+    }
+    pending_.push_back(c);
+    drain(events);
+  }
+}
+
+void KeyDecoder::expire(Milliseconds now, std::vector<KeyEvent>& events) {
+  if ((!pending_.empty() || skipping_) && now - lastByteAt_ >= escapeTimeout) {
+    skipping_ = false;
+    flush(events);
+  }
+}
+
+std::optional<KeyDecoder::Milliseconds> KeyDecoder::deadline() const {
+  if (pending_.empty()) {
+    return std::nullopt;
+  }
+  return lastByteAt_ + escapeTimeout;
+}
+
+void KeyDecoder::drain(std::vector<KeyEvent>& events) {
+  while (!pending_.empty()) {
+    Step step = decodeFront(pending_, false);
+    if (step.length == 0) {
+      if (pending_.size() > longestSequence) {
+        pending_.clear();
+        skipping_ = true;
+      }
+      return;
+    }
+    pending_.erase(0, step.length);
+    if (step.event) {
+      events.push_back(std::move(*step.event));
+    }
+  }
+}
+
+void KeyDecoder::flush(std::vector<KeyEvent>& events) {
+  while (!pending_.empty()) {
+    Step step = decodeFront(pending_, true);
+    assert(step.length > 0 && "complete input always decodes");
+    pending_.erase(0, std::max<std::size_t>(step.length, 1));
+    if (step.event) {
+      events.push_back(std::move(*step.event));
+    }
+  }
+}
+
+KeyDecoder::Step KeyDecoder::decodeFront(std::string_view bytes, bool complete) const {
+  const unsigned char first = byteAt(bytes, 0);
+  if (first == escapeByte) {
+    return decodeEscape(bytes, complete);
+  }
+  if (first == c1Csi) {
+    return decodeSequence(bytes, 1, '[', complete, {});
+  }
+  if (first == c1Ss3) {
+    return decodeSequence(bytes, 1, 'O', complete, {});
+  }
+  if (first < ' ' || first == deleteByte) {
+    return {1, controlEvent(first)};
+  }
+  if (first < firstHighByte) {
+    return {1, characterEvent(static_cast<char>(first))};
+  }
+  return decodeUtf8(bytes, complete);
+}
+
+KeyDecoder::Step KeyDecoder::decodeUtf8(std::string_view bytes, bool complete) const {
+  const Utf8 utf8 = readUtf8(bytes);
+  switch (utf8.status) {
+    case Utf8::Status::invalid:
+      return {1, std::nullopt};
+    case Utf8::Status::incomplete:
+      return {complete ? bytes.size() : 0, std::nullopt};
+    case Utf8::Status::complete:
+      break;
+  }
+  if (utf8.character == c1Csi) {
+    return decodeSequence(bytes, utf8.length, '[', complete, {});
+  }
+  if (utf8.character == c1Ss3) {
+    return decodeSequence(bytes, utf8.length, 'O', complete, {});
+  }
+  if (utf8.character >= firstC1 && utf8.character <= lastC1) {
+    return {utf8.length, std::nullopt};
+  }
+  if (const auto code = typedCode(utf8.character)) {
+    return {utf8.length, characterEvent(static_cast<char>(*code))};
+  }
+  return {utf8.length, refusedEvent()};
+}
+
+KeyDecoder::Step KeyDecoder::decodeEscape(std::string_view bytes, bool complete) const {
+  if (bytes.size() == 1) {
+    return {complete ? 1U : 0U, complete ? std::optional{escapeEvent()} : std::nullopt};
+  }
+  if (auto match = matchTerminalKey(bytes, complete)) {
+    return *match;
+  }
+  const unsigned char second = byteAt(bytes, 1);
+  if (second == '[' || second == 'O') {
+    if (bytes.size() == 2 && complete) {
+      // Nothing followed: Alt with [ or O typed on its own.
+      return {2, scanEvent(*altCode(second == '[' ? U'[' : U'o'))};
+    }
+    return decodeSequence(bytes, 2, static_cast<char>(second), complete, {});
+  }
+  if (second == escapeByte) {
+    // ESC ESC is Alt+Esc, unless the second ESC begins a sequence: some
+    // terminals send Alt with a cursor key that way.
+    if (bytes.size() == 2) {
+      return {complete ? 2U : 0U, complete ? std::optional{characterEvent(keyCode::escape)} : std::nullopt};
+    }
+    const unsigned char third = byteAt(bytes, 2);
+    if ((third == '[' || third == 'O') && !(bytes.size() == 3 && complete)) {
+      Modifiers alt;
+      alt.alt = true;
+      return decodeSequence(bytes, 3, static_cast<char>(third), complete, alt);
+    }
+    return {2, characterEvent(keyCode::escape)};
+  }
+  switch (second) {
+    case '\r':
+    case '\n':
+      return {2, scanEvent(altEnter)};
+    case deleteByte:
+    case '\b':
+      return {2, scanEvent(altBackspace)};
+    case '\t':
+      return {2, scanEvent(altTab)};
+    case ' ':
+      return {2, characterEvent(' ')};
+    default:
+      break;
+  }
+  if (second < firstHighByte) {
+    const auto code = altCode(second);
+    return {2, code ? std::optional{scanEvent(*code)} : std::nullopt};
+  }
+  // Alt with a character beyond ASCII means nothing; take the whole character.
+  const Utf8 utf8 = readUtf8(bytes.substr(1));
+  switch (utf8.status) {
+    case Utf8::Status::invalid:
+      return {1, std::nullopt};
+    case Utf8::Status::incomplete:
+      return {complete ? bytes.size() : 0, std::nullopt};
+    case Utf8::Status::complete:
+      break;
+  }
+  return {1 + utf8.length, std::nullopt};
+}
+
+std::optional<KeyDecoder::Step> KeyDecoder::matchTerminalKey(std::string_view bytes, bool complete) const {
+  const KeyString* longest = nullptr;
+  bool longerMayCome = false;
+  for (const KeyString& entry : terminalKeys_) {
+    const std::string_view sequence = entry.sequence;
+    if (sequence.size() <= bytes.size()) {
+      if (bytes.starts_with(sequence) && (longest == nullptr || sequence.size() > longest->sequence.size())) {
+        longest = &entry;
+      }
+    } else if (sequence.starts_with(bytes)) {
+      longerMayCome = true;
+    }
+  }
+  if (longerMayCome && !complete) {
+    return Step{};
+  }
+  if (longest != nullptr) {
+    return Step{longest->sequence.size(), keyEvent(longest->key)};
+  }
+  return std::nullopt;
+}
+
+KeyDecoder::Step KeyDecoder::decodeSequence(std::string_view bytes, std::size_t start, char introducer,
+                                            bool complete, Modifiers extra) {
+  const std::size_t size = bytes.size();
+  if (introducer == '[' && start < size && bytes[start] == '[') {
+    // The Linux console's F1 to F5: CSI [ A to CSI [ E.
+    if (start + 1 >= size) {
+      return {complete ? size : 0, std::nullopt};
+    }
+    const unsigned char key = byteAt(bytes, start + 1);
+    if (key >= 'A' && key <= 'E') {
+      return {start + 2, scanEvent(static_cast<std::uint8_t>(scanCode::f1 + (key - 'A')))};
+    }
+    return {isFinalByte(key) ? start + 2 : start + 1, std::nullopt};
+  }
+  std::size_t index = start;
+  while (index < size && isParameterByte(byteAt(bytes, index))) {
+    ++index;
+  }
+  const std::size_t parametersEnd = index;
+  while (index < size && isIntermediateByte(byteAt(bytes, index))) {
+    ++index;
+  }
+  if (index == size) {
+    return {complete ? size : 0, std::nullopt};
+  }
+  const unsigned char final = byteAt(bytes, index);
+  if (!isFinalByte(final)) {
+    // Broken off by a control or a byte beyond ASCII, which counts on its own.
+    return {index, std::nullopt};
+  }
+  if (index != parametersEnd) {
+    return {index + 1, std::nullopt};
+  }
+  return {index + 1, interpretSequence(bytes.substr(start, parametersEnd - start), introducer,
+                                       static_cast<char>(final), extra)};
+}
+
+std::optional<KeyEvent> KeyDecoder::interpretSequence(std::string_view parameters, char introducer,
+                                                      char final, Modifiers extra) {
+  // Parameters opening with < = > ? are reports and private forms, the CSI u
+  // protocol's reply to its query among them; none is a key.
+  if (!parameters.empty() && parameters.front() >= '<') {
+    return std::nullopt;
+  }
+  const Fields fields = parseFields(parameters);
+  if (!fields.valid || fields.eventType == releaseEvent) {
+    return std::nullopt;
+  }
+  auto modifiersOf = [&](int parameter) {
+    // Bits of parameter - 1: Shift 1, Alt 2, Ctrl 4; the others (Super,
+    // Hyper, Meta, Caps Lock, Num Lock) do not change a PC key.
+    const int bits = std::max(parameter - 1, 0);
+    Modifiers modifiers = extra;
+    modifiers.shift = modifiers.shift || (bits & 1) != 0;
+    modifiers.alt = modifiers.alt || (bits & 2) != 0;
+    modifiers.ctrl = modifiers.ctrl || (bits & 4) != 0;
+    return modifiers;
+  };
+  auto pcEvent = [](const PcKey& key, Modifiers modifiers) {
+    return scanEvent(modifiers.alt ? key.alt : modifiers.ctrl ? key.ctrl : modifiers.shift ? key.shift : key.plain);
+  };
+
+  // A key given by its character: CSI code ; modifiers u, and xterm's
+  // CSI 27 ; modifiers ; code ~.
+  auto characterKey = [&](int code, Modifiers modifiers) -> std::optional<KeyEvent> {
+    auto character = static_cast<char32_t>(code);
+    const bool anyModifier = modifiers.shift || modifiers.alt || modifiers.ctrl;
+    switch (character) {
+      case U'\x1b':
+        return anyModifier ? characterEvent(keyCode::escape) : escapeEvent();
+      case U'\r':
+        return modifiers.alt ? scanEvent(altEnter) : characterEvent(modifiers.ctrl ? ctrlEnter : keyCode::enter);
+      case U'\t':
+        return anyModifier ? pcEvent(shiftTabKey, modifiers) : characterEvent(keyCode::tab);
+      case U'\x7f':
+      case U'\b':
+        return modifiers.alt ? scanEvent(altBackspace)
+                             : characterEvent(modifiers.ctrl ? static_cast<char>(deleteByte) : keyCode::backspace);
+      default:
+        break;
+    }
+    if (character < U' ' || character > lastCodePoint || (character >= firstC1 && character <= lastC1) ||
+        (character >= firstSurrogate && character <= lastSurrogate) ||
+        (character >= firstPrivateUse && character <= lastPrivateUse)) {
+      return std::nullopt;
+    }
+    if (modifiers.alt) {
+      const auto alt = altCode(character);
+      return alt ? std::optional{scanEvent(*alt)} : std::nullopt;
+    }
+    if (modifiers.ctrl) {
+      if (character >= U'a' && character <= U'z') {
+        return characterEvent(static_cast<char>(character - U'a' + 1));
+      }
+      switch (character) {
+        case U'[': return characterEvent(keyCode::escape);
+        case U'\\': return characterEvent('\x1c');
+        case U']': return characterEvent('\x1d');
+        case U'6':
+        case U'^': return characterEvent('\x1e');
+        case U'-':
+        case U'_': return characterEvent('\x1f');
+        case U'2':
+        case U'@': return scanEvent(ctrlTwo);
+        case U' ': return characterEvent(' ');
+        default: return std::nullopt;
+      }
+    }
+    if (modifiers.shift && character >= U'a' && character <= U'z') {
+      character -= U'a' - U'A';
+    }
+    if (const auto typed = typedCode(character)) {
+      return characterEvent(static_cast<char>(*typed));
+    }
+    return refusedEvent();
+  };
+
+  if (introducer == 'O') {
+    const Modifiers modifiers = modifiersOf(fields.count >= 2 ? fields.value(1, 1) : fields.value(0, 1));
+    switch (final) {
+      case 'A': return pcEvent(upKey, modifiers);
+      case 'B': return pcEvent(downKey, modifiers);
+      case 'C': return pcEvent(rightKey, modifiers);
+      case 'D': return pcEvent(leftKey, modifiers);
+      case 'F': return pcEvent(endKey, modifiers);
+      case 'H': return pcEvent(homeKey, modifiers);
+      case 'P':
+      case 'Q':
+      case 'R':
+      case 'S': return pcEvent(functionKey(final - 'P' + 1), modifiers);
+      // rxvt's Ctrl with the cursor keys.
+      case 'a': return pcEvent(upKey, Modifiers{false, false, true});
+      case 'b': return pcEvent(downKey, Modifiers{false, false, true});
+      case 'c': return pcEvent(rightKey, Modifiers{false, false, true});
+      case 'd': return pcEvent(leftKey, Modifiers{false, false, true});
+      // The keypad in application mode types what it shows.
+      case 'M': return characterEvent(keyCode::enter);
+      case 'X': return characterEvent('=');
+      case 'j': return characterEvent('*');
+      case 'k': return characterEvent('+');
+      case 'l': return characterEvent(',');
+      case 'm': return characterEvent('-');
+      case 'n': return characterEvent('.');
+      case 'o': return characterEvent('/');
+      default:
+        if (final >= 'p' && final <= 'y') {
+          return characterEvent(static_cast<char>('0' + (final - 'p')));
+        }
+        return std::nullopt;
+    }
+  }
+
+  const Modifiers modifiers = modifiersOf(fields.value(1, 1));
+  switch (final) {
+    case 'A': return pcEvent(upKey, modifiers);
+    case 'B': return pcEvent(downKey, modifiers);
+    case 'C': return pcEvent(rightKey, modifiers);
+    case 'D': return pcEvent(leftKey, modifiers);
+    case 'F': return pcEvent(endKey, modifiers);
+    case 'H': return pcEvent(homeKey, modifiers);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return pcEvent(functionKey(final - 'P' + 1), modifiers);
+    case 'Z': return pcEvent(shiftTabKey, Modifiers{false, modifiers.alt, modifiers.ctrl});
+    // rxvt's Shift with the cursor keys.
+    case 'a': return pcEvent(upKey, Modifiers{true, false, false});
+    case 'b': return pcEvent(downKey, Modifiers{true, false, false});
+    case 'c': return pcEvent(rightKey, Modifiers{true, false, false});
+    case 'd': return pcEvent(leftKey, Modifiers{true, false, false});
+    case 'u': return characterKey(fields.value(0, -1), modifiers);
+    case '~':
+    case '^':
+    case '@': break;
+    default: return std::nullopt;
+  }
+
+  const int number = fields.value(0, -1);
+  if (number == 27 && final == '~') {
+    return characterKey(fields.value(2, -1), modifiers);
+  }
+  Modifiers withSuffix = modifiers;
+  // rxvt marks Ctrl with ^ and Ctrl+Shift with @ in place of ~.
+  withSuffix.ctrl = withSuffix.ctrl || final != '~';
+  switch (number) {
+    case 1:
+    case 7: return pcEvent(homeKey, withSuffix);
+    case 2: return pcEvent(insertKey, withSuffix);
+    case 3: return pcEvent(deleteKey, withSuffix);
+    case 4:
+    case 8: return pcEvent(endKey, withSuffix);
+    case 5: return pcEvent(pageUpKey, withSuffix);
+    case 6: return pcEvent(pageDownKey, withSuffix);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return pcEvent(functionKey(number - 10), withSuffix);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return pcEvent(functionKey(number - 11), withSuffix);
+    case 23:
+    case 24: return pcEvent(functionKey(number - 12), withSuffix);
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace sowpits

@@ -1,0 +1,90 @@
+// Turns the bytes a terminal sends for keys into key events.
+//
+// The decoder owns no file and no clock: it is fed bytes with the time they
+// arrived and asked to expire what is pending at a later time, in
+// milliseconds on any steady scale. The same keys come out whether the bytes
+// arrive in one piece or one at a time, each event takes at least one byte,
+// and nothing stays pending once the Esc timeout has passed.
+//
+// What it understands:
+// - UTF-8 characters, entered as their code page 437 codes; one the code page
+//   lacks is refused; invalid bytes are dropped.
+// - Control bytes as their codes, with 13 and 10 as Enter, 127 and 8 as
+//   Backspace and 0 as the PC's Ctrl+2.
+// - ESC alone (nothing after it within the timeout) as the lone Esc.
+// - ESC followed by a character as Alt with that key, ESC ESC as Alt+Esc.
+// - The terminal's own key strings from terminfo, and CSI and SS3 sequences
+//   (7-bit or 8-bit) with modifiers in the forms of xterm, rxvt, the Linux
+//   console and the CSI u protocol. Keys come out as PC scan codes; a sequence
+//   it does not know is swallowed whole.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/keyboard.h"
+
+namespace sowpits {
+
+// A terminal's string for a key, as terminfo gives it.
+struct KeyString {
+  std::string sequence;
+  Key key;
+};
+
+class KeyDecoder {
+ public:
+  using Milliseconds = std::chrono::milliseconds;
+
+  // How long an ESC waits for the rest of a sequence before it counts as the
+  // Esc key on its own.
+  static constexpr Milliseconds escapeTimeout{25};
+  // Longer sequences are cut off and dropped up to their final byte.
+  static constexpr std::size_t longestSequence = 64;
+
+  // Strings that do not begin with ESC are ignored: a terminal whose Left is
+  // Ctrl+H must not lose its Backspace.
+  explicit KeyDecoder(std::vector<KeyString> terminalKeys = {});
+
+  void feed(std::string_view bytes, Milliseconds now, std::vector<KeyEvent>& events);
+  // Decodes what is pending if the timeout has passed by `now`.
+  void expire(Milliseconds now, std::vector<KeyEvent>& events);
+  // When the pending bytes expire; nothing when none are pending.
+  std::optional<Milliseconds> deadline() const;
+
+ private:
+  // Bytes taken from the front of the input and what they mean; no length
+  // means more bytes must come first.
+  struct Step {
+    std::size_t length = 0;
+    std::optional<KeyEvent> event;
+  };
+
+  struct Modifiers {
+    bool shift = false;
+    bool alt = false;
+    bool ctrl = false;
+  };
+
+  void drain(std::vector<KeyEvent>& events);
+  void flush(std::vector<KeyEvent>& events);
+  // `complete`: no more bytes will come for what is pending.
+  Step decodeFront(std::string_view bytes, bool complete) const;
+  Step decodeEscape(std::string_view bytes, bool complete) const;
+  Step decodeUtf8(std::string_view bytes, bool complete) const;
+  std::optional<Step> matchTerminalKey(std::string_view bytes, bool complete) const;
+  static Step decodeSequence(std::string_view bytes, std::size_t start, char introducer, bool complete,
+                             Modifiers extra);
+  static std::optional<KeyEvent> interpretSequence(std::string_view parameters, char introducer,
+                                                   char final, Modifiers extra);
+
+  std::vector<KeyString> terminalKeys_;
+  std::string pending_;
+  Milliseconds lastByteAt_{0};
+  bool skipping_ = false;  // inside a sequence cut off for its length
+};
+
+}  // namespace sowpits
