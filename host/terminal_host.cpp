@@ -1,1 +1,467 @@
-// placeholder
+#include "host/terminal_host.h"
+
+// ncurses defines many of its functions as macros too (timeout, clear,
+// erase, move); the explicit window forms are used instead.
+#define NCURSES_NOMACROS
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "host/glyphs.h"
+#include "host/terminfo.h"
+
+namespace sowpits {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr int endSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int crashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr std::size_t handledSignalCount = std::size(endSignals) + std::size(crashSignals);
+
+// What the signal handlers share with the host, and all that is global: the
+// signal waiting to end the program, and what a crash must write and set to
+// hand the terminal back.
+volatile std::sig_atomic_t pendingSignal = 0;
+constexpr std::size_t crashResetCapacity = 512;
+char crashReset[crashResetCapacity];
+volatile std::sig_atomic_t crashResetLength = 0;  // 0: nothing to hand back
+termios crashModes;
+
+// The previous actions, to put back once the terminal is handed back.
+struct SavedAction {
+  int signal = 0;
+  struct sigaction action {};
+};
+std::array<SavedAction, handledSignalCount> savedActions;
+std::size_t savedActionCount = 0;
+
+void noteEndSignal(int signal) { pendingSignal = signal; }
+
+// Async-signal-safe only: write the reset string and set the saved modes,
+// then hand the signal to whoever had it before (a sanitizer, or the default
+// action). A signal sent by someone is raised again at once; a real fault
+// recurs when the handler returns.
+void handBackAfterCrash(int signal, siginfo_t* info, void*) {
+  const auto length = static_cast<std::size_t>(crashResetLength);
+  if (length > 0) {
+    [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, crashReset, length);
+    tcsetattr(STDIN_FILENO, TCSANOW, &crashModes);
+    crashResetLength = 0;
+  }
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  const struct sigaction* previous = &fallback;
+  for (std::size_t index = 0; index < savedActionCount; ++index) {
+    if (savedActions[index].signal == signal) {
+      previous = &savedActions[index].action;
+    }
+  }
+  sigaction(signal, previous, nullptr);
+  if (info == nullptr || info->si_code <= 0) {
+    raise(signal);
+  }
+}
+
+void saveAction(int signal, const struct sigaction& previous) {
+  savedActions[savedActionCount++] = {signal, previous};
+}
+
+void installSignalHandlers() {
+  pendingSignal = 0;
+  for (const int signal : endSignals) {
+    struct sigaction previous {};
+    sigaction(signal, nullptr, &previous);
+    // An ignored end signal (nohup) stays ignored.
+    if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN) {
+      continue;
+    }
+    struct sigaction action {};
+    action.sa_handler = noteEndSignal;
+    // No SA_RESTART: a signal cuts a wait for keys short.
+    action.sa_flags = 0;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, &previous);
+    saveAction(signal, previous);
+  }
+  for (const int signal : crashSignals) {
+    struct sigaction action {};
+    action.sa_sigaction = handBackAfterCrash;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    struct sigaction previous {};
+    sigaction(signal, &action, &previous);
+    saveAction(signal, previous);
+  }
+}
+
+void uninstallSignalHandlers() {
+  while (savedActionCount > 0) {
+    const SavedAction& saved = savedActions[--savedActionCount];
+    sigaction(saved.signal, &saved.action, nullptr);
+  }
+}
+
+// tigetstr's answer for a capability that is not a string at all.
+char* const notAString = reinterpret_cast<char*>(-1);
+
+std::string capability(const char* name) {
+  const char* value = tigetstr(name);
+  return value != nullptr && value != notAString ? value : "";
+}
+
+// DECSCUSR's shapes; the PC's cursor blinks.
+constexpr int blinkingBlock = 1;
+constexpr int blinkingUnderline = 3;
+// curs_set's visibilities.
+constexpr int invisible = 0;
+constexpr int normal = 1;
+constexpr int veryVisible = 2;
+
+constexpr short largestPair = 32767;
+constexpr std::size_t lookCount = 256;
+constexpr int colorsPerLook = 16;
+
+}  // namespace
+
+TerminalHost::TerminalHost() {
+  if (isatty(STDIN_FILENO) == 0) {
+    throw HostError("standard input is not a terminal");
+  }
+  if (isatty(STDOUT_FILENO) == 0) {
+    throw HostError("standard output is not a terminal");
+  }
+  // Only the character type: the console formats its own numbers.
+  std::setlocale(LC_CTYPE, "");
+  unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  if (const auto problem = terminalTypeProblem()) {
+    throw HostError(*problem);
+  }
+  if (tcgetattr(STDIN_FILENO, &savedModes_) != 0) {
+    throw HostError("the terminal's modes cannot be read");
+  }
+  crashModes = savedModes_;
+  // Before newterm, so that ncurses keeps out of SIGINT and SIGTERM.
+  installSignalHandlers();
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) {
+    uninstallSignalHandlers();
+    throw HostError("the terminal cannot be initialised");
+  }
+  set_term(screen_);
+  setUpTerminal();
+}
+
+TerminalHost::~TerminalHost() { restore(); }
+
+void TerminalHost::setUpTerminal() {
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, FALSE);
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  // Otherwise ncurses holds output back while input is waiting.
+  typeahead(-1);
+  scrollok(stdscr, FALSE);
+  if (has_colors()) {
+    start_color();
+    // Default colours keep endwin from blanking the terminal's bottom row.
+    use_default_colors();
+    colors_ = COLORS;
+    pairs_ = ColorPairs(std::min<int>(COLOR_PAIRS, largestPair));
+  }
+  curs_set(invisible);
+  decoder_ = KeyDecoder(terminfoKeyStrings());
+  setShape_ = capability("Ss");
+  resetShape_ = capability("Se");
+  leaveAlternateScreen();
+  tooSmall_ = LINES < screenRows || COLS < screenColumns;
+  if (tooSmall_) {
+    drawNotice();
+  }
+  prepareCrashReset();
+  wrefresh(stdscr);
+}
+
+// ncurses switches to the alternate screen, whose contents vanish at the end.
+// Switching back at once and blanking the strings ncurses reads keeps the
+// program on the terminal's own screen.
+void TerminalHost::leaveAlternateScreen() {
+  wrefresh(stdscr);
+  const std::string exitAlternate = capability("rmcup");
+  if (exitAlternate.empty()) {
+    return;
+  }
+  putp(exitAlternate.c_str());
+  putp(capability("clear").c_str());
+  std::fflush(stdout);
+  for (const char* name : {"smcup", "rmcup"}) {
+    char* value = tigetstr(name);
+    if (value != nullptr && value != notAString) {
+      *value = '\0';
+    }
+  }
+  clearok(curscr, TRUE);
+}
+
+void TerminalHost::present(const Screen& screen, TextCursor cursor) {
+  if (restored_) {
+    return;
+  }
+  endOnSignal();
+  const std::uint32_t changed = screen.changedRows();
+  for (int row = 1; row <= screenRows; ++row) {
+    if ((changed & (1U << (row - 1))) != 0) {
+      for (int column = 1; column <= screenColumns; ++column) {
+        cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)] = screen.cell(row, column);
+      }
+    }
+  }
+  cursor_ = cursor;
+  if (tooSmall_) {
+    return;
+  }
+  for (int row = 1; row <= screenRows; ++row) {
+    if ((changed & (1U << (row - 1))) != 0) {
+      drawRow(row);
+    }
+  }
+  placeCursor();
+  wrefresh(stdscr);
+  setCursorShape(cursor_.shape);
+}
+
+void TerminalHost::collectKeys(std::vector<KeyEvent>& events, milliseconds wait) {
+  if (restored_) {
+    return;
+  }
+  endOnSignal();
+  endIfHungUp();
+  readBytes(events);
+  if (events.empty() && wait > milliseconds{0}) {
+    milliseconds limit = wait;
+    if (const auto deadline = decoder_.deadline()) {
+      limit = std::clamp(*deadline - now(), milliseconds{0}, wait);
+    }
+    if (limit > milliseconds{0}) {
+      wtimeout(stdscr, static_cast<int>(limit.count()));
+      if (takeInput(wgetch(stdscr), events)) {
+        readBytes(events);
+      }
+      endOnSignal();
+      endIfHungUp();
+    }
+  }
+  decoder_.expire(now(), events);
+}
+
+void TerminalHost::beep() {
+  if (!restored_) {
+    ::beep();
+  }
+}
+
+void TerminalHost::restore() {
+  if (restored_) {
+    return;
+  }
+  restored_ = true;
+  crashResetLength = 0;
+  curs_set(normal);
+  wrefresh(stdscr);
+  if (shapeChanged_ && !resetShape_.empty()) {
+    putp(resetShape_.c_str());
+  }
+  std::fflush(stdout);
+  endwin();
+  // endwin leaves the cursor on the terminal's last row.
+  if (LINES > screenRows) {
+    putp(tiparm(capability("cup").c_str(), screenRows, 0));
+  } else {
+    std::fputs("\n", stdout);
+  }
+  std::fflush(stdout);
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes_);
+  uninstallSignalHandlers();
+  delscreen(screen_);
+  screen_ = nullptr;
+}
+
+// Every byte that has arrived, without waiting.
+void TerminalHost::readBytes(std::vector<KeyEvent>& events) {
+  wtimeout(stdscr, 0);
+  while (takeInput(wgetch(stdscr), events)) {
+  }
+}
+
+// False when nothing came.
+bool TerminalHost::takeInput(int input, std::vector<KeyEvent>& events) {
+  if (input == ERR) {
+    return false;
+  }
+  if (input == KEY_RESIZE) {
+    resized();
+  } else if (input >= 0 && input <= 0xFF) {
+    const char byte = static_cast<char>(input);
+    decoder_.feed(std::string_view(&byte, 1), now(), events);
+  }
+  return true;
+}
+
+void TerminalHost::endOnSignal() {
+  const int signal = pendingSignal;
+  if (signal == 0) {
+    return;
+  }
+  restore();
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t unblocked;
+  sigemptyset(&unblocked);
+  sigaddset(&unblocked, signal);
+  sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+  raise(signal);
+  _exit(128 + signal);
+}
+
+// A terminal that has hung up reads as endless end of input: end as SIGHUP
+// would, rather than spin on it.
+void TerminalHost::endIfHungUp() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  if (poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    pendingSignal = SIGHUP;
+    endOnSignal();
+  }
+}
+
+// ncurses has already taken the new size (LINES and COLS).
+void TerminalHost::resized() {
+  tooSmall_ = LINES < screenRows || COLS < screenColumns;
+  prepareCrashReset();
+  wclear(stdscr);
+  if (tooSmall_) {
+    drawNotice();
+  } else {
+    for (int row = 1; row <= screenRows; ++row) {
+      drawRow(row);
+    }
+    placeCursor();
+  }
+  wrefresh(stdscr);
+}
+
+void TerminalHost::drawRow(int row) {
+  std::array<cchar_t, screenColumns> line{};
+  const auto& cells = cells_[static_cast<std::size_t>(row - 1)];
+  for (std::size_t column = 0; column < line.size(); ++column) {
+    const Cell& cell = cells[column];
+    const wchar_t text[] = {
+        unicode_ ? static_cast<wchar_t>(glyphOf(cell.code)) : static_cast<wchar_t>(asciiGlyphOf(cell.code)),
+        L'\0'};
+    const Look look = lookOf(cell.color);
+    setcchar(&line[column], text, look.attributes, look.pair, nullptr);
+  }
+  mvwadd_wchnstr(stdscr, row - 1, 0, line.data(), screenColumns);
+}
+
+void TerminalHost::drawNotice() {
+  curs_set(invisible);
+  wattrset(stdscr, A_NORMAL);
+  const std::string lines[] = {
+      "The terminal is too small for Sowpits.",
+      "It needs " + std::to_string(screenColumns) + " x " + std::to_string(screenRows) + ", this one is " +
+          std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
+  };
+  int row = 0;
+  for (const std::string& text : lines) {
+    if (row < LINES) {
+      mvwaddnstr(stdscr, row++, 0, text.c_str(), COLS);
+    }
+  }
+}
+
+void TerminalHost::placeCursor() {
+  // A hidden cursor may stay wherever output left it, saving a move after
+  // every write.
+  leaveok(stdscr, cursor_.shape == CursorShape::hidden ? TRUE : FALSE);
+  if (cursor_.shape == CursorShape::hidden) {
+    curs_set(invisible);
+    return;
+  }
+  const int row = std::clamp(cursor_.at.row, 1, screenRows);
+  const int column = std::clamp(cursor_.at.column, 1, screenColumns);
+  wmove(stdscr, row - 1, column - 1);
+  // Without DECSCUSR the terminal's more visible cursor stands for the half block.
+  curs_set(setShape_.empty() && cursor_.shape == CursorShape::halfBlock ? veryVisible : normal);
+}
+
+void TerminalHost::setCursorShape(CursorShape shape) {
+  if (setShape_.empty() || shape == CursorShape::hidden || shape == shownShape_) {
+    return;
+  }
+  putp(tiparm(setShape_.c_str(), shape == CursorShape::halfBlock ? blinkingBlock : blinkingUnderline));
+  std::fflush(stdout);
+  shownShape_ = shape;
+  if (!shapeChanged_) {
+    shapeChanged_ = true;
+    prepareCrashReset();
+  }
+}
+
+TerminalHost::Look TerminalHost::lookOf(ColorPair color) {
+  const std::size_t index =
+      static_cast<std::size_t>((color.foreground % colorsPerLook) * colorsPerLook + color.background % colorsPerLook);
+  Look& look = looks_[index % lookCount];
+  if (!look.known) {
+    const TerminalColor terminal = terminalColorOf(color.foreground, color.background, colors_);
+    look.attributes = terminal.bold ? A_BOLD : A_NORMAL;
+    if (colors_ > 0) {
+      const ColorPairs::Choice choice = pairs_.pairFor(terminal.foreground, terminal.background);
+      if (choice.isNew) {
+        init_pair(choice.pair, terminal.foreground, terminal.background);
+      }
+      look.pair = choice.pair;
+    }
+    look.known = true;
+  }
+  return look;
+}
+
+// What a crash writes: attributes, colours, cursor and keypad back to normal,
+// and the cursor below the screen.
+void TerminalHost::prepareCrashReset() {
+  std::string reset = capability("sgr0") + capability("op") + capability("cnorm") + capability("rmkx");
+  if (shapeChanged_) {
+    reset += resetShape_;
+  }
+  const std::string address = capability("cup");
+  if (!address.empty()) {
+    reset += tiparm(address.c_str(), std::min(LINES - 1, screenRows), 0);
+  }
+  if (LINES <= screenRows) {
+    reset += "\r\n";
+  }
+  crashResetLength = 0;
+  const std::size_t length = std::min(reset.size(), crashResetCapacity);
+  std::memcpy(crashReset, reset.data(), length);
+  crashResetLength = static_cast<std::sig_atomic_t>(length);
+}
+
+KeyDecoder::Milliseconds TerminalHost::now() const {
+  return std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start_);
+}
+
+}  // namespace sowpits

@@ -1,8 +1,11 @@
-#include "host/terminfo_keys.h"
+#include "host/terminfo.h"
 
+#include <curses.h>
 #include <term.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace sowpits {
 
@@ -31,6 +34,32 @@ constexpr Capability capabilities[] = {
 };
 
 }  // namespace
+
+std::optional<std::string> terminalTypeProblem() {
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || *type == '\0') {
+    return "TERM is not set";
+  }
+  const std::string name = std::string("terminal type '") + type + "'";
+  int error = 0;
+  if (setupterm(type, STDOUT_FILENO, &error) != OK) {
+    switch (error) {
+      case 1:
+        return name + " is a printing terminal";
+      case -1:
+        return "the terminfo database cannot be found";
+      default:
+        return name + " is not in the terminfo database";
+    }
+  }
+  const char* address = tigetstr("cup");
+  const bool canAddress = address != nullptr && address != notAString && *address != '\0';
+  del_curterm(cur_term);
+  if (!canAddress) {
+    return name + " cannot move the cursor";
+  }
+  return std::nullopt;
+}
 
 std::vector<KeyString> terminfoKeyStrings() {
   std::vector<KeyString> strings;

@@ -1,7 +1,7 @@
 // The key strings of real terminfo entries: the decoder must give each its
 // key, whether the host passes the strings in or the decoder's own parser
 // meets them alone.
-#include "host/terminfo_keys.h"
+#include "host/terminfo.h"
 
 #include <curses.h>
 #include <fcntl.h>

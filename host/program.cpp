@@ -1,0 +1,37 @@
+#include "host/program.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "console/clock.h"
+#include "console/program_end.h"
+#include "host/terminal_host.h"
+
+namespace sowpits {
+
+int runOnTerminal(const std::function<void(Console&)>& game, const char* programName) {
+  try {
+    TerminalHost host;
+    SystemClock clock;
+    Console console(host, clock);
+    try {
+      game(console);
+    } catch (const ProgramEnd& end) {
+      // The last operation may have changed the screen without showing it.
+      host.present(console.screen(), TextCursor{});
+      host.restore();
+      return end.status;
+    }
+    host.restore();
+    return 0;
+  } catch (const HostError& error) {
+    std::fprintf(stderr, "%s: %s\n", programName, error.what());
+    return failureStatus;
+  } catch (const std::exception& error) {
+    // The host's destructor has handed the terminal back by now.
+    std::fprintf(stderr, "%s: %s\n", programName, error.what());
+    return failureStatus;
+  }
+}
+
+}  // namespace sowpits

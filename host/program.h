@@ -1,0 +1,16 @@
+// The program around a game: takes the terminal, runs the game on a console
+// over it, and hands the terminal back however the game ends.
+#pragma once
+
+#include <functional>
+
+#include "console/console.h"
+
+namespace sowpits {
+
+// Returns the program's exit status: the ProgramEnd's, or 1 when the
+// terminal cannot be used (after one line on standard error, prefixed with
+// `programName`).
+int runOnTerminal(const std::function<void(Console&)>& game, const char* programName);
+
+}  // namespace sowpits

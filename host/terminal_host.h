@@ -1,0 +1,95 @@
+// The console's terminal on the real tty, through ncursesw.
+//
+// The 25 x 80 screen stands at the top-left of the terminal, one cell a code
+// page 437 code (rows and columns from 1 here, from 0 in ncurses). The
+// terminal's own screen is used, not the alternate one, so the last screen
+// stays on display after the end. Keys are read as bytes and decoded by the
+// KeyDecoder; the terminal's Ctrl+C, Ctrl+Z, Ctrl+S and Ctrl+\ arrive as keys.
+//
+// Every way out hands the terminal back as it was: restore() or the
+// destructor, SIGTERM, SIGHUP, SIGINT and SIGQUIT from outside (noticed at
+// the next present or collectKeys, then the program ends by that signal), a
+// hung-up terminal (as SIGHUP), and crashes (a reset string written from the
+// signal handler).
+#pragma once
+
+#include <termios.h>
+
+#include <array>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+
+#include "console/terminal.h"
+#include "host/color_pairs.h"
+#include "host/key_decoder.h"
+
+struct screen;
+
+namespace sowpits {
+
+// The terminal cannot be used; what() says why in a few words.
+struct HostError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class TerminalHost final : public Terminal {
+ public:
+  // Takes the terminal. Throws HostError, having written nothing to it and
+  // waited for nothing, when standard input or output is not a terminal or
+  // the terminal type cannot run the game.
+  TerminalHost();
+  ~TerminalHost() override;
+  TerminalHost(const TerminalHost&) = delete;
+  TerminalHost& operator=(const TerminalHost&) = delete;
+
+  void present(const Screen& screen, TextCursor cursor) override;
+  void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait) override;
+  void beep() override;
+
+  // Hands the terminal back: the last screen stays, the cursor shows with its
+  // usual shape, modes and colours are reset, and the shell's prompt comes
+  // below the screen. Once; later calls do nothing.
+  void restore();
+
+ private:
+  struct Look {
+    bool known = false;
+    unsigned attributes = 0;
+    short pair = 0;
+  };
+
+  void setUpTerminal();
+  void leaveAlternateScreen();
+  void readBytes(std::vector<KeyEvent>& events);
+  bool takeInput(int input, std::vector<KeyEvent>& events);
+  void endOnSignal();
+  void endIfHungUp();
+  void resized();
+  void drawRow(int row);
+  void drawNotice();
+  void placeCursor();
+  void setCursorShape(CursorShape shape);
+  Look lookOf(ColorPair color);
+  void prepareCrashReset();
+  KeyDecoder::Milliseconds now() const;
+
+  ::screen* screen_ = nullptr;
+  termios savedModes_{};
+  bool unicode_ = false;
+  int colors_ = 0;
+  ColorPairs pairs_{0};
+  std::array<Look, 256> looks_{};
+  std::array<std::array<Cell, screenColumns>, screenRows> cells_{};
+  TextCursor cursor_;
+  CursorShape shownShape_ = CursorShape::hidden;
+  bool shapeChanged_ = false;
+  std::string setShape_;    // DECSCUSR with a parameter, from terminfo's Ss
+  std::string resetShape_;  // terminfo's Se
+  bool tooSmall_ = false;
+  bool restored_ = false;
+  KeyDecoder decoder_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace sowpits
