@@ -1,0 +1,256 @@
+"""A program in a real terminal for one test: a private tmux server.
+
+Each Session starts its own tmux server (-L, a private TMUX_TMPDIR, no
+configuration file) with one 80 x 25 pane (or another size) whose terminal type
+is set explicitly. The program runs under a small shell script that records its
+process id, its exit status and the terminal's modes after it (stty -a), then
+prints a marker where the shell prompt would come and waits, so the pane and
+its cursor can still be read after the program has ended.
+
+Screens are read with capture-pane -e into a grid of cells (character,
+foreground, background, bold); rows and columns count from 1. Every wait has a
+deadline and fails with the screen it last saw.
+"""
+
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import tempfile
+import time
+
+SKIP = 77
+PROMPT_MARKER = "PROMPT>"
+
+
+class Skip(Exception):
+    """The test cannot run here (no tmux)."""
+
+
+class TestFailure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise TestFailure(message)
+
+
+class Cell:
+    __slots__ = ("char", "fg", "bg", "bold")
+
+    def __init__(self, char=" ", fg=None, bg=None, bold=False):
+        self.char, self.fg, self.bg, self.bold = char, fg, bg, bold
+
+    def __repr__(self):
+        return f"Cell({self.char!r}, fg={self.fg}, bg={self.bg}, bold={self.bold})"
+
+
+class Grid:
+    """The cells of a captured pane; None colours are the terminal's default."""
+
+    def __init__(self, rows):
+        self.rows = rows
+
+    def cell(self, row, column):
+        line = self.rows[row - 1] if row - 1 < len(self.rows) else []
+        return line[column - 1] if column - 1 < len(line) else Cell()
+
+    def text(self, row):
+        if row - 1 >= len(self.rows):
+            return ""
+        return "".join(cell.char for cell in self.rows[row - 1]).rstrip()
+
+    def lines(self):
+        return [self.text(row) for row in range(1, len(self.rows) + 1)]
+
+    def find(self, text):
+        """The first row holding text (trailing blanks included), or None."""
+        for row, cells in enumerate(self.rows, start=1):
+            if text in "".join(cell.char for cell in cells):
+                return row
+        return None
+
+    def dump(self):
+        return "\n".join(f"{row:2}|{line}" for row, line in enumerate(self.lines(), start=1))
+
+
+_SGR = re.compile(r"\x1b\[([0-9;:]*)m")
+_OTHER_ESCAPE = re.compile(r"\x1b(\[[0-9;:?]*[ -/]*[@-~]|\][^\x07\x1b]*(\x07|\x1b\\)|.)")
+
+
+def _apply_sgr(parameters, state):
+    values = [int(p) if p.isdigit() else 0 for p in re.split("[;:]", parameters)] if parameters else [0]
+    index = 0
+    while index < len(values):
+        value = values[index]
+        if value == 0:
+            state.update(fg=None, bg=None, bold=False)
+        elif value == 1:
+            state["bold"] = True
+        elif value == 22:
+            state["bold"] = False
+        elif 30 <= value <= 37:
+            state["fg"] = value - 30
+        elif value == 39:
+            state["fg"] = None
+        elif 40 <= value <= 47:
+            state["bg"] = value - 40
+        elif value == 49:
+            state["bg"] = None
+        elif 90 <= value <= 97:
+            state["fg"] = value - 90 + 8
+        elif 100 <= value <= 107:
+            state["bg"] = value - 100 + 8
+        elif value in (38, 48) and index + 2 < len(values) and values[index + 1] == 5:
+            state["fg" if value == 38 else "bg"] = values[index + 2]
+            index += 2
+        elif value in (38, 48) and index + 4 < len(values) and values[index + 1] == 2:
+            state["fg" if value == 38 else "bg"] = tuple(values[index + 2 : index + 5])
+            index += 4
+        index += 1
+
+
+def parse_capture(text):
+    """Rows of cells from capture-pane -p -e output."""
+    rows = []
+    # capture-pane carries attributes over from one line to the next.
+    state = {"fg": None, "bg": None, "bold": False}
+    for line in text.removesuffix("\n").split("\n"):
+        cells = []
+        position = 0
+        while position < len(line):
+            if line[position] == "\x1b":
+                match = _SGR.match(line, position)
+                if match:
+                    _apply_sgr(match.group(1), state)
+                    position = match.end()
+                    continue
+                match = _OTHER_ESCAPE.match(line, position)
+                position = match.end() if match else position + 1
+                continue
+            cells.append(Cell(line[position], state["fg"], state["bg"], state["bold"]))
+            position += 1
+        rows.append(cells)
+    return Grid(rows)
+
+
+class Session:
+    def __init__(self, argv, term="tmux-256color", width=80, height=25, lang="C.UTF-8",
+                 shell_setup="", redirect=""):
+        if shutil.which("tmux") is None:
+            raise Skip("tmux is not installed")
+        self.directory = tempfile.mkdtemp(prefix="sowpits-terminal-")
+        self.name = f"sowpits-{os.getpid()}-{os.path.basename(self.directory)}"
+        self.environment = {key: value for key, value in os.environ.items() if not key.startswith("TMUX")}
+        self.environment["TMUX_TMPDIR"] = self.directory
+        script = os.path.join(self.directory, "run.sh")
+        program = " ".join(shlex.quote(arg) for arg in argv)
+        with open(script, "w") as out:
+            out.write(
+                "cd " + shlex.quote(self.directory) + " || exit 1\n"
+                "ulimit -c 0\n"
+                f"LANG={shlex.quote(lang)}; export LANG; unset LC_ALL LC_CTYPE\n"
+                f"{shell_setup}\n"
+                # The shell's own report of a signal ("Terminated") goes nowhere.
+                f"sh -c 'exec 2> stderr; echo $$ > pid; exec \"$@\"' program {program} {redirect} 2> /dev/null\n"
+                "echo $? > status.new && mv status.new status\n"
+                "stty -a > stty 2>&1\n"
+                f"printf '%s' '{PROMPT_MARKER}'\n"
+                "exec sleep 600\n"
+            )
+        self.tmux(
+            "start-server", ";",
+            "set", "-g", "default-terminal", term, ";",
+            "set", "-g", "default-shell", "/bin/sh", ";",
+            "set", "-g", "status", "off", ";",
+            "set", "-g", "remain-on-exit", "on", ";",
+            "set", "-g", "remain-on-exit-format", "", ";",
+            "new-session", "-d", "-x", str(width), "-y", str(height), "-s", "test",
+            "/bin/sh " + shlex.quote(script),
+        )
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.close()
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.name, "-f", "/dev/null", "kill-server"],
+                       env=self.environment, capture_output=True)
+        shutil.rmtree(self.directory, ignore_errors=True)
+
+    def tmux(self, *args):
+        result = subprocess.run(["tmux", "-L", self.name, "-f", "/dev/null", *args],
+                                env=self.environment, capture_output=True, text=True, timeout=10)
+        check(result.returncode == 0, f"tmux {' '.join(args)} failed: {result.stderr.strip()}")
+        return result.stdout
+
+    def screen(self):
+        return parse_capture(self.tmux("capture-pane", "-p", "-e", "-N", "-t", "test"))
+
+    def pane(self, format_string):
+        return self.tmux("display-message", "-p", "-t", "test", format_string).strip()
+
+    def send(self, *keys):
+        self.tmux("send-keys", "-t", "test", *keys)
+
+    def type(self, text):
+        self.tmux("send-keys", "-t", "test", "-l", text)
+
+    def resize(self, width, height):
+        self.tmux("resize-window", "-t", "test", "-x", str(width), "-y", str(height))
+
+    def wait_for(self, predicate, what, timeout=5.0):
+        """Polls the screen until predicate(grid) holds; returns the grid."""
+        deadline = time.monotonic() + timeout
+        while True:
+            grid = self.screen()
+            if predicate(grid):
+                return grid
+            if time.monotonic() > deadline:
+                raise TestFailure(f"timed out waiting for {what}; the screen:\n{grid.dump()}")
+            time.sleep(0.02)
+
+    def wait_for_text(self, text, timeout=5.0):
+        return self.wait_for(lambda grid: grid.find(text) is not None, repr(text), timeout)
+
+    def file(self, name):
+        path = os.path.join(self.directory, name)
+        if not os.path.exists(path):
+            return None
+        with open(path, errors="replace") as source:
+            return source.read()
+
+    def wait_for_file(self, name, what, timeout=5.0):
+        deadline = time.monotonic() + timeout
+        while True:
+            content = self.file(name)
+            if content:
+                return content
+            if time.monotonic() > deadline:
+                raise TestFailure(f"timed out waiting for {what}; the screen:\n{self.screen().dump()}")
+            time.sleep(0.02)
+
+    def program_pid(self):
+        return int(self.wait_for_file("pid", "the program to start").strip())
+
+    def exit_status(self, timeout=5.0):
+        return int(self.wait_for_file("status", "the program to end", timeout).strip())
+
+
+def cpu_seconds(pid):
+    """Processor time the process has used, from /proc/PID/schedstat."""
+    with open(f"/proc/{pid}/schedstat") as source:
+        return int(source.read().split()[0]) / 1e9
+
+
+def process_ended(pid):
+    """True once the process is gone or a zombie."""
+    try:
+        with open(f"/proc/{pid}/stat") as source:
+            return source.read().rsplit(")", 1)[1].split()[0] in ("Z", "X")
+    except FileNotFoundError:
+        return True
