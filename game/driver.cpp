@@ -1,3 +1,5 @@
+// startGame and the round cycle: names, then newRound, runKeyLoop, endRound
+// and wipeScreen without end.
 #include "game/driver.h"
 
 #include <string_view>

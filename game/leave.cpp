@@ -1,3 +1,4 @@
+// The exit sequence: goodbye screen, a pause by the clock, signature, end.
 #include "game/leave.h"
 
 #include "console/clock.h"

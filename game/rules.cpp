@@ -1,3 +1,5 @@
+// makeMove step by step: choose, take, sow with the skip, capture, turn, the
+// end test and its sweep, redraw.
 #include "game/rules.h"
 
 #include <cassert>

@@ -1,3 +1,4 @@
+// The board's row sums and the invariants of the game record.
 #include "game/state.h"
 
 namespace sowpits {

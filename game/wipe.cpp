@@ -1,3 +1,5 @@
+// The wipe's two passes of 77 steps; rows and columns from 1, character
+// codes 65 to 125.
 #include "game/wipe.h"
 
 #include "console/random.h"

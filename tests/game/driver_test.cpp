@@ -182,6 +182,13 @@ TEST(StartGame, EscInEveryPhaseSaysGoodbye) {
            run.table.terminal.type("n\r");
          });
        }},
+      {"right after the first name is entered",
+       [](ScriptedRun& run) {
+         run.then([&run] {
+           run.table.terminal.type("Ann\r");
+           run.table.terminal.pressEscape();
+         });
+       }},
       {"during play", names},
       {"in the middle of a move",
        [names](ScriptedRun& run) {

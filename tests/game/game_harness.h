@@ -111,26 +111,19 @@ inline int countAt(const Screen& screen, int row, int column) {
   return count;
 }
 
+// Where each hollow's count begins, in index order: player 1's pits on row
+// 10 from the right, store 6, player 2's pits on row 16 from the left, store 13.
+inline constexpr std::array<Position, hollowCount> countCells{{
+    {10, 65}, {10, 55}, {10, 45}, {10, 35}, {10, 25}, {10, 15}, {13, 5},
+    {16, 15}, {16, 25}, {16, 35}, {16, 45}, {16, 55}, {16, 65}, {13, 75},
+}};
+
 // The 14 counts as the board screen shows them, in index order.
 inline Board boardOnScreen(const Screen& screen) {
   Board board{};
   for (int index = 0; index < hollowCount; ++index) {
-    int row = 0;
-    int column = 0;
-    if (index < 6) {
-      row = 10;
-      column = 65 - 10 * index;
-    } else if (index == 6) {
-      row = 13;
-      column = 5;
-    } else if (index < 13) {
-      row = 16;
-      column = 15 + 10 * (index - 7);
-    } else {
-      row = 13;
-      column = 75;
-    }
-    seeds(board, index) = static_cast<std::int16_t>(countAt(screen, row, column));
+    const Position at = countCells[static_cast<std::size_t>(index)];
+    seeds(board, index) = static_cast<std::int16_t>(countAt(screen, at.row, at.column));
   }
   return board;
 }
