@@ -120,6 +120,15 @@ std::string capability(const char* name) {
   return value != nullptr && value != notAString ? value : "";
 }
 
+// Keeps ncurses from sending a capability: tigetstr's answer points into the
+// copy of the terminal's strings that ncurses itself reads.
+void blankCapability(const char* name) {
+  char* value = tigetstr(name);
+  if (value != nullptr && value != notAString) {
+    *value = '\0';
+  }
+}
+
 // DECSCUSR's shapes; the PC's cursor blinks.
 constexpr int blinkingBlock = 1;
 constexpr int blinkingUnderline = 3;
@@ -169,6 +178,10 @@ void TerminalHost::setUpTerminal() {
   noecho();
   nonl();
   keypad(stdscr, FALSE);
+  // Bytes above 127 must come through whole (UTF-8), but the terminal keeps
+  // its own way of sending Alt: ncurses would switch xterm to 8-bit meta.
+  blankCapability("smm");
+  blankCapability("rmm");
   meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   // Otherwise ncurses holds output back while input is waiting.
@@ -206,12 +219,8 @@ void TerminalHost::leaveAlternateScreen() {
   putp(exitAlternate.c_str());
   putp(capability("clear").c_str());
   std::fflush(stdout);
-  for (const char* name : {"smcup", "rmcup"}) {
-    char* value = tigetstr(name);
-    if (value != nullptr && value != notAString) {
-      *value = '\0';
-    }
-  }
+  blankCapability("smcup");
+  blankCapability("rmcup");
   clearok(curscr, TRUE);
 }
 

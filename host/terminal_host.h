@@ -10,7 +10,7 @@
 // destructor, SIGTERM, SIGHUP, SIGINT and SIGQUIT from outside (noticed at
 // the next present or collectKeys, then the program ends by that signal), a
 // hung-up terminal (as SIGHUP), and crashes (a reset string written from the
-// signal handler).
+// signal handler). One host at a time: the signal handlers serve one.
 #pragma once
 
 #include <termios.h>

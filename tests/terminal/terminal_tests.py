@@ -10,7 +10,6 @@ types at it and reads the screen. Exit status 0 passes, 1 fails, 77 skips
 
 import argparse
 import os
-import re
 import signal
 import subprocess
 import sys
