@@ -16,6 +16,8 @@ import sys
 import tempfile
 import time
 
+# The tests run from the source tree, which must stay clean.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from tmux_session import (PROMPT_MARKER, SKIP, Session, Skip, TestFailure, check, cpu_seconds,  # noqa: E402
