@@ -1,0 +1,226 @@
+// Hostile bytes from the terminal: every C1 code, broken UTF-8, NUL and 0xff
+// runs, sequences split across reads, an endless CSI and a huge paste, first
+// through the key decoder and then on through the console's queue into a
+// prompted line.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/line_editor.h"
+#include "host/key_decoder.h"
+#include "tests/host/print_key_event.h"
+#include "tests/support/fake_terminal.h"
+
+namespace sowpits {
+namespace {
+
+using std::chrono::milliseconds;
+using Events = std::vector<KeyEvent>;
+
+KeyEvent code(int value) { return {KeyEvent::Kind::key, Key(1, static_cast<char>(value))}; }
+KeyEvent scan(int value) { return {KeyEvent::Kind::key, scanKey(static_cast<std::uint8_t>(value))}; }
+const KeyEvent refused{KeyEvent::Kind::refused, {}};
+
+std::string hex(std::string_view bytes) {
+  std::string text;
+  for (const char c : bytes) {
+    char number[4];
+    std::snprintf(number, sizeof number, "%02x", static_cast<unsigned char>(c));
+    text += text.empty() ? "" : " ";
+    text += number;
+  }
+  return text;
+}
+
+std::string show(const Events& events) {
+  std::string text = "[";
+  for (const KeyEvent& event : events) {
+    text += " " + describe(event);
+  }
+  return text + " ]";
+}
+
+Events characters(std::string_view text) {
+  Events events;
+  for (const char c : text) {
+    events.push_back(code(static_cast<unsigned char>(c)));
+  }
+  return events;
+}
+
+// Feeds `bytes` in reads of `readSize`, `gap` apart, then lets the Esc
+// timeout pass.
+Events decode(std::string_view bytes, std::size_t readSize, milliseconds gap) {
+  KeyDecoder decoder;
+  Events events;
+  milliseconds now{1000};
+  for (std::size_t at = 0; at < bytes.size(); at += readSize) {
+    decoder.feed(bytes.substr(at, readSize), now, events);
+    now += gap;
+  }
+  decoder.expire(now + KeyDecoder::escapeTimeout, events);
+  return events;
+}
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  Events expected;
+};
+
+// Each case in one read, then cut into two reads at every point, the second
+// 20 ms after the first: within the Esc timeout, so nothing may change.
+void checkSplits(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ": bytes " + hex(c.bytes));
+    const Events whole = decode(c.bytes, c.bytes.size() + 1, milliseconds{0});
+    EXPECT_EQ(whole, c.expected) << "expected " << show(c.expected) << " got " << show(whole);
+    for (std::size_t cut = 1; cut < c.bytes.size(); ++cut) {
+      KeyDecoder decoder;
+      Events events;
+      decoder.feed(std::string_view(c.bytes).substr(0, cut), milliseconds{1000}, events);
+      decoder.feed(std::string_view(c.bytes).substr(cut), milliseconds{1020}, events);
+      decoder.expire(milliseconds{1020} + KeyDecoder::escapeTimeout, events);
+      EXPECT_EQ(events, c.expected) << "cut after byte " << cut << ": expected " << show(c.expected) << " got "
+                                    << show(events);
+    }
+  }
+}
+
+const std::string csi = "\x1b[";
+
+TEST(HostileInput, EveryC1CodeRawOrAsUtf8MeansNothing) {
+  // ESC [ and ESC O in 8 bits open a sequence that takes the next byte as its
+  // final; the other codes vanish and leave the next key alone.
+  for (int c1 = 0x80; c1 <= 0x9F; ++c1) {
+    const bool introducer = c1 == 0x9B || c1 == 0x8F;
+    const std::string raw(1, static_cast<char>(c1));
+    const std::string utf8 = {'\xc2', static_cast<char>(c1)};
+    for (const std::string& form : {raw, utf8}) {
+      SCOPED_TRACE("bytes " + hex(form));
+      const Events alone = decode(form, 1, milliseconds{0});
+      EXPECT_TRUE(alone.empty()) << show(alone);
+      const Events before = decode(form + "z", 1, milliseconds{0});
+      EXPECT_EQ(before, introducer ? Events{} : characters("z")) << show(before);
+    }
+  }
+}
+
+TEST(HostileInput, EightBitSequencesDecodeLikeSevenBitOnes) {
+  checkSplits({
+      {"Ctrl+Left", "\x9b" "1;5D", {scan(scanCode::ctrlLeft)}},
+      {"Delete", "\x9b" "3~", {scan(scanCode::del)}},
+      {"Ctrl+End as UTF-8", "\xc2\x9b" "1;5F", {scan(scanCode::ctrlEnd)}},
+      {"F2 in SS3 form as UTF-8", "\xc2\x8f" "Q", {scan(scanCode::f1 + 1)}},
+      {"an 8-bit CSI cut short by a 7-bit one", "\x9b" "1;" + csi + "D", {scan(scanCode::left)}},
+  });
+}
+
+TEST(HostileInput, BrokenUtf8DropsOnlyItsOwnBytes) {
+  checkSplits({
+      {"overlong NUL", "\xc0\x80" "a", characters("a")},
+      {"overlong lead 0xc1", "\xc1\xbf" "a", characters("a")},
+      {"five-byte form", "\xf8\x88\x80\x80\x80" "a", characters("a")},
+      {"six-byte form", "\xfc\x84\x80\x80\x80\x80" "a", characters("a")},
+      {"leads 0xf5 and 0xfe", "\xf5\x80\x80\x80\xfe" "a", characters("a")},
+      {"a stray continuation after a character", "\xc3\xa9\xa9", {code(130)}},
+      {"a cut character before a whole one", "\xe2\x82\xc3\xa9", {code(130)}},
+      {"a cut emoji before Up", "\xf0\x9f" + csi + "A", {scan(scanCode::up)}},
+      {"a cut character before Enter", "\xe2\r", {code(keyCode::enter)}},
+      {"a refused character among letters", "a\xe2\x82\xac" "b", {code('a'), refused, code('b')}},
+  });
+}
+
+TEST(HostileInput, NulAndFfRuns) {
+  const std::string nuls(1000, '\0');
+  const Events nulKeys(1000, scan(3));
+  checkSplits({
+      {"NUL inside a sequence breaks it off", csi + "1" + std::string(1, '\0') + "A",
+       {scan(3), code('A')}},
+      {"Alt with NUL means nothing", "\x1b" + std::string(1, '\0') + "a", characters("a")},
+      {"0xff inside a sequence breaks it off", csi + "1\xff" "A", characters("A")},
+      {"ESC before 0xff means nothing", "\x1b\xff" "a", characters("a")},
+  });
+  EXPECT_EQ(decode(nuls, 7, milliseconds{1}), nulKeys) << "each NUL is its own Ctrl+2";
+  EXPECT_EQ(decode("a" + std::string(1000, '\xff') + "b", 7, milliseconds{1}), characters("ab"));
+}
+
+TEST(HostileInput, AnEndlessCsiOverManyReadsSwallowsOnlyItself) {
+  // Reads of 4096 bytes, 1 ms apart: the sequence never times out and must
+  // not hold its bytes; what follows its final byte is typed as ever.
+  for (const char filler : {'1', ';', ' '}) {
+    SCOPED_TRACE(std::string("filler '") + filler + "'");
+    const std::string bytes = csi + std::string(100000, filler) + "A" + "ok" + csi + "D";
+    KeyDecoder decoder;
+    Events events;
+    milliseconds now{1000};
+    for (std::size_t at = 0; at < bytes.size(); at += 4096) {
+      decoder.feed(std::string_view(bytes).substr(at, 4096), now, events);
+      ASSERT_TRUE(!decoder.deadline() || *decoder.deadline() == now + KeyDecoder::escapeTimeout);
+      now += milliseconds{1};
+    }
+    decoder.expire(now + KeyDecoder::escapeTimeout, events);
+    const Events expected = {code('o'), code('k'), scan(scanCode::left)};
+    EXPECT_EQ(events, expected) << "got " << show(events);
+  }
+}
+
+// 200,000 keys: letters and digits, ten different characters a block, and
+// never a comma, quote or space that the stored text rule would act on.
+std::string pasteOf(std::size_t length) {
+  constexpr std::string_view alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) {
+    text += alphabet[(i * 7 + i / alphabet.size()) % alphabet.size()];
+  }
+  return text;
+}
+
+TEST(HostileInput, AHugePasteKeepsEveryKeyInOrderAndTheNameStopsAt255) {
+  constexpr std::size_t pasteLength = 200000;
+  const std::string paste = pasteOf(pasteLength);
+
+  // A terminal hands a paste over in reads of a few kilobytes at a time.
+  const Events keys = decode(paste + "\r", 4096, milliseconds{1});
+  ASSERT_EQ(keys.size(), pasteLength + 1);
+  for (std::size_t i = 0; i < pasteLength; ++i) {
+    ASSERT_EQ(keys[i], code(static_cast<unsigned char>(paste[i]))) << "key " << i;
+  }
+  ASSERT_EQ(keys.back(), code(keyCode::enter));
+
+  testing::FakeClock clock;
+  testing::FakeTerminal terminal(clock);
+  terminal.patience = 1;
+  Console console(terminal, clock);
+  console.setPosition(5, 1);
+  for (const KeyEvent& event : keys) {
+    terminal.send(event);
+  }
+  const Text name = console.readLine("Name");
+  EXPECT_EQ(name, paste.substr(0, maxLineLength));
+  EXPECT_EQ(terminal.beeps, static_cast<int>(pasteLength - maxLineLength)) << "one beep a key past the limit";
+  EXPECT_EQ(console.pollKey(), "") << "Enter ended the line; nothing is left over";
+}
+
+TEST(HostileInput, GarbageAroundANameReachesTheLineAsItsKeysAlone) {
+  // Invalid bytes vanish, a character the code page lacks beeps, an unknown
+  // sequence is swallowed, Up and Ctrl+2 (NUL) do their usual nothing.
+  const std::string bytes = std::string("B\xff" "o\x85\xc0\xaf" "b\xe2\x82\xac") + csi + "99~" + "\x9b" "A" +
+                            std::string(1, '\0') + "\r";
+  testing::FakeClock clock;
+  testing::FakeTerminal terminal(clock);
+  terminal.patience = 1;
+  Console console(terminal, clock);
+  console.setPosition(5, 1);
+  for (const KeyEvent& event : decode(bytes, 3, milliseconds{2})) {
+    terminal.send(event);
+  }
+  EXPECT_EQ(console.readLine("Name"), "Bob");
+  EXPECT_EQ(terminal.beeps, 2) << "the euro sign and Up";
+}
+
+}  // namespace
+}  // namespace sowpits
