@@ -22,6 +22,11 @@ void Console::present() {
   presentedCursor_ = cursor_;
 }
 
+void Console::afterWrite() {
+  present();
+  takeKeys(milliseconds{0});
+}
+
 void Console::takeKeys(milliseconds wait) {
   arrived_.clear();
   terminal_.collectKeys(arrived_, wait);
@@ -76,8 +81,7 @@ void Console::setColor(int foreground, int background) {
 void Console::clearScreen() {
   enter();
   screen_.clearScreen();
-  present();
-  takeKeys(milliseconds{0});
+  afterWrite();
 }
 
 void Console::setPosition(int row, int column) {
@@ -88,29 +92,25 @@ void Console::setPosition(int row, int column) {
 void Console::printText(std::string_view text, bool lineEnd) {
   enter();
   screen_.printText(text, lineEnd);
-  present();
-  takeKeys(milliseconds{0});
+  afterWrite();
 }
 
 void Console::printCode(int code, bool lineEnd) {
   enter();
   screen_.printCode(code, lineEnd);
-  present();
-  takeKeys(milliseconds{0});
+  afterWrite();
 }
 
 void Console::printNumber(int value, bool lineEnd) {
   enter();
   screen_.printNumber(value, lineEnd);
-  present();
-  takeKeys(milliseconds{0});
+  afterWrite();
 }
 
 void Console::printNumber(double value, bool lineEnd) {
   enter();
   screen_.printNumber(value, lineEnd);
-  present();
-  takeKeys(milliseconds{0});
+  afterWrite();
 }
 
 Key Console::pollKey() {

@@ -53,6 +53,8 @@ class Console {
  private:
   void enter();
   void present();
+  // Shows what a write changed and takes the keys that came meanwhile.
+  void afterWrite();
   void takeKeys(std::chrono::milliseconds wait);
   Key waitForKey();
   // Ends on the next key event of any kind, a lone Esc included, which is
