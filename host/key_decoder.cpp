@@ -57,6 +57,15 @@ constexpr std::uint8_t altTab = 165;
 constexpr std::uint8_t ctrlTwo = 3;  // the PC's code for NUL typed as Ctrl+2
 constexpr char ctrlEnter = '\n';
 
+// Kitty's numbers for the keypad, from KP_0 on: first the keys that type a
+// character (KP_ENTER among them), then KP_LEFT to KP_DELETE. The others in
+// the private use area (F13 to F35, KP_BEGIN, media, modifier and lock keys)
+// have no PC code, except Pause, which is Break with Ctrl.
+constexpr int firstKeypadKey = 57399;
+constexpr std::u32string_view keypadCharacters = U"0123456789./*-+\r=,";
+constexpr int firstKeypadMove = firstKeypadKey + static_cast<int>(keypadCharacters.size());
+constexpr int pauseKey = 57362;
+
 // F1 to F12, counted from 1.
 PcKey functionKey(int number) {
   if (number == 11) {
@@ -105,6 +114,10 @@ std::optional<std::uint8_t> altCode(char32_t character) {
     default: return std::nullopt;
   }
 }
+
+constexpr PcKey keypadMoves[] = {leftKey,     rightKey,    upKey,   downKey,   pageUpKey,
+                                  pageDownKey, homeKey,     endKey,  insertKey, deleteKey};
+static_assert(firstKeypadMove == 57417, "KP_LEFT");
 
 KeyEvent keyEvent(Key key) { return {KeyEvent::Kind::key, std::move(key)}; }
 KeyEvent escapeEvent() { return {KeyEvent::Kind::escape, {}}; }
@@ -286,9 +299,7 @@ void KeyDecoder::drain(std::vector<KeyEvent>& events) {
       return;
     }
     pending_.erase(0, step.length);
-    if (step.event) {
-      events.push_back(std::move(*step.event));
-    }
+    take(step, events);
   }
 }
 
@@ -297,10 +308,16 @@ void KeyDecoder::flush(std::vector<KeyEvent>& events) {
     Step step = decodeFront(pending_, true);
     assert(step.length > 0 && "complete input always decodes");
     pending_.erase(0, std::max<std::size_t>(step.length, 1));
-    if (step.event) {
-      events.push_back(std::move(*step.event));
-    }
+    take(step, events);
   }
+}
+
+void KeyDecoder::take(Step& step, std::vector<KeyEvent>& events) {
+  if (step.event) {
+    events.push_back(std::move(*step.event));
+  }
+  keyboardFlagsReplied_ = keyboardFlagsReplied_ || step.reply == Reply::keyboardFlags;
+  deviceAttributesReplied_ = deviceAttributesReplied_ || step.reply == Reply::deviceAttributes;
 }
 
 KeyDecoder::Step KeyDecoder::decodeFront(std::string_view bytes, bool complete) const {
@@ -463,8 +480,12 @@ KeyDecoder::Step KeyDecoder::decodeSequence(std::string_view bytes, std::size_t 
   if (index != parametersEnd) {
     return {index + 1, std::nullopt};
   }
-  return {index + 1, interpretSequence(bytes.substr(start, parametersEnd - start), introducer,
-                                       static_cast<char>(final), extra)};
+  const std::string_view parameters = bytes.substr(start, parametersEnd - start);
+  Reply reply = Reply::none;
+  if (introducer == '[' && parameters.starts_with('?')) {
+    reply = final == 'u' ? Reply::keyboardFlags : final == 'c' ? Reply::deviceAttributes : Reply::none;
+  }
+  return {index + 1, interpretSequence(parameters, introducer, static_cast<char>(final), extra), reply};
 }
 
 std::optional<KeyEvent> KeyDecoder::interpretSequence(std::string_view parameters, char introducer,
@@ -547,6 +568,22 @@ std::optional<KeyEvent> KeyDecoder::interpretSequence(std::string_view parameter
     return refusedEvent();
   };
 
+  // A key by its number in the CSI u protocol.
+  auto numberedKey = [&](int number, Modifiers modifiers) -> std::optional<KeyEvent> {
+    const int keypadCount = static_cast<int>(keypadCharacters.size());
+    if (number >= firstKeypadKey && number < firstKeypadKey + keypadCount) {
+      return characterKey(static_cast<int>(keypadCharacters[static_cast<std::size_t>(number - firstKeypadKey)]),
+                          modifiers);
+    }
+    if (number >= firstKeypadMove && number < firstKeypadMove + static_cast<int>(std::size(keypadMoves))) {
+      return pcEvent(keypadMoves[number - firstKeypadMove], modifiers);
+    }
+    if (number == pauseKey) {
+      return modifiers.ctrl ? std::optional{scanEvent(scanCode::ctrlBreak)} : std::nullopt;
+    }
+    return characterKey(number, modifiers);
+  };
+
   if (introducer == 'O') {
     const Modifiers modifiers = modifiersOf(fields.count >= 2 ? fields.value(1, 1) : fields.value(0, 1));
     switch (final) {
@@ -600,7 +637,7 @@ std::optional<KeyEvent> KeyDecoder::interpretSequence(std::string_view parameter
     case 'b': return pcEvent(downKey, Modifiers{true, false, false});
     case 'c': return pcEvent(rightKey, Modifiers{true, false, false});
     case 'd': return pcEvent(leftKey, Modifiers{true, false, false});
-    case 'u': return characterKey(fields.value(0, -1), modifiers);
+    case 'u': return numberedKey(fields.value(0, -1), modifiers);
     case '~':
     case '^':
     case '@': break;

@@ -17,6 +17,11 @@
 //   (7-bit or 8-bit) with modifiers in the forms of xterm, rxvt, the Linux
 //   console and the CSI u protocol. Keys come out as PC scan codes; a sequence
 //   it does not know is swallowed whole.
+// - Kitty's keyboard protocol: Esc as CSI 27 u, the keypad's own key numbers
+//   as the keys they stand for, and the lock keys ignored.
+// - The terminal's answers to the queries for the keyboard protocol
+//   (CSI ? flags u) and for its device attributes (CSI ? ... c): noted and
+//   swallowed, never keys.
 #pragma once
 
 #include <chrono>
@@ -55,12 +60,18 @@ class KeyDecoder {
   // When the pending bytes expire; nothing when none are pending.
   std::optional<Milliseconds> deadline() const;
 
+  // Whether the answers have come since the decoder was made.
+  bool keyboardFlagsReplied() const { return keyboardFlagsReplied_; }
+  bool deviceAttributesReplied() const { return deviceAttributesReplied_; }
+
  private:
   // Bytes taken from the front of the input and what they mean; no length
   // means more bytes must come first.
+  enum class Reply { none, keyboardFlags, deviceAttributes };
   struct Step {
     std::size_t length = 0;
     std::optional<KeyEvent> event;
+    Reply reply = Reply::none;
   };
 
   struct Modifiers {
@@ -71,6 +82,7 @@ class KeyDecoder {
 
   void drain(std::vector<KeyEvent>& events);
   void flush(std::vector<KeyEvent>& events);
+  void take(Step& step, std::vector<KeyEvent>& events);
   // `complete`: no more bytes will come for what is pending.
   Step decodeFront(std::string_view bytes, bool complete) const;
   Step decodeEscape(std::string_view bytes, bool complete) const;
@@ -85,6 +97,8 @@ class KeyDecoder {
   std::string pending_;
   Milliseconds lastByteAt_{0};
   bool skipping_ = false;  // inside a sequence cut off for its length
+  bool keyboardFlagsReplied_ = false;
+  bool deviceAttributesReplied_ = false;
 };
 
 }  // namespace sowpits

@@ -229,14 +229,32 @@ TEST(KeyDecoder, CsiU) {
       {"Esc with no modifier", csi + "27;1u", {lone}},
       {"Esc with Caps Lock", csi + "27;65u", {lone}},
       {"Esc with Num Lock", csi + "27;129u", {lone}},
+      {"Esc with Caps Lock and Num Lock", csi + "27;193u", {lone}},
+      {"Esc with Super, not a PC modifier", csi + "27;9u", {lone}},
+      {"Esc repeated", csi + "27;1:2u", {lone}},
       {"Shift+Esc", csi + "27;2u", {code(27)}},
       {"Alt+Esc", csi + "27;3u", {code(27)}},
       {"Ctrl+Esc", csi + "27;5u", {code(27)}},
+      {"Ctrl+Shift+Esc", csi + "27;6u", {code(27)}},
+      {"Ctrl+Alt+Esc", csi + "27;7u", {code(27)}},
+      {"Shift+Esc with Caps Lock", csi + "27;66u", {code(27)}},
+      {"Alt+Esc with Num Lock", csi + "27;131u", {code(27)}},
       {"Ctrl+Esc with Num Lock", csi + "27;133u", {code(27)}},
+      {"Shift+Esc with both locks and Super", csi + "27;202u", {code(27)}},
       {"Esc released", csi + "27;1:3u", {}},
+      {"two Escs in one read", csi + "27u" + csi + "27u", {lone, lone}},
+      {"Esc between letters", "a" + csi + "27u" + "b", {key("a"), lone, key("b")}},
       {"Ctrl+C", csi + "99;5u", {code(3)}},
+      {"Ctrl+Shift+C", csi + "99;6u", {code(3)}},
       {"Ctrl+C with Caps Lock", csi + "99;69u", {code(3)}},
+      {"Ctrl+C with Num Lock", csi + "99;133u", {code(3)}},
+      {"Ctrl+A", csi + "97;5u", {code(1)}},
+      {"Ctrl+Z", csi + "122;5u", {code(26)}},
+      {"Ctrl+[ is the Esc character, not the Esc key", csi + "91;5u", {code(27)}},
       {"Alt+a", csi + "97;3u", {scan(30)}},
+      {"Alt+Shift+a", csi + "97;4u", {scan(30)}},
+      {"Alt+q with Num Lock", csi + "113;131u", {scan(16)}},
+      {"Ctrl+Alt+a is Alt+A", csi + "97;7u", {scan(30)}},
       {"Ctrl+a with its shifted key", csi + "97:65;5u", {code(1)}},
       {"a repeated", csi + "97;1:2u", {key("a")}},
       {"a released", csi + "97;1:3u", {}},
@@ -247,10 +265,89 @@ TEST(KeyDecoder, CsiU) {
       {"Ctrl+Backspace", csi + "127;5u", {code(127)}},
       {"e acute", csi + "233u", {code(130)}},
       {"euro", csi + "8364u", {refused}},
-      {"keypad key in the private use area", csi + "57399u", {}},
+      {"Ctrl+Enter", csi + "13;5u", {code(10)}},
       {"the protocol's flags reply", csi + "?1u", {}},
       {"a code point beyond Unicode", csi + "99999999u", {}},
   });
+}
+
+// With disambiguation on, kitty numbers the keypad's keys apart; they must
+// still be the keys they stand for (the game moves with 4, 5 and 6).
+TEST(KeyDecoder, CsiUPrivateUseKeys) {
+  checkCases({
+      {"keypad 0", csi + "57399u", {key("0")}},
+      {"keypad 4, 5 and 6", csi + "57403u" + csi + "57404u" + csi + "57405u", {key("4"), key("5"), key("6")}},
+      {"keypad 9", csi + "57408u", {key("9")}},
+      {"keypad 5 with Num Lock", csi + "57404;129u", {key("5")}},
+      {"keypad decimal point", csi + "57409u", {key(".")}},
+      {"keypad plus", csi + "57413u", {key("+")}},
+      {"keypad Enter", csi + "57414u", {code(13)}},
+      {"keypad Enter with Alt", csi + "57414;3u", {scan(28)}},
+      {"keypad separator", csi + "57416u", {key(",")}},
+      {"Alt with keypad 1 as with 1", csi + "57400;3u", {scan(120)}},
+      {"keypad Left", csi + "57417u", {scan(75)}},
+      {"keypad Ctrl+Left", csi + "57417;5u", {scan(115)}},
+      {"keypad Up", csi + "57419u", {scan(72)}},
+      {"keypad Page Down", csi + "57422u", {scan(81)}},
+      {"keypad Ctrl+End", csi + "57424;5u", {scan(117)}},
+      {"keypad Delete", csi + "57426u", {scan(83)}},
+      {"keypad centre", csi + "57427~", {}},
+      {"keypad centre as a number", csi + "57427u", {}},
+      {"Ctrl+Pause is Ctrl+Break", csi + "57362;5u", {scan(0)}},
+      {"Pause alone means nothing", csi + "57362u", {}},
+      {"F13", csi + "57376u", {}},
+      {"F35", csi + "57398u", {}},
+      {"Caps Lock pressed", csi + "57358u", {}},
+      {"Print Screen", csi + "57361u", {}},
+      {"media play", csi + "57428u", {}},
+      {"left Shift pressed", csi + "57441;2u", {}},
+      {"ISO level 5 shift", csi + "57454u", {}},
+      {"the last private use number", csi + "63743u", {}},
+  });
+}
+
+// The answers to the queries sent at start can come late, among keys: they
+// are noted and swallowed, and the keys around them stay.
+TEST(KeyDecoder, TerminalReplies) {
+  struct ReplyCase {
+    const char* name;
+    std::string bytes;
+    Events expected;
+    bool flags;
+    bool attributes;
+  };
+  const ReplyCase cases[] = {
+      {"nothing", "ab", {key("a"), key("b")}, false, false},
+      {"flags of a terminal without the protocol on", csi + "?0u", {}, true, false},
+      {"flags then device attributes", csi + "?1u" + csi + "?62;22c", {}, true, true},
+      {"device attributes only (tmux, xterm)", csi + "?62;22c", {}, false, true},
+      {"the Linux console's device attributes", csi + "?6c", {}, false, true},
+      {"VT100 device attributes", csi + "?1;2c", {}, false, true},
+      {"typed keys around late replies", "x" + csi + "?0u" + "y" + csi + "?62;22c" + "z",
+       {key("x"), key("y"), key("z")}, true, true},
+      {"8-bit CSI", "?62;22c", {}, false, true},
+      {"secondary device attributes are not the primary", csi + ">1;10;0c", {}, false, false},
+      {"a key with u is not the flags reply", csi + "97u", {key("a")}, false, false},
+      {"the reply cut off by Enter", csi + "?0" + "\r", {code(13)}, false, false},
+  };
+  for (const ReplyCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ": bytes " + show(c.bytes));
+    for (const bool byteByByte : {false, true}) {
+      KeyDecoder decoder;
+      Events events;
+      if (byteByByte) {
+        for (const char byte : c.bytes) {
+          decoder.feed(std::string_view(&byte, 1), milliseconds{0}, events);
+        }
+      } else {
+        decoder.feed(c.bytes, milliseconds{0}, events);
+      }
+      decoder.expire(KeyDecoder::escapeTimeout, events);
+      EXPECT_EQ(events, c.expected) << "expected " << show(c.expected) << " got " << show(events);
+      EXPECT_EQ(decoder.keyboardFlagsReplied(), c.flags) << (byteByByte ? "byte by byte" : "one piece");
+      EXPECT_EQ(decoder.deviceAttributesReplied(), c.attributes) << (byteByByte ? "byte by byte" : "one piece");
+    }
+  }
 }
 
 TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
