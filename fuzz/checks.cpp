@@ -107,6 +107,18 @@ bool inGrid(Position at, int lastColumn) {
   return at.row >= 1 && at.row <= screenRows && at.column >= 1 && at.column <= lastColumn;
 }
 
+// What the keys up to the first Enter store, or nothing if that line breaks
+// the stored text rule.
+std::optional<Text> firstLineStored(const Events& script, int firstColumn) {
+  LineEditor editor(firstColumn);
+  for (const KeyEvent& event : script) {
+    if (event.kind == KeyEvent::Kind::key && editor.apply(event.key) == EditResult::accepted) {
+      return storedText(editor.line());
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<KeyEvent> keyScript(Bytes script) {
@@ -286,9 +298,13 @@ std::string checkLineInput(Bytes data) {
   console.setPosition(row, column);
 
   std::string finding;
+  std::optional<int> firstColumn;  // where the cursor first shows: the line's first cell
   terminal.onPresent = [&](const Screen& screen) {
     if (!finding.empty()) {
       return;
+    }
+    if (!firstColumn && terminal.cursor.shape != CursorShape::hidden) {
+      firstColumn = terminal.cursor.at.column;
     }
     // Column 81 is where a write into column 80 leaves the position.
     if (!inGrid(screen.position(), screenColumns + 1)) {
@@ -316,6 +332,13 @@ std::string checkLineInput(Bytes data) {
     }
     if (console.screen().position().column != 1) {
       return fail("Enter left the output position at " + show(console.screen().position()));
+    }
+    // Every key must reach the line as typed: an editor of its own, given the
+    // same keys, stores the same text, unless the first line had to be typed
+    // again (its prompt moves, and Tab with it).
+    if (const std::optional<Text> expected = firstLineStored(script, firstColumn.value_or(1));
+        expected && name != *expected) {
+      return fail("the name is " + hex(name) + ", the keys typed " + hex(*expected));
     }
     // The trap acts at the first check after the line is accepted.
     bool trapRan = false;

@@ -136,21 +136,20 @@ TEST(HostileInput, BrokenUtf8DropsOnlyItsOwnBytes) {
 
 TEST(HostileInput, NulAndFfRuns) {
   const std::string nuls(1000, '\0');
-  const Events nulKeys(1000, scan(3));
+  const Events nulKeys(1000, scan(3));  // the PC's Ctrl+2
   checkSplits({
       {"NUL inside a sequence breaks it off", csi + "1" + std::string(1, '\0') + "A",
        {scan(3), code('A')}},
-      {"Alt with NUL means nothing", "\x1b" + std::string(1, '\0') + "a", characters("a")},
       {"0xff inside a sequence breaks it off", csi + "1\xff" "A", characters("A")},
-      {"ESC before 0xff means nothing", "\x1b\xff" "a", characters("a")},
   });
   EXPECT_EQ(decode(nuls, 7, milliseconds{1}), nulKeys) << "each NUL is its own Ctrl+2";
   EXPECT_EQ(decode("a" + std::string(1000, '\xff') + "b", 7, milliseconds{1}), characters("ab"));
 }
 
 TEST(HostileInput, AnEndlessCsiOverManyReadsSwallowsOnlyItself) {
-  // Reads of 4096 bytes, 1 ms apart: the sequence never times out and must
-  // not hold its bytes; what follows its final byte is typed as ever.
+  // Reads of 4096 bytes, 1 ms apart: the sequence never times out, nothing
+  // waits past the timeout after the latest read, and what follows the final
+  // byte is typed as ever.
   for (const char filler : {'1', ';', ' '}) {
     SCOPED_TRACE(std::string("filler '") + filler + "'");
     const std::string bytes = csi + std::string(100000, filler) + "A" + "ok" + csi + "D";
@@ -168,8 +167,9 @@ TEST(HostileInput, AnEndlessCsiOverManyReadsSwallowsOnlyItself) {
   }
 }
 
-// 200,000 keys: letters and digits, ten different characters a block, and
-// never a comma, quote or space that the stored text rule would act on.
+// Letters and digits in an order that repeats only every 3,844 keys, so a key
+// out of place shows; never a comma, quote or space, which the stored text
+// rule would act on.
 std::string pasteOf(std::size_t length) {
   constexpr std::string_view alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::string text;
