@@ -137,6 +137,22 @@ constexpr int invisible = 0;
 constexpr int normal = 1;
 constexpr int veryVisible = 2;
 
+// Kitty's keyboard protocol: the query for its flags followed by the primary
+// device attributes query, which every terminal answers; then push and pop of
+// disambiguation, which sends Esc as CSI 27 u.
+constexpr std::string_view askKeyboardProtocol = "\x1b[?u\x1b[c";
+constexpr std::string_view pushDisambiguation = "\x1b[>1u";
+constexpr std::string_view popKeyboardProtocol = "\x1b[<u";
+// The answers normally come at once; a terminal that sends none delays the
+// start by this much.
+constexpr milliseconds replyWait{200};
+
+// Bytes of our own, after ncurses has written what it holds.
+void writeBytes(std::string_view bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+}
+
 constexpr short largestPair = 32767;
 constexpr std::size_t lookCount = 256;
 constexpr int colorsPerLook = 16;
@@ -205,6 +221,7 @@ void TerminalHost::setUpTerminal() {
   }
   prepareCrashReset();
   wrefresh(stdscr);
+  useKeyboardProtocol();
 }
 
 // ncurses switches to the alternate screen, whose contents vanish at the end.
@@ -222,6 +239,31 @@ void TerminalHost::leaveAlternateScreen() {
   blankCapability("smcup");
   blankCapability("rmcup");
   clearok(curscr, TRUE);
+}
+
+// Asks on the terminal's own screen, since kitty keeps the protocol's modes
+// apart for each screen. Keys typed while the answers come are kept for the
+// first collectKeys; answers that come later are swallowed by the decoder.
+void TerminalHost::useKeyboardProtocol() {
+  writeBytes(askKeyboardProtocol);
+  const milliseconds deadline = now() + replyWait;
+  while (!decoder_.deviceAttributesReplied() && pendingSignal == 0) {
+    const milliseconds left = deadline - now();
+    if (left <= milliseconds{0}) {
+      break;
+    }
+    wtimeout(stdscr, static_cast<int>(left.count()));
+    const int input = wgetch(stdscr);
+    if (input == ERR && hungUp()) {
+      break;
+    }
+    takeInput(input, earlyEvents_);
+  }
+  if (decoder_.keyboardFlagsReplied()) {
+    writeBytes(pushDisambiguation);
+    keyboardProtocolOn_ = true;
+    prepareCrashReset();
+  }
 }
 
 void TerminalHost::present(const Screen& screen, TextCursor cursor) {
@@ -257,6 +299,8 @@ void TerminalHost::collectKeys(std::vector<KeyEvent>& events, milliseconds wait)
   }
   endOnSignal();
   endIfHungUp();
+  events.insert(events.end(), earlyEvents_.begin(), earlyEvents_.end());
+  earlyEvents_.clear();
   readBytes(events);
   if (events.empty() && wait > milliseconds{0}) {
     milliseconds limit = wait;
@@ -291,6 +335,9 @@ void TerminalHost::restore() {
   wrefresh(stdscr);
   if (shapeChanged_ && !resetShape_.empty()) {
     putp(resetShape_.c_str());
+  }
+  if (keyboardProtocolOn_) {
+    writeBytes(popKeyboardProtocol);
   }
   std::fflush(stdout);
   endwin();
@@ -349,11 +396,15 @@ void TerminalHost::endOnSignal() {
 // A terminal that has hung up reads as endless end of input: end as SIGHUP
 // would, rather than spin on it.
 void TerminalHost::endIfHungUp() {
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  if (poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+  if (hungUp()) {
     pendingSignal = SIGHUP;
     endOnSignal();
   }
+}
+
+bool TerminalHost::hungUp() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 // ncurses has already taken the new size (LINES and COLS).
@@ -449,12 +500,15 @@ TerminalHost::Look TerminalHost::lookOf(ColorPair color) {
   return look;
 }
 
-// What a crash writes: attributes, colours, cursor and keypad back to normal,
-// and the cursor below the screen.
+// What a crash writes: attributes, colours, cursor, keypad and keyboard
+// protocol back to normal, and the cursor below the screen.
 void TerminalHost::prepareCrashReset() {
   std::string reset = capability("sgr0") + capability("op") + capability("cnorm") + capability("rmkx");
   if (shapeChanged_) {
     reset += resetShape_;
+  }
+  if (keyboardProtocolOn_) {
+    reset += popKeyboardProtocol;
   }
   const std::string address = capability("cup");
   if (!address.empty()) {

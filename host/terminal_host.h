@@ -5,12 +5,15 @@
 // terminal's own screen is used, not the alternate one, so the last screen
 // stays on display after the end. Keys are read as bytes and decoded by the
 // KeyDecoder; the terminal's Ctrl+C, Ctrl+Z, Ctrl+S and Ctrl+\ arrive as keys.
+// A terminal that speaks kitty's keyboard protocol is asked at start to send
+// Esc as a sequence of its own, so that a lone Esc needs no wait.
 //
 // Every way out hands the terminal back as it was: restore() or the
 // destructor, SIGTERM, SIGHUP, SIGINT and SIGQUIT from outside (noticed at
 // the next present or collectKeys, then the program ends by that signal), a
 // hung-up terminal (as SIGHUP), and crashes (a reset string written from the
-// signal handler). One host at a time: the signal handlers serve one.
+// signal handler); the keyboard protocol is turned off on each of them. One
+// host at a time: the signal handlers serve one.
 #pragma once
 
 #include <termios.h>
@@ -61,10 +64,12 @@ class TerminalHost final : public Terminal {
 
   void setUpTerminal();
   void leaveAlternateScreen();
+  void useKeyboardProtocol();
   void readBytes(std::vector<KeyEvent>& events);
   bool takeInput(int input, std::vector<KeyEvent>& events);
   void endOnSignal();
   void endIfHungUp();
+  static bool hungUp();
   void resized();
   void drawRow(int row);
   void drawNotice();
@@ -88,7 +93,9 @@ class TerminalHost final : public Terminal {
   std::string resetShape_;  // terminfo's Se
   bool tooSmall_ = false;
   bool restored_ = false;
+  bool keyboardProtocolOn_ = false;  // pushed by us, to be popped at the end
   KeyDecoder decoder_;
+  std::vector<KeyEvent> earlyEvents_;  // typed while the terminal was asked
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 

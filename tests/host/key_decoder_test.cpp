@@ -403,6 +403,7 @@ TEST(KeyDecoder, EscapeTimings) {
       {"late bytes of a sequence are characters", {{0, esc}, {30, "[A"}}, 100, {lone, key("["), key("A")}},
       {"slow bytes, each within the timeout of the last", {{0, esc}, {20, "["}, {40, "1;5"}, {60, "D"}}, 200,
        {scan(115)}},
+      {"kitty's Esc needs no wait", {{0, csi + "27u"}}, 0, {lone}},
       {"ESC [ alone is Alt+[", {{0, csi}}, 25, {scan(26)}},
       {"ESC O alone is Alt+O", {{0, ss3}}, 25, {scan(24)}},
       {"two lone Escs", {{0, esc}, {40, esc}}, 100, {lone, lone}},

@@ -1,0 +1,319 @@
+#!/usr/bin/env python3
+"""Kitty's keyboard protocol end to end: the game on a pseudo-terminal whose
+answers this script gives, run by CTest.
+
+Usage: kitty_test.py --game PATH [--sanitized] TEST
+
+The game runs on a pseudo-terminal of its own, 80 x 25, TERM=xterm-256color.
+The script reads every byte the game writes, answers its queries as a
+terminal would (kitty, or one that knows only the device attributes), types at
+it and checks what it writes back. Every wait has a deadline. Exit status 0
+passes, 1 fails.
+"""
+
+import argparse
+import fcntl
+import os
+import pty
+import re
+import select
+import signal
+import struct
+import sys
+import tempfile
+import termios
+import time
+
+sys.dont_write_bytecode = True
+
+CSI = b"\x1b["
+ASK_FLAGS = CSI + b"?u"
+ASK_ATTRIBUTES = CSI + b"c"
+PUSH = CSI + b">1u"
+POP = CSI + b"<u"
+FLAGS_REPLY = CSI + b"?0u"
+ATTRIBUTES_REPLY = CSI + b"?62;22c"
+KITTY_ESC = CSI + b"27u"
+KITTY_SHIFT_ESC = CSI + b"27;2u"
+KITTY_CTRL_C = CSI + b"99;5u"
+GOODBYE = b"Bye Bye...."
+PROMPT_1 = b"Player 1 Enter name...?"
+PROMPT_2 = b"Player 2 Enter name...?"
+# The decoder's wait for the rest of a sequence after a bare ESC, less the
+# millisecond its clock may round off.
+ESC_WAIT = 0.025 - 0.001
+# Control sequences, character set choices and other escapes in the output.
+ESCAPES = re.compile(rb"\x1b(\[[0-?]*[ -/]*[@-~]|[()][0-~]|.)")
+
+TESTS = {}
+
+
+class TestFailure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise TestFailure(message)
+
+
+def test(function):
+    TESTS[function.__name__] = function
+    return function
+
+
+class Game:
+    """The game on a pseudo-terminal; `output` holds all it has written."""
+
+    def __init__(self, path):
+        self.output = b""
+        self.status = None
+        self.directory = tempfile.mkdtemp(prefix="sowpits-kitty-")
+        self.errors_path = os.path.join(self.directory, "stderr")
+        environment = {key: value for key, value in os.environ.items()
+                       if not key.startswith(("TMUX", "LC_", "ESCDELAY"))}
+        environment.update(TERM="xterm-256color", LANG="C.UTF-8")
+        self.pid, self.master = pty.fork()
+        if self.pid == 0:
+            try:
+                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+                errors = os.open(self.errors_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
+                os.dup2(errors, 2)
+                os.execve(path, [path], environment)
+            finally:
+                os._exit(127)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        if self.status is None:
+            os.kill(self.pid, signal.SIGKILL)
+            os.waitpid(self.pid, 0)
+        os.close(self.master)
+        try:
+            os.remove(self.errors_path)
+        except FileNotFoundError:
+            pass
+        os.rmdir(self.directory)
+
+    def send(self, data):
+        os.write(self.master, data)
+
+    def read(self, timeout):
+        """Takes what arrives within timeout seconds; False once the game's
+        side of the terminal has closed."""
+        ready, _, _ = select.select([self.master], [], [], max(timeout, 0))
+        if not ready:
+            return True
+        try:
+            chunk = os.read(self.master, 65536)
+        except OSError:
+            return False
+        self.output += chunk
+        return bool(chunk)
+
+    def wait_for(self, data, after=0, timeout=5.0):
+        """Reads until data appears at or after offset `after`; returns where
+        it starts and when it was seen."""
+        deadline = time.monotonic() + timeout
+        while True:
+            at = self.output.find(data, after)
+            if at >= 0:
+                return at, time.monotonic()
+            if time.monotonic() > deadline or not self.read(deadline - time.monotonic()):
+                raise TestFailure(f"timed out waiting for {data!r}; the last output: {self.output[-400:]!r}")
+
+    def wait_for_text(self, text, after=0, timeout=5.0):
+        """Like wait_for, for text written with any escapes between its
+        characters (echo comes a character at a time); returns the end of the
+        output that holds it."""
+        deadline = time.monotonic() + timeout
+        while ESCAPES.sub(b"", self.output[after:]).find(text) < 0:
+            if time.monotonic() > deadline or not self.read(deadline - time.monotonic()):
+                raise TestFailure(f"timed out waiting for {text!r}; the last output: {self.output[-400:]!r}")
+        return len(self.output)
+
+    def quiet_for(self, seconds):
+        """Reads for that long; what came."""
+        start = len(self.output)
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline and self.read(deadline - time.monotonic()):
+            pass
+        return self.output[start:]
+
+    def end(self, timeout=5.0):
+        """Reads to the end of output and returns the exit status."""
+        deadline = time.monotonic() + timeout
+        while self.read(deadline - time.monotonic()):
+            if time.monotonic() > deadline:
+                raise TestFailure(f"the game still runs; the last output: {self.output[-400:]!r}")
+        while self.status is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid != 0:
+                self.status = os.waitstatus_to_exitcode(status)
+            elif time.monotonic() > deadline:
+                raise TestFailure("the game closed its terminal but still runs")
+            else:
+                time.sleep(0.01)
+        return self.status
+
+    def errors(self):
+        with open(self.errors_path, errors="replace") as source:
+            return source.read()
+
+
+def answer_queries(game, kitty):
+    """Waits for the queries, in order, and answers as kitty or as a terminal
+    that knows only the device attributes; returns where the answers end."""
+    asked, _ = game.wait_for(ASK_FLAGS)
+    attributes, _ = game.wait_for(ASK_ATTRIBUTES, after=asked)
+    check(attributes == asked + len(ASK_FLAGS),
+          f"the two queries do not come together: {game.output[asked:attributes + 3]!r}")
+    check(game.output.count(ASK_FLAGS) == 1, "the keyboard protocol is asked for more than once")
+    game.send((FLAGS_REPLY if kitty else b"") + ATTRIBUTES_REPLY)
+    return attributes + len(ASK_ATTRIBUTES)
+
+
+def enter_names(game, first, second, after=0):
+    at, _ = game.wait_for(PROMPT_1, after=after)
+    game.send(first + b"\r")
+    at, _ = game.wait_for(PROMPT_2, after=at)
+    game.send(second + b"\r")
+    # The board shows the second name in the title lines once it is drawn.
+    at, _ = game.wait_for(second, after=at + len(PROMPT_2) + len(second))
+    return at
+
+
+def check_ended(game, kitty):
+    status = game.end()
+    check(status == 0, f"exit status {status}")
+    goodbye = game.output.rfind(GOODBYE)
+    if kitty:
+        check(game.output.count(POP) == 1 and game.output.rfind(POP) > goodbye,
+              f"{POP!r} not written once after the goodbye screen; the end: {game.output[-200:]!r}")
+    else:
+        check(POP not in game.output, "the keyboard protocol was popped without a push")
+    errors = game.errors()
+    check(not errors, f"the game wrote to standard error: {errors!r}")
+
+
+@test
+def kitty_escape(args):
+    """Kitty answers: disambiguation is pushed, CSI 27 u is the lone Esc at
+    once, and the protocol is popped at the end."""
+    with Game(args.game) as game:
+        answered = answer_queries(game, kitty=True)
+        pushed, _ = game.wait_for(PUSH, after=answered)
+        check(game.output.count(PUSH) == 1, "disambiguation is pushed more than once")
+        board = enter_names(game, b"Ann", b"Bob", after=pushed)
+        game.quiet_for(0.1)
+        # Then an unfinished sequence kept growing, a byte every few
+        # milliseconds: the decoder never has the quiet a bare ESC waits for,
+        # so the goodbye must come from CSI 27 u alone.
+        sent = time.monotonic()
+        game.send(KITTY_ESC + CSI + b"1")
+        deadline = sent + (10 if args.sanitized else 3)
+        while GOODBYE not in game.output[board:]:
+            check(time.monotonic() < deadline, f"no goodbye screen after CSI 27 u: {game.output[-300:]!r}")
+            game.send(b";")
+            game.read(0.005)
+        latency = time.monotonic() - sent
+        print(f"goodbye screen {latency * 1000:.1f} ms after CSI 27 u")
+        check_ended(game, kitty=True)
+
+
+@test
+def device_attributes_only(args):
+    """A terminal without the protocol: nothing is pushed, and a bare ESC is
+    the lone Esc after the usual wait."""
+    with Game(args.game) as game:
+        answer_queries(game, kitty=False)
+        board = enter_names(game, b"Ann", b"Bob")
+        check(PUSH not in game.output, "disambiguation pushed on a terminal that did not answer for it")
+        game.quiet_for(0.1)
+        sent = time.monotonic()
+        game.send(b"\x1b")
+        _, seen = game.wait_for(GOODBYE, after=board)
+        # Without the protocol a bare ESC may begin a sequence: it counts only
+        # once the decoder's wait has passed.
+        latency = seen - sent
+        print(f"goodbye screen {latency * 1000:.1f} ms after a bare ESC")
+        check(latency >= ESC_WAIT, f"the goodbye came {latency * 1000:.1f} ms after ESC, before the wait")
+        check_ended(game, kitty=False)
+
+
+@test
+def kitty_shift_escape(args):
+    """Shift+Esc at a name prompt is an ordinary key that clears the line; it
+    does not end the game."""
+    with Game(args.game) as game:
+        answered = answer_queries(game, kitty=True)
+        pushed, _ = game.wait_for(PUSH, after=answered)
+        at, _ = game.wait_for(PROMPT_1, after=pushed)
+        game.send(b"Ann")
+        at = game.wait_for_text(b"Ann", after=at)
+        game.send(KITTY_SHIFT_ESC)
+        game.send(b"Zoe\r")
+        # A lone Esc would act once the line is accepted.
+        try:
+            at, _ = game.wait_for(PROMPT_2, after=at)
+        except TestFailure:
+            check(GOODBYE not in game.output, "Shift+Esc was taken for the lone Esc: the goodbye screen came")
+            raise
+        game.send(b"Bob\r")
+        board, _ = game.wait_for(b"Zoe", after=at + len(PROMPT_2) + len(b"Bob"))
+        # The board's names: the first is Zoe alone, Ann was cleared.
+        drawn = game.output[at + len(PROMPT_2):]
+        check(b"Ann" not in drawn, f"Ann is still part of the first name: {drawn!r}")
+        game.send(KITTY_ESC)
+        game.wait_for(GOODBYE, after=board)
+        check_ended(game, kitty=True)
+
+
+@test
+def kitty_ways_out(args):
+    """Every way out pops the protocol once: Break (Ctrl+C as kitty sends it),
+    the end signals and a crash."""
+    ways = ["Break", signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGSEGV]
+    for way in ways:
+        name = way if isinstance(way, str) else way.name
+        with Game(args.game) as game:
+            answered = answer_queries(game, kitty=True)
+            pushed, _ = game.wait_for(PUSH, after=answered)
+            at, _ = game.wait_for(PROMPT_1, after=pushed)
+            game.send(b"ab")
+            at = game.wait_for_text(b"ab", after=at)
+            if way == "Break":
+                game.send(KITTY_CTRL_C)
+                game.wait_for_text(b"Hit any key to return to system", after=at)
+                check(POP not in game.output, f"{name}: popped before the last key")
+                game.send(b"x")
+                expected = {130}
+            else:
+                os.kill(game.pid, way)
+                # A sanitizer reports a crash in its own way and status.
+                expected = None if way == signal.SIGSEGV and args.sanitized else {-way, 128 + way}
+            status = game.end()
+            check(expected is None or status in expected, f"{name}: exit status {status}, expected {expected}")
+            check(game.output.count(POP) == 1 and game.output.rfind(POP) > at,
+                  f"{name}: {POP!r} not written once at the end: {game.output[-200:]!r}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--sanitized", action="store_true", help="the game runs under sanitizers")
+    parser.add_argument("test", choices=sorted(TESTS))
+    args = parser.parse_args()
+    try:
+        TESTS[args.test](args)
+    except TestFailure as failure:
+        print(f"FAILED {args.test}: {failure}")
+        return 1
+    print(f"passed {args.test}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
