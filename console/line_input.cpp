@@ -109,13 +109,25 @@ Text Console::readLine(std::string_view prompt) {
     LineEcho echo(screen_);
     LineEditor editor(echo.firstColumn());
     EditResult result = EditResult::edited;
+    bool changed = true;
     while (result != EditResult::accepted && result != EditResult::interrupted) {
-      echo.show(editor.line(), editor.cursor());
-      cursor_ = {editor.insertMode() ? CursorShape::halfBlock : CursorShape::underline, echo.cellOf(editor.cursor())};
+      if (changed) {
+        echo.show(editor.line(), editor.cursor());
+        cursor_ = {editor.insertMode() ? CursorShape::halfBlock : CursorShape::underline,
+                   echo.cellOf(editor.cursor())};
+      }
+      // A refused key may still have done part of its work (Tab at the
+      // length limit); one that changed nothing needs no redraw, which keeps
+      // a long paste into a full line cheap.
+      const std::size_t length = editor.line().size();
+      const std::size_t cursor = editor.cursor();
+      const bool insertMode = editor.insertMode();
       result = editor.apply(waitForKey());
       if (result == EditResult::beep) {
         terminal_.beep();
       }
+      changed = result == EditResult::edited || editor.line().size() != length || editor.cursor() != cursor ||
+                editor.insertMode() != insertMode;
     }
     cursor_ = TextCursor{};
     const Position end = echo.endOf(editor.line());
