@@ -163,26 +163,29 @@ class Game:
             return source.read()
 
 
-def answer_queries(game, kitty):
+def answer_queries(game, kitty, typed=(b"", b"")):
     """Waits for the queries, in order, and answers as kitty or as a terminal
-    that knows only the device attributes; returns where the answers end."""
+    that knows only the device attributes, with keys typed before and between
+    the answers; returns where the queries end."""
     asked, _ = game.wait_for(ASK_FLAGS)
     attributes, _ = game.wait_for(ASK_ATTRIBUTES, after=asked)
     check(attributes == asked + len(ASK_FLAGS),
           f"the two queries do not come together: {game.output[asked:attributes + 3]!r}")
     check(game.output.count(ASK_FLAGS) == 1, "the keyboard protocol is asked for more than once")
-    game.send((FLAGS_REPLY if kitty else b"") + ATTRIBUTES_REPLY)
+    game.send(typed[0] + (FLAGS_REPLY if kitty else b"") + typed[1] + ATTRIBUTES_REPLY)
     return attributes + len(ASK_ATTRIBUTES)
 
 
-def enter_names(game, first, second, after=0):
+def enter_names(game, first, second, after=0, typed_ahead=b""):
     at, _ = game.wait_for(PROMPT_1, after=after)
+    if typed_ahead:
+        game.wait_for_text(typed_ahead, after=at)
     game.send(first + b"\r")
     at, _ = game.wait_for(PROMPT_2, after=at)
     game.send(second + b"\r")
-    # The board shows the second name in the title lines once it is drawn.
-    at, _ = game.wait_for(second, after=at + len(PROMPT_2) + len(second))
-    return at
+    # Echo comes a character at a time: the name in one piece is the board's.
+    board, _ = game.wait_for(second, after=at + len(PROMPT_2))
+    return at + len(PROMPT_2), board
 
 
 def check_ended(game, kitty):
@@ -201,12 +204,14 @@ def check_ended(game, kitty):
 @test
 def kitty_escape(args):
     """Kitty answers: disambiguation is pushed, CSI 27 u is the lone Esc at
-    once, and the protocol is popped at the end."""
+    once, and the protocol is popped at the end. Keys typed among the answers
+    reach the first name."""
     with Game(args.game) as game:
-        answered = answer_queries(game, kitty=True)
+        answered = answer_queries(game, kitty=True, typed=(b"An", b"n"))
         pushed, _ = game.wait_for(PUSH, after=answered)
         check(game.output.count(PUSH) == 1, "disambiguation is pushed more than once")
-        board = enter_names(game, b"Ann", b"Bob", after=pushed)
+        named, board = enter_names(game, b"", b"Bob", after=pushed, typed_ahead=b"Ann")
+        game.wait_for(b"Ann", after=named)
         game.quiet_for(0.1)
         # Then an unfinished sequence kept growing, a byte every few
         # milliseconds: the decoder never has the quiet a bare ESC waits for,
@@ -229,7 +234,7 @@ def device_attributes_only(args):
     the lone Esc after the usual wait."""
     with Game(args.game) as game:
         answer_queries(game, kitty=False)
-        board = enter_names(game, b"Ann", b"Bob")
+        _, board = enter_names(game, b"Ann", b"Bob")
         check(PUSH not in game.output, "disambiguation pushed on a terminal that did not answer for it")
         game.quiet_for(0.1)
         sent = time.monotonic()
