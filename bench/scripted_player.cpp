@@ -1,0 +1,156 @@
+#include "bench/scripted_player.h"
+
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+
+#include "game/layout.h"
+
+namespace sowpits::bench {
+
+namespace {
+
+using namespace layout;
+
+constexpr int playerTwoHeadCode = upArrowCode + 1;
+constexpr char resultKey = ' ';
+// No round of the rule comes near this; more means the game or the reading
+// of the screen has gone wrong.
+constexpr int keysPerRoundLimit = 5000;
+
+std::string rowText(const Screen& screen, int row) {
+  std::string text;
+  for (int column = 1; column <= screenColumns; ++column) {
+    text.push_back(static_cast<char>(screen.cell(row, column).code));
+  }
+  return text;
+}
+
+int countAt(const Screen& screen, Position at) {
+  int count = 0;
+  for (int column = at.column + 1; column <= screenColumns; ++column) {
+    const int code = screen.cell(at.row, column).code;
+    if (code < '0' || code > '9') {
+      break;
+    }
+    count = count * 10 + (code - '0');
+  }
+  return count;
+}
+
+Position countCell(int index) {
+  if (index == storeOfPlayer1) {
+    return {storeRow, player1StoreColumn};
+  }
+  if (index == storeOfPlayer2) {
+    return {storeRow, player2StoreColumn};
+  }
+  if (index < storeOfPlayer1) {
+    return {player1PitRow, rightmostPitColumn - pitSpacing * index};
+  }
+  return {player2PitRow, leftmostPitColumn + pitSpacing * (index - firstPitOfPlayer2)};
+}
+
+// Sowing steps from the selected pit to the mover's own store.
+int distanceToStore(PlayerNumber player, CursorPosition cursor) {
+  return player == 1 ? storeOfPlayer1 - cursor : cursor + 1;
+}
+
+int selectedPit(PlayerNumber player, CursorPosition cursor) { return player == 1 ? cursor : facingPit(cursor); }
+
+std::vector<KeyEvent> keys(std::string_view text) {
+  std::vector<KeyEvent> events;
+  for (const char c : text) {
+    events.push_back(KeyEvent{KeyEvent::Kind::key, Key(1, c)});
+  }
+  return events;
+}
+
+}  // namespace
+
+BoardView readBoard(const Screen& screen) {
+  BoardView view;
+  for (int column = arrowAreaColumn; column < arrowAreaColumn + static_cast<int>(arrowAreaBlanks.size()); ++column) {
+    if (screen.cell(arrowAreaTopRow, column).code == upArrowCode) {
+      view.player = 1;
+    } else if (screen.cell(arrowAreaBottomRow, column).code == playerTwoHeadCode) {
+      view.player = 2;
+    } else {
+      continue;
+    }
+    view.cursor = (arrowRightmostColumn - column) / pitSpacing;
+    break;
+  }
+  for (int index = 0; index < hollowCount; ++index) {
+    seeds(view.board, index) = static_cast<std::int16_t>(countAt(screen, countCell(index)));
+  }
+  return view;
+}
+
+CursorPosition chooseMove(const BoardView& view) {
+  std::optional<CursorPosition> nearest;
+  for (int distance = 1; distance <= pitsPerRow; ++distance) {
+    const CursorPosition cursor = view.player == 1 ? storeOfPlayer1 - distance : distance - 1;
+    const int held = seeds(view.board, selectedPit(view.player, cursor));
+    if (held == distanceToStore(view.player, cursor)) {
+      return cursor;
+    }
+    if (held > 0 && !nearest) {
+      nearest = cursor;
+    }
+  }
+  if (!nearest) {
+    throw std::runtime_error("the player to move has no seeds");
+  }
+  return *nearest;
+}
+
+ScriptedPlayer::ScriptedPlayer(std::string name1, std::string name2, int rounds)
+    : names_{std::move(name1), std::move(name2)}, rounds_(rounds) {}
+
+std::vector<KeyEvent> ScriptedPlayer::nameStep(const Screen& screen) {
+  const int player = nameSteps_ / 2 + 1;
+  const std::string prompt = " Player " + std::to_string(player) + " Enter name...? ";
+  if (rowText(screen, screen.position().row).find(prompt) == std::string::npos) {
+    throw std::runtime_error("expected the prompt for player " + std::to_string(player) + "'s name");
+  }
+  const bool typeName = nameSteps_ % 2 == 0;
+  ++nameSteps_;
+  return typeName ? keys(names_[player - 1]) : keys(std::string(1, keyCode::enter));
+}
+
+std::optional<std::vector<KeyEvent>> ScriptedPlayer::next(const Screen& screen) {
+  if (nameSteps_ < 4) {
+    return nameStep(screen);
+  }
+  const std::string result = rowText(screen, resultRow);
+  if (result.find(" wins...") != std::string::npos || result.find("It's a Draw...") != std::string::npos) {
+    if (!resultShown_) {
+      resultShown_ = true;
+      ++resultsSeen_;
+      movesThisRound_ = 0;
+    }
+    return keys(std::string(1, resultKey));
+  }
+  resultShown_ = false;
+  if (resultsSeen_ >= rounds_) {
+    return std::nullopt;
+  }
+  const BoardView view = readBoard(screen);
+  if (view.player == 0) {
+    throw std::runtime_error("expected the board with the arrow");
+  }
+  if (++movesThisRound_ > keysPerRoundLimit) {
+    throw std::runtime_error("the round does not end");
+  }
+  const CursorPosition target = chooseMove(view);
+  if (target > view.cursor) {
+    return keys("4");
+  }
+  if (target < view.cursor) {
+    return keys("6");
+  }
+  return keys("5");
+}
+
+}  // namespace sowpits::bench
