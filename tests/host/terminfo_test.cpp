@@ -60,8 +60,9 @@ class Terminfo {
 };
 
 TEST(TerminfoKeys, EveryKeyStringDecodesToItsKey) {
+  // xterm-kitty comes with kitty's own terminfo package, where installed.
   const char* terminals[] = {"xterm-256color", "xterm", "tmux-256color", "screen",
-                             "linux",          "rxvt-unicode", "vt220"};
+                             "linux",          "rxvt-unicode", "vt220", "xterm-kitty"};
   int checked = 0;
   for (const char* name : terminals) {
     Terminfo terminfo(name);
