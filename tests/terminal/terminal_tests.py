@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Real-terminal tests of the console demo and the game, run by CTest.
+"""Real-terminal tests of the console demo, run by CTest; the game's own are
+in game_terminal_tests.py.
 
 Usage: terminal_tests.py --demo PATH --game PATH [--term TERM] [--sanitized] TEST
 
@@ -8,7 +9,6 @@ types at it and reads the screen. Exit status 0 passes, 1 fails, 77 skips
 (tmux is not installed).
 """
 
-import argparse
 import os
 import signal
 import subprocess
@@ -20,8 +20,8 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from tmux_session import (PROMPT_MARKER, SKIP, Session, Skip, TestFailure, check, cpu_seconds,  # noqa: E402
-                          process_ended)
+from tmux_session import (PROMPT_MARKER, Session, TestFailure, check, check_restored, cpu_seconds,  # noqa: E402
+                          process_ended, run_tests)
 
 TESTS = {}
 
@@ -44,35 +44,6 @@ def start_demo(args, **options):
     session = Session([args.demo], term=args.term, **options)
     session.wait_for_text("Name? ")
     return session
-
-
-def check_restored(session, status, height=25, screen_rows=(), quiet=True):
-    """The program ended with `status` (None: any) and left the terminal as it
-    was; quiet: it wrote nothing to standard error.
-
-    screen_rows: (row, text) pairs of the program's last screen, rows as the
-    program wrote them; on a 25-row pane the prompt's line end has moved them
-    up one.
-    """
-    actual = session.exit_status()
-    check(status is None or actual == status, f"exit status {actual}, expected {status}")
-    grid = session.wait_for_text(PROMPT_MARKER)
-    shift = 1 if height <= 25 else 0
-    for row, text in screen_rows:
-        shown = grid.text(row - shift)
-        check(text in shown, f"the last screen is gone: row {row - shift} is {shown!r}, expected {text!r}\n"
-                             f"{grid.dump()}")
-    marker_row = grid.find(PROMPT_MARKER)
-    expected_row = 25 if height <= 25 else 26
-    check(marker_row == expected_row and grid.text(marker_row).startswith(PROMPT_MARKER),
-          f"the shell prompt is on row {marker_row}, expected row {expected_row} column 1\n{grid.dump()}")
-    check(session.pane("#{alternate_on}") == "0", "the terminal is still on the alternate screen")
-    check(session.pane("#{cursor_flag}") == "1", "the cursor is still hidden")
-    modes = session.wait_for_file("stty", "stty -a after the program").split()
-    for mode in ("echo", "icanon", "isig", "ixon", "icrnl", "opost"):
-        check(mode in modes and f"-{mode}" not in modes, f"terminal mode {mode} not restored: {modes}")
-    errors = session.file("stderr")
-    check(not quiet or not errors, f"the program wrote to standard error: {errors!r}")
 
 
 def check_demo_screen(args, grid, glyphs=GLYPH_ROW):
@@ -330,51 +301,5 @@ def unusable_terminals(args):
             check(not (session.file("out") or ""), f"{name}: output {session.file('out')!r}")
 
 
-@test
-def game(args):
-    """The game itself: the names, a move, and Esc to the goodbye screen."""
-    with Session([args.game], term=args.term) as session:
-        session.wait_for_text("Player 1 Enter name...? ")
-        session.type("Ann")
-        session.send("Enter")
-        session.wait_for_text("Player 2 Enter name...? ")
-        session.type("Bob")
-        session.send("Enter")
-        grid = session.wait_for(lambda g: g.find("Ann") and g.find("Bob"), "the board with both names")
-        board = grid.dump()
-        session.send("5")
-        session.wait_for(lambda g: g.dump() != board, "the board after a move")
-        session.send("Escape")
-        session.wait_for_text("Bye Bye....")
-        status = session.exit_status(timeout=10)
-        check(status == 0, f"exit status {status}")
-        grid = session.wait_for_text(PROMPT_MARKER)
-        check(grid.find("Bye Bye....") is not None, f"the goodbye screen is gone:\n{grid.dump()}")
-        check(session.pane("#{cursor_flag}") == "1", "the cursor is still hidden")
-        check(session.pane("#{alternate_on}") == "0", "the terminal is still on the alternate screen")
-        modes = session.wait_for_file("stty", "stty -a after the game").split()
-        check("echo" in modes and "icanon" in modes, f"terminal modes not restored: {modes}")
-
-
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--demo", required=True)
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--term", default="tmux-256color")
-    parser.add_argument("--sanitized", action="store_true", help="the programs run under sanitizers")
-    parser.add_argument("test", choices=sorted(TESTS))
-    args = parser.parse_args()
-    try:
-        TESTS[args.test](args)
-    except Skip as reason:
-        print(f"skipped: {reason}")
-        return SKIP
-    except TestFailure as failure:
-        print(f"FAILED {args.test} ({args.term}): {failure}")
-        return 1
-    print(f"passed {args.test} ({args.term})")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_tests(TESTS))

@@ -10,8 +10,12 @@ its cursor can still be read after the program has ended.
 Screens are read with capture-pane -e into a grid of cells (character,
 foreground, background, bold); rows and columns count from 1. Every wait has a
 deadline and fails with the screen it last saw.
+
+Also here: the check that a program has handed the terminal back, and the
+command line every test script shares.
 """
 
+import argparse
 import os
 import re
 import shlex
@@ -48,10 +52,15 @@ class Cell:
 
 
 class Grid:
-    """The cells of a captured pane; None colours are the terminal's default."""
+    """The cells of a captured pane; None colours are the terminal's default.
+    A row holds the cells up to the last one the terminal has used; cells
+    after it were never written or were erased, and read as default blanks."""
 
     def __init__(self, rows):
         self.rows = rows
+
+    def used(self, row, column):
+        return row - 1 < len(self.rows) and column - 1 < len(self.rows[row - 1])
 
     def cell(self, row, column):
         line = self.rows[row - 1] if row - 1 < len(self.rows) else []
@@ -200,6 +209,19 @@ class Session:
     def type(self, text):
         self.tmux("send-keys", "-t", "test", "-l", text)
 
+    def send_bytes(self, data):
+        """Raw bytes, as a terminal would pass them on; one read if short."""
+        for start in range(0, len(data), 256):
+            self.tmux("send-keys", "-t", "test", "-H", *(f"{byte:02x}" for byte in data[start:start + 256]))
+
+    def paste(self, data):
+        """Bytes of any length in one go, through a tmux paste buffer (kept
+        as they are: no line feed becomes a carriage return)."""
+        path = os.path.join(self.directory, "paste")
+        with open(path, "wb") as out:
+            out.write(data)
+        self.tmux("load-buffer", "-b", "paste", path, ";", "paste-buffer", "-d", "-r", "-b", "paste", "-t", "test")
+
     def resize(self, width, height):
         self.tmux("resize-window", "-t", "test", "-x", str(width), "-y", str(height))
 
@@ -237,6 +259,18 @@ class Session:
     def program_pid(self):
         return int(self.wait_for_file("pid", "the program to start").strip())
 
+    def wait_idle(self, timeout=5.0):
+        """Waits until the program sleeps in its wait for keys (poll with a
+        timeout): it has finished what it was doing and polled in vain."""
+        pid = self.program_pid()
+        deadline = time.monotonic() + timeout
+        while not waiting_in_poll(pid):
+            if process_ended(pid):
+                raise TestFailure(f"the program has ended; the screen:\n{self.screen().dump()}")
+            if time.monotonic() > deadline:
+                raise TestFailure(f"the program stays busy; the screen:\n{self.screen().dump()}")
+            time.sleep(0.005)
+
     def exit_status(self, timeout=5.0):
         return int(self.wait_for_file("status", "the program to end", timeout).strip())
 
@@ -247,10 +281,91 @@ def cpu_seconds(pid):
         return int(source.read().split()[0]) / 1e9
 
 
+def waiting_in_poll(pid):
+    try:
+        with open(f"/proc/{pid}/wchan") as source:
+            return source.read().strip() == "do_sys_poll"
+    except (FileNotFoundError, ProcessLookupError):
+        return False
+
+
 def process_ended(pid):
     """True once the process is gone or a zombie."""
     try:
         with open(f"/proc/{pid}/stat") as source:
             return source.read().rsplit(")", 1)[1].split()[0] in ("Z", "X")
-    except FileNotFoundError:
+    except (FileNotFoundError, ProcessLookupError):
         return True
+
+
+# Terminal modes a program may change, as tmux reports them for the pane.
+MODE_FORMATS = ("alternate_on", "cursor_flag", "insert_flag", "keypad_cursor_flag", "keypad_flag",
+                "mouse_any_flag", "mouse_sgr_flag", "origin_flag", "wrap_flag", "scroll_region_upper",
+                "scroll_region_lower", "pane_title", "window_name")
+
+
+def terminal_modes(session):
+    values = session.pane("\t".join("#{" + name + "}" for name in MODE_FORMATS)).split("\t")
+    return dict(zip(MODE_FORMATS, values))
+
+
+def check_restored(session, status, height=25, screen_rows=(), quiet=True):
+    """The program ended with `status` (None: any) and left the terminal as it
+    was; quiet: it wrote nothing to standard error.
+
+    screen_rows: (row, text) pairs of the program's last screen, rows as the
+    program wrote them; on a 25-row pane the prompt's line end has moved them
+    up one. Returns the screen with the shell's prompt marker on it.
+    """
+    actual = session.exit_status()
+    check(status is None or actual == status, f"exit status {actual}, expected {status}")
+    grid = session.wait_for_text(PROMPT_MARKER)
+    shift = 1 if height <= 25 else 0
+    for row, text in screen_rows:
+        shown = grid.text(row - shift)
+        check(text in shown, f"the last screen is gone: row {row - shift} is {shown!r}, expected {text!r}\n"
+                             f"{grid.dump()}")
+    marker_row = grid.find(PROMPT_MARKER)
+    expected_row = 25 if height <= 25 else 26
+    check(marker_row == expected_row and grid.text(marker_row).startswith(PROMPT_MARKER),
+          f"the shell prompt is on row {marker_row}, expected row {expected_row} column 1\n{grid.dump()}")
+    # What the shell writes after the program comes in the terminal's own colours.
+    for column in range(1, len(PROMPT_MARKER) + 1):
+        cell = grid.cell(marker_row, column)
+        check(cell.fg is None and cell.bg is None and not cell.bold,
+              f"attributes not reset: the shell's prompt shows as {cell}")
+    modes = terminal_modes(session)
+    for name, value in (("alternate_on", "0"), ("cursor_flag", "1"), ("keypad_flag", "0"),
+                        ("keypad_cursor_flag", "0"), ("insert_flag", "0"), ("origin_flag", "0")):
+        check(modes[name] == value, f"terminal mode {name} is {modes[name]} after the program, expected {value}")
+    modes = session.wait_for_file("stty", "stty -a after the program").split()
+    for mode in ("echo", "icanon", "isig", "ixon", "icrnl", "opost"):
+        check(mode in modes and f"-{mode}" not in modes, f"terminal mode {mode} not restored: {modes}")
+    errors = session.file("stderr")
+    check(not quiet or not errors, f"the program wrote to standard error: {errors!r}")
+    return grid
+
+
+def run_tests(tests):
+    """The command line of a test script: --game PATH [--demo PATH] [--term
+    TERM] [--size COLUMNSxROWS] [--sanitized] TEST. Exit status 0 passes, 1
+    fails, 77 skips."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--demo")
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--term", default="tmux-256color")
+    parser.add_argument("--size", default="80x25", help="the pane's columns and rows")
+    parser.add_argument("--sanitized", action="store_true", help="the programs run under sanitizers")
+    parser.add_argument("test", choices=sorted(tests))
+    args = parser.parse_args()
+    args.width, args.height = (int(part) for part in args.size.split("x"))
+    try:
+        tests[args.test](args)
+    except Skip as reason:
+        print(f"skipped: {reason}")
+        return SKIP
+    except TestFailure as failure:
+        print(f"FAILED {args.test} ({args.term}, {args.size}): {failure}")
+        return 1
+    print(f"passed {args.test} ({args.term}, {args.size})")
+    return 0

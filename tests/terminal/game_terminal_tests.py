@@ -1,0 +1,687 @@
+#!/usr/bin/env python3
+"""Real-terminal tests of the game, run by CTest.
+
+Usage: game_terminal_tests.py --game PATH [--term TERM] [--size COLUMNSxROWS] TEST
+
+Each test starts the game in a private tmux pane (see tmux_session.py),
+types at it and reads the screen; rounds are played through the keys and
+checked after every key against the model of the rules in sowing_model.py.
+Exit status 0 passes, 1 fails, 77 skips (tmux is not installed).
+
+Rows and columns count from 1.
+"""
+
+import os
+import pty
+import signal
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+import unicodedata
+
+# The tests run from the source tree, which must stay clean.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import sowing_model as model  # noqa: E402
+from tmux_session import (PROMPT_MARKER, Session, TestFailure, check, check_restored, cpu_seconds,  # noqa: E402
+                          process_ended, run_tests, terminal_modes)
+
+TESTS = {}
+
+FIRST_PROMPT = " Player 1 Enter name...? "
+SECOND_PROMPT = " Player 2 Enter name...? "
+PROMPT_ROW = 5
+TITLE = (2, 32, "2-Player Sowpits")
+UNDERLINE = (3, 32, "~" * 16)
+ANSI_BLUE = 4
+GREY = 7
+SCREEN_ROWS = 25
+SCREEN_COLUMNS = 80
+
+# The arrow's glyphs (codes 24, 25 and 186) in a UTF-8 locale and without one.
+UNICODE_ARROW = {"up": "\u2191", "down": "\u2193", "shaft": "\u2551"}
+ASCII_ARROW = {"up": "^", "down": "v", "shaft": "|"}
+
+END_SIGNALS = ("SIGTERM", "SIGHUP", "SIGINT", "SIGQUIT")
+# Within this time after a hang-up the program must be gone.
+HANG_UP_DEADLINE = 2.0
+# A program that ends promptly uses a small part of that time.
+HANG_UP_CPU = 0.3
+
+
+def test(function):
+    TESTS[function.__name__] = function
+    return function
+
+
+def start_game(args, **options):
+    options.setdefault("width", args.width)
+    options.setdefault("height", args.height)
+    session = Session([args.game], term=args.term, **options)
+    session.wait_for(lambda grid: grid.text(PROMPT_ROW) == FIRST_PROMPT.rstrip(), "the first name prompt")
+    return session
+
+
+def text_at(grid, row, column, length):
+    return "".join(grid.cell(row, column + offset).char for offset in range(length))
+
+
+def count_at(grid, row, column):
+    """The count whose number form begins at the cell, or None."""
+    digits = ""
+    for offset in range(1, 3):
+        char = grid.cell(row, column + offset).char
+        if not char.isdigit():
+            break
+        digits += char
+    return int(digits) if digits else None
+
+
+def board_of(grid):
+    return tuple(count_at(grid, row, column) for row, column in model.COUNT_CELLS)
+
+
+# The arrow's rows for each player, head first: it grows from row 13 towards
+# the row of pits of the player to move.
+ARROW_ROWS = {1: (11, 12, 13), 2: (15, 14, 13)}
+
+
+def arrow_of(grid, glyphs=UNICODE_ARROW):
+    """(player, column) of the arrow the screen shows; None unless there is
+    exactly one whole arrow and nothing else in the arrow area (rows 11 to
+    15, columns 8 to 69)."""
+    figures = []
+    for column in range(8, 70):
+        for player, head in ((1, glyphs["up"]), (2, glyphs["down"])):
+            rows = ARROW_ROWS[player]
+            if [grid.cell(row, column).char for row in rows] == [head, glyphs["shaft"], glyphs["shaft"]]:
+                figures.append((player, column))
+    if len(figures) != 1:
+        return None
+    player, column = figures[0]
+    for row in range(11, 16):
+        for other in range(8, 70):
+            if (other != column or row not in ARROW_ROWS[player]) and grid.cell(row, other).char != " ":
+                return None
+    return figures[0]
+
+
+def shows(game, glyphs=UNICODE_ARROW):
+    """Whether a screen shows the model's board and arrow."""
+    return lambda grid: board_of(grid) == game.board and \
+        arrow_of(grid, glyphs) == (game.player, model.arrow_column(game.cursor))
+
+
+def describe(grid, glyphs=UNICODE_ARROW):
+    return f"board {board_of(grid)}, arrow {arrow_of(grid, glyphs)}\n{grid.dump()}"
+
+
+def read_first_player(session, glyphs=UNICODE_ARROW):
+    """Waits for a new round's screen; returns the player drawn to start."""
+    def fresh(grid):
+        return board_of(grid) == model.START_BOARD and arrow_of(grid, glyphs) is not None and \
+            all(grid.text(row) == "" for row in (1, 4, 5, 6, 7, 17)) and grid.find("Score") is not None
+    grid = session.wait_for(fresh, "a new round's board")
+    player, column = arrow_of(grid, glyphs)
+    check(column == model.arrow_column(model.START_CURSOR), f"a round starts with the arrow in column 46:\n"
+                                                            f"{grid.dump()}")
+    return player
+
+
+def enter_names(session, first="Ann", second="Bob", glyphs=UNICODE_ARROW):
+    """Types both names; returns the model of the first round."""
+    session.type(first)
+    session.send("Enter")
+    session.wait_for_text(SECOND_PROMPT)
+    session.type(second)
+    session.send("Enter")
+    game = model.Game(read_first_player(session, glyphs))
+    session.wait_for(shows(game, glyphs), "the starting board")
+    return game
+
+
+def press(session, game, key, glyphs=UNICODE_ARROW):
+    """One key of play; waits until the game has shown what the model says
+    and gone back to polling, so that the next key, even the same one,
+    counts as a press of its own."""
+    game.press(key)
+    session.send(key)
+    try:
+        session.wait_for(shows(game, glyphs), f"the board after {key!r}")
+    except TestFailure:
+        grid = session.screen()
+        raise TestFailure(f"after {key!r} expected board {game.board}, arrow of player {game.player} in column "
+                          f"{model.arrow_column(game.cursor)}; the screen shows {describe(grid, glyphs)}") from None
+    session.wait_idle()
+
+
+def play_round(session, game, glyphs=UNICODE_ARROW, names=("Ann", "Bob")):
+    """Plays the round on to its end through the keys, in a few moves;
+    returns the result line the screen shows."""
+    for key in model.keys_for(model.short_round(game.board, game.player), game.cursor):
+        check(not game.over, "the planned round goes on after its end")
+        press(session, game, key, glyphs)
+    check(game.over, "the planned round did not end")
+    store1, store2 = game.board[6], game.board[13]
+    result = "It's a Draw..." if store1 == store2 else f"{names[0] if store1 > store2 else names[1]} wins..."
+    session.wait_for(lambda g: text_at(g, 17, 30, len(result)) == result, f"the result {result!r}")
+    return result
+
+
+def hold_the_wipe(session):
+    """Presses the key that ends the result display and stops the program
+    (SIGSTOP) once the wipe has begun. True when it was caught in the wipe,
+    False when it had already cleared the screen for the next round."""
+    pid = session.program_pid()
+    session.send("x")
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        # Row 1 of the board screen is blank; the wipe's first letters fall in
+        # rows 1 and 2, columns 1 and 2, and stay until its second pass.
+        if wipe_letters_at_top(session.screen()):
+            os.kill(pid, signal.SIGSTOP)
+            return wipe_letters_at_top(session.screen())
+        time.sleep(0.001)
+    raise TestFailure(f"the wipe never began; the screen:\n{session.screen().dump()}")
+
+
+def wipe_letters_at_top(grid, rows=(1, 2)):
+    return any(65 <= ord(char) <= 125 for row in rows for char in text_at(grid, row, 1, 2))
+
+
+def reach_the_wipe(session, game):
+    """Plays rounds until the program is held in the middle of a wipe; the
+    wipe is fast (a few tenths of a second), so the stop may come late."""
+    for _ in range(3):
+        play_round(session, game)
+        if hold_the_wipe(session):
+            return
+        os.kill(session.program_pid(), signal.SIGCONT)
+        game = model.Game(read_first_player(session))
+        session.wait_idle()
+    raise TestFailure("the program was never caught in the wipe")
+
+
+def erases_in_colour(term):
+    """Whether the terminal type erases in the current background (bce):
+    then ncurses blanks with erases, and tmux's capture leaves out erased
+    cells at a row's end, whatever their colour."""
+    return subprocess.run(["tput", "-T", term, "bce"], capture_output=True).returncode == 0
+
+
+def check_board_cells(args, grid):
+    """The game's 80 x 25 cells are light grey on blue (blanks: on blue); a
+    larger terminal shows nothing of the game beyond them."""
+    erased = erases_in_colour(args.term)
+    for row in range(1, args.height + 1):
+        for column in range(1, args.width + 1):
+            cell = grid.cell(row, column)
+            if row > SCREEN_ROWS or column > SCREEN_COLUMNS:
+                check(cell.char == " " and cell.bg is None,
+                      f"row {row}, column {column} outside the game's screen is {cell}\n{grid.dump()}")
+            elif not grid.used(row, column):
+                check(erased, f"row {row}, column {column} was never written\n{grid.dump()}")
+            elif cell.char == " ":
+                check(cell.bg == ANSI_BLUE and cell.fg in (GREY, None) and not cell.bold,
+                      f"the blank at row {row}, column {column} is {cell}, expected one on blue")
+            else:
+                check(cell.fg == GREY and cell.bg == ANSI_BLUE and not cell.bold,
+                      f"row {row}, column {column} ({cell.char!r}) is {cell}, expected grey on blue")
+
+
+def check_goodbye(session, height):
+    """The goodbye screen stays: rows 2 to 8 as the program wrote them (row 1,
+    a blank, has gone up on a 25-row pane), nothing below."""
+    grid = check_restored(session, 0, height=height, screen_rows=[(2, "Bye Bye....")])
+    shift = 1 if height <= SCREEN_ROWS else 0
+    lines = [grid.text(row - shift) for row in range(2, 9)]
+    check(lines[0] == "Bye Bye...." and lines[1] == "" and all(lines[2:5]) and lines[5] == "" and lines[6],
+          f"the goodbye screen is not whole:\n{grid.dump()}")
+    below = [grid.text(row) for row in range(9 - shift, grid.find(PROMPT_MARKER))]
+    check(not any(below), f"the goodbye screen left the old screen below it:\n{grid.dump()}")
+
+
+# The name of player 1 typed and edited with every editing key: each step's
+# key, then the line and the cursor (an index into the line) it must leave.
+# The line starts in column 26, so its tab stops fall at indices 7, 15, ...
+NAME_EDITS = [
+    ("abc def", "abc def", 7),
+    ("C-Left", "abc def", 4),      # to the start of the word before
+    ("IC", "abc def", 4),          # insert mode from here
+    ("X", "abc Xdef", 5),
+    ("C-Left", "abc Xdef", 4),     # ends insert mode
+    ("Home", "abc Xdef", 0),
+    ("Q", "Qbc Xdef", 1),          # overtype again
+    ("C-Right", "Qbc Xdef", 4),    # to the start of the next word
+    ("DC", "Qbc def", 4),
+    ("End", "Qbc def", 7),
+    ("BSpace", "Qbc de", 6),
+    ("Left", "Qbc de", 5),
+    ("Left", "Qbc de", 4),
+    ("C-End", "Qbc ", 4),          # deletes to the end
+    ("Tab", "Qbc    ", 7),         # spaces to column 33
+    ("Z", "Qbc    Z", 8),
+    ("Right", "Qbc    Z ", 9),     # at the end it types a space
+    ("!", "Qbc    Z !", 10),
+]
+EDITED_NAME = "Qbc    Z !"
+KEY_NAMES = {"C-Left", "C-Right", "C-End", "IC", "DC", "Home", "End", "BSpace", "Left", "Right", "Tab"}
+
+
+def edit_first_name(session):
+    for key, line, cursor in NAME_EDITS:
+        if key in KEY_NAMES:
+            session.send(key)
+        else:
+            session.type(key)
+        expected_row = FIRST_PROMPT + line
+        where = f"{len(FIRST_PROMPT) + cursor},{PROMPT_ROW - 1}"
+        deadline = time.monotonic() + 5
+        while True:
+            grid = session.screen()
+            shown = text_at(grid, PROMPT_ROW, 1, len(expected_row) + 1)
+            at = session.pane("#{cursor_x},#{cursor_y}")
+            if shown == expected_row + " " and at == where:
+                break
+            if time.monotonic() > deadline:
+                raise TestFailure(f"after {key!r} the line shows {shown!r} with the cursor at {at} (0-based), "
+                                  f"expected {expected_row + ' '!r} at {where}")
+            time.sleep(0.01)
+
+
+@test
+def play(args):
+    """Start screen, every editing key at the name prompt, a whole round
+    played through the keys, the next round, and Esc: on the terminal type
+    and size given."""
+    with start_game(args) as session:
+        grid = session.screen()
+        for row, column, text in (TITLE, UNDERLINE):
+            check(text_at(grid, row, column, len(text)) == text, f"the title block:\n{grid.dump()}")
+        check(grid.text(1) == "" and grid.text(4) == "" and grid.find("Player 2") is None,
+              f"the start screen:\n{grid.dump()}")
+        check_board_cells(args, grid)
+        check(session.pane("#{cursor_flag}") == "1", "no cursor at the name prompt")
+
+        edit_first_name(session)
+        session.send("Enter")
+        session.wait_for_text(SECOND_PROMPT)
+        check(session.screen().text(PROMPT_ROW + 1) == SECOND_PROMPT.rstrip(), "the second prompt on row 6")
+        session.type("Bob")
+        session.send("Enter")
+        names = (EDITED_NAME, "Bob")
+        game = model.Game(read_first_player(session))
+        grid = session.wait_for(shows(game), "the starting board")
+        check(grid.text(8) == "  " + EDITED_NAME.ljust(67) + "Score  0", f"row 8 is {grid.text(8)!r}")
+        check(grid.text(18) == "  Bob".ljust(69) + "Score  0", f"row 18 is {grid.text(18)!r}")
+        check_board_cells(args, grid)
+        check(session.pane("#{cursor_flag}") == "0", "the cursor shows during play")
+
+        # The arrow steps, at both ends of the row, then a whole round.
+        for key in ["4", "4", "4", "4", "6", "6", "6", "6", "6", "6", "6", "4", "4"]:
+            press(session, game, key)
+        result = play_round(session, game, names=names)
+        grid = session.screen()
+        check_board_cells(args, grid)
+        winner = 0 if result.startswith(EDITED_NAME) else 1 if result.startswith("Bob") else None
+        scores = [1 if winner == 0 else 0, 1 if winner == 1 else 0]
+        for row, score in ((8, scores[0]), (18, scores[1])):
+            check(text_at(grid, row, 70, 8) == f"Score  {score}", f"row {row} is {grid.text(row)!r}")
+
+        session.send("x")
+        game = model.Game(read_first_player(session))
+        grid = session.wait_for(lambda g: shows(game)(g) and g.text(17) == "", "the next round")
+        for row, score in ((8, scores[0]), (18, scores[1])):
+            check(text_at(grid, row, 70, 8) == f"Score  {score}", f"the score is kept: row {row} is "
+                                                                   f"{grid.text(row)!r}")
+        check(grid.text(8).startswith("  " + EDITED_NAME), f"the names are kept:\n{grid.dump()}")
+        press(session, game, "5")
+
+        session.send("Escape")
+        session.wait_for_text("Bye Bye....")
+        said_bye = time.monotonic()
+        # Six rows under the farewell, wherever the shell's line end has put it.
+        session.wait_for(lambda g: g.find("Bye Bye....") and g.text(g.find("Bye Bye....") + 6),
+                         "the signature line")
+        paused = time.monotonic() - said_bye
+        check(paused > 0.9, f"the goodbye screen paused {paused:.2f} s, not a little over one second")
+        check_goodbye(session, args.height)
+
+
+@test
+def ascii_locale(args):
+    """Without UTF-8 the arrow shows in ASCII look-alikes and the layout stays."""
+    with start_game(args, lang="C") as session:
+        game = enter_names(session, glyphs=ASCII_ARROW)
+        grid = session.screen()
+        check(all(ord(char) < 128 for line in grid.lines() for char in line), f"not ASCII:\n{grid.dump()}")
+        for row, column, text in (TITLE, UNDERLINE):
+            check(text_at(grid, row, column, len(text)) == text, f"the title block:\n{grid.dump()}")
+        check(grid.text(8) == "  Ann".ljust(69) + "Score  0", f"row 8 is {grid.text(8)!r}")
+        check_board_cells(args, grid)
+        play_round(session, game, glyphs=ASCII_ARROW)
+        session.send("Escape")
+        check_goodbye(session, args.height)
+
+
+def end_by_signal(session, name, height, screen_rows):
+    """Sends the signal (and lets a held program go on to take it)."""
+    pid = session.program_pid()
+    os.kill(pid, getattr(signal, name))
+    try:
+        os.kill(pid, signal.SIGCONT)
+    except ProcessLookupError:
+        pass
+    try:
+        return check_restored(session, 128 + getattr(signal, name), height=height, screen_rows=screen_rows)
+    except TestFailure as failure:
+        raise TestFailure(f"{name}: {failure}") from None
+
+
+@test
+def signals_in_name_entry(args):
+    for name in END_SIGNALS:
+        with start_game(args) as session:
+            session.type("ab")
+            session.wait_for_text(FIRST_PROMPT + "ab")
+            end_by_signal(session, name, args.height, [(PROMPT_ROW, FIRST_PROMPT + "ab")])
+
+
+@test
+def signals_in_play(args):
+    for name in END_SIGNALS:
+        with start_game(args) as session:
+            game = enter_names(session)
+            press(session, game, "6")
+            press(session, game, "5")
+            end_by_signal(session, name, args.height, [TITLE[::2], (8, "  Ann")])
+
+
+@test
+def signals_in_wipe(args):
+    """The wipe lasts a few tenths of a second: the program is stopped as soon
+    as it has begun (SIGSTOP), sent the signal and let go on."""
+    for name in END_SIGNALS:
+        with start_game(args) as session:
+            reach_the_wipe(session, enter_names(session))
+            grid = end_by_signal(session, name, args.height, [])
+            # On 25 rows, row 1 has gone up with the shell's line end.
+            check(wipe_letters_at_top(grid, (1,) if args.height <= SCREEN_ROWS else (1, 2)),
+                  f"{name}: the program did not end in the wipe:\n{grid.dump()}")
+
+
+# Ways of closing the terminal: the command, and the shell's setup.
+HANG_UPS = [
+    ("kill-pane", ""),
+    ("kill-pane", "trap '' HUP"),  # SIGHUP ignored: the end of input must end it
+    ("kill-server", ""),
+]
+
+
+def hang_up(session, command):
+    pid = session.program_pid()
+    cpu_before = cpu_seconds(pid)
+    cpu_used = 0.0
+    started = time.monotonic()
+    session.tmux(command, *(["-t", "test"] if command == "kill-pane" else []))
+    # A program held in the wipe goes on only now.
+    try:
+        os.kill(pid, signal.SIGCONT)
+    except ProcessLookupError:
+        pass
+    while not process_ended(pid) and time.monotonic() < started + HANG_UP_DEADLINE:
+        try:
+            cpu_used = cpu_seconds(pid) - cpu_before
+        except (FileNotFoundError, ProcessLookupError):
+            break
+        time.sleep(0.01)
+    check(process_ended(pid), f"{command}: the program still runs {HANG_UP_DEADLINE} s after the hang-up")
+    check(cpu_used < HANG_UP_CPU, f"{command}: the program used {cpu_used:.2f} s of processor time after the "
+                                  f"hang-up")
+
+
+def hang_ups(args, reach):
+    for command, setup in HANG_UPS:
+        with start_game(args, shell_setup=setup) as session:
+            try:
+                reach(session)
+                hang_up(session, command)
+            except TestFailure as failure:
+                raise TestFailure(f"{command} {setup!r}: {failure}") from None
+
+
+@test
+def hang_up_in_name_entry(args):
+    def reach(session):
+        session.type("ab")
+        session.wait_for_text(FIRST_PROMPT + "ab")
+    hang_ups(args, reach)
+
+
+@test
+def hang_up_in_play(args):
+    def reach(session):
+        game = enter_names(session)
+        press(session, game, "5")
+    hang_ups(args, reach)
+
+
+@test
+def hang_up_in_wipe(args):
+    hang_ups(args, lambda session: reach_the_wipe(session, enter_names(session)))
+
+
+@test
+def sizes(args):
+    """Too small at the start, then large enough; shrunk in a round and
+    enlarged, the round goes on; a burst of resizes leaves it answering."""
+    notice = "The terminal is too small for Sowpits."
+    with Session([args.game], term=args.term, width=60, height=20) as session:
+        grid = session.wait_for_text("It needs 80 x 25, this one is 60 x 20.")
+        check(grid.text(1) == notice, f"the notice:\n{grid.dump()}")
+        session.resize(80, 25)
+        session.wait_for(lambda g: g.text(PROMPT_ROW) == FIRST_PROMPT.rstrip() and
+                         text_at(g, *TITLE[:2], len(TITLE[2])) == TITLE[2], "the start screen")
+        game = enter_names(session)
+        press(session, game, "4")
+        press(session, game, "5")
+        board = session.screen().lines()
+
+        session.resize(70, 22)
+        grid = session.wait_for_text("It needs 80 x 25, this one is 70 x 22.")
+        check(grid.find("Score") is None, f"the board shows beside the notice:\n{grid.dump()}")
+        session.resize(80, 25)
+        grid = session.wait_for(lambda g: g.lines() == board, "the same board again")
+        check_board_cells(args, grid)
+        press(session, game, "6")
+        press(session, game, "5")
+
+        sizes = [(60, 20), (100, 30), (79, 25), (80, 24), (120, 40), (80, 25)]
+        for index in range(30):
+            session.resize(*sizes[index % len(sizes)])
+        session.resize(80, 25)
+        board = session.wait_for(shows(game), "the board after the resizes").lines()
+        check(not process_ended(session.program_pid()), "the program ended in the resizes")
+        started = time.monotonic()
+        key = "6" if game.cursor > 0 else "4"
+        press(session, game, key)
+        check(time.monotonic() - started < 1.0, f"{key!r} took {time.monotonic() - started:.2f} s after the resizes")
+
+
+@test
+def no_terminal(args):
+    """Standard input or output not a terminal: one line on standard error,
+    status 1 at once, and nothing written to the terminal there is."""
+    cases = [
+        ("no terminal, output to a file", False, "file", "standard input is not a terminal"),
+        ("no terminal, output to a pipe", False, "pipe", "standard input is not a terminal"),
+        ("input from a terminal, output to a file", True, "file", "standard output is not a terminal"),
+        ("input from a terminal, output to a pipe", True, "pipe", "standard output is not a terminal"),
+        ("output to a terminal, input from /dev/null", False, "terminal", "standard input is not a terminal"),
+    ]
+    for name, input_terminal, output, message in cases:
+        controller, terminal = pty.openpty()
+        modes = termios.tcgetattr(terminal)
+        try:
+            with tempfile.TemporaryFile() as output_file:
+                stdin = terminal if input_terminal else subprocess.DEVNULL
+                stdout = {"file": output_file, "pipe": subprocess.PIPE, "terminal": terminal}[output]
+                started = time.monotonic()
+                result = subprocess.run([args.game], stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
+                                        timeout=10)
+                elapsed = time.monotonic() - started
+                output_file.seek(0)
+                written = output_file.read() + (result.stdout or b"")
+            os.set_blocking(controller, False)
+            try:
+                on_terminal = os.read(controller, 4096)
+            except BlockingIOError:
+                on_terminal = b""
+            errors = result.stderr.decode(errors="replace")
+            check(result.returncode == 1, f"{name}: exit status {result.returncode}")
+            check(errors.count("\n") == 1 and errors.endswith("\n") and message in errors,
+                  f"{name}: standard error {errors!r}, expected one line with {message!r}")
+            check(b"\x1b" not in result.stderr, f"{name}: escapes on standard error {result.stderr!r}")
+            check(written == b"" and on_terminal == b"", f"{name}: wrote {written!r} to the output and "
+                                                         f"{on_terminal!r} to the terminal")
+            check(termios.tcgetattr(terminal) == modes, f"{name}: the terminal's modes changed")
+            check(elapsed < 1.0, f"{name}: took {elapsed:.2f} s")
+        finally:
+            os.close(controller)
+            os.close(terminal)
+
+
+# Bytes no key sends, or sends only in part: each is typed alone.
+HOSTILE_BYTES = [
+    ("NUL", b"\x00\x00"),
+    ("0xff", b"\xff\xfe\xff"),
+    ("raw C1 codes", bytes(range(0x80, 0xa0))),
+    ("C1 codes in UTF-8", b"".join(bytes([0xc2, code]) for code in range(0x80, 0xa0))),
+    ("8-bit CSI and a clear", b"\x9b2J\x9b?1049h"),
+    ("invalid UTF-8", b"\xc3\x28\xa0\xa1\xe2\x28\xa1\xf0\x28\x8c\x28\xed\xa0\x80\xf8\x88\x80\x80\x80"),
+    ("overlong UTF-8", b"\xc0\xaf\xe0\x80\xaf\xf0\x80\x80\xaf\xc1\xbf"),
+    ("unknown sequences", b"\x1b[999;999;999~\x1b[?25l\x1bO\x7f\x1b[<0;1;1M"),
+]
+# Typed as text at the prompt: a window title, a clear, the alternate screen.
+TERMINAL_CONTROLS = b"\x1b]0;owned\x07\x1b[2J\x1b[?1049h\x1b[?25l\x1b[31;5m\x1b]2;owned\x1b\\"
+# Ctrl+Right in two reads; apart, neither half is a key of play.
+SPLIT_SEQUENCE = (b"\x1b[1;5", b"C")
+ENDLESS_CSI = b"\x1b[" + b"1;" * 3000
+PASTE_SIZE = 200_000
+# Bound on working through the paste, far above the couple of seconds it takes.
+PASTE_DEADLINE = 30.0
+
+
+def type_hostile_bytes(session):
+    for _, data in HOSTILE_BYTES:
+        session.send_bytes(data)
+    session.send_bytes(SPLIT_SEQUENCE[0])
+    session.send_bytes(SPLIT_SEQUENCE[1])
+    session.send_bytes(ENDLESS_CSI)
+    # The endless sequence is dropped once no more of it comes.
+    time.sleep(0.1)
+    session.send_bytes(TERMINAL_CONTROLS)
+
+
+def check_glyphs_only(text, where):
+    for char in text:
+        check(unicodedata.category(char)[0] != "C", f"{where} holds the control character {char!r}: {text!r}")
+
+
+def check_board_intact(grid, where):
+    for row, column, text in (TITLE, UNDERLINE):
+        check(text_at(grid, row, column, len(text)) == text, f"{where}: the title block is gone:\n{grid.dump()}")
+    check(grid.text(1) == "", f"{where}: row 1 is {grid.text(1)!r}")
+
+
+@test
+def hostile_name(args):
+    """Bytes no keyboard sends, terminal controls typed as a name, and a huge
+    paste: the names show as glyphs, the terminal keeps its modes and title,
+    and the game goes on."""
+    size = PASTE_SIZE
+    with start_game(args) as session:
+        session.tmux("select-pane", "-t", "test", "-T", "sowpits-test-title")
+        before = terminal_modes(session)
+        session.type("Ann")
+        type_hostile_bytes(session)
+        # The bytes may have moved the cursor: the end of the line is marked.
+        session.send("End")
+        session.type("!")
+        grid = session.wait_for(lambda g: g.text(PROMPT_ROW).endswith("!"), "the end of the first name")
+        line = grid.text(PROMPT_ROW)
+        check(line.startswith(FIRST_PROMPT), f"the name line is {line!r}")
+        check_glyphs_only(line, "the name line")
+        check(terminal_modes(session) == before, f"typed bytes changed the terminal: {terminal_modes(session)}, "
+                                                 f"before {before}")
+        check_board_intact(grid, "after the hostile name")
+        typed_name = line[len(FIRST_PROMPT):].strip()
+        session.send("Enter")
+        session.wait_for_text(SECOND_PROMPT)
+
+        pasted = (b"0123456789abcdefghijklmnopqrstuvwxyz" * (size // 36 + 1))[:size]
+        started = time.monotonic()
+        session.paste(pasted)
+        session.send("Enter")
+        grid = session.wait_for(lambda g: g.find("Score"), "the board after the paste", timeout=PASTE_DEADLINE)
+        worked_through = time.monotonic() - started
+        print(f"{size} pasted bytes worked through in {worked_through:.2f} s")
+        # 255 characters from column 1 of row 19 on, 80 to a row.
+        expected = pasted[:255].decode()
+        shown = "".join(text_at(grid, row, 1, 80) for row in range(19, 23))
+        check(shown.rstrip() == expected, f"player 2's name on rows 19 to 22 is {shown.rstrip()!r}, expected the "
+                                          f"first 255 characters of the paste\n{grid.dump()}")
+        name = grid.text(8)[2:69].rstrip()
+        check(name == typed_name, f"player 1's name on the board is {name!r}, typed {typed_name!r}")
+        check_glyphs_only(grid.text(8), "row 8")
+        check(text_at(grid, 8, 70, 8) == "Score  0", f"row 8 is {grid.text(8)!r}")
+        check(terminal_modes(session) == {**before, "cursor_flag": "0"},
+              f"the terminal changed: {terminal_modes(session)}, before {before}")
+
+        game = model.Game(read_first_player(session))
+        session.wait_idle()
+        started = time.monotonic()
+        press(session, game, "4")
+        check(time.monotonic() - started < 1.0, f"'4' took {time.monotonic() - started:.2f} s after the paste")
+
+
+@test
+def hostile_play(args):
+    """The same bytes and a huge paste of keys that mean nothing in play: the
+    board stays as it was and the next keys act at once."""
+    size = PASTE_SIZE
+    with start_game(args) as session:
+        game = enter_names(session)
+        press(session, game, "5")
+        session.tmux("select-pane", "-t", "test", "-T", "sowpits-test-title")
+        before = terminal_modes(session)
+        screen = session.screen().lines()
+        type_hostile_bytes(session)
+        # Neither the digits that play nor Esc; bytes 0 to 255 otherwise.
+        junk = bytes(byte for byte in range(256) if byte not in b"456\x1b")
+        pasted = (junk * (size // len(junk) + 1))[:size]
+        started = time.monotonic()
+        session.paste(pasted)
+        key = "6" if game.cursor > 0 else "4"
+        game.press(key)
+        session.send(key)
+        session.wait_for(shows(game), "the first key after the paste", timeout=PASTE_DEADLINE)
+        print(f"{size} pasted bytes worked through in {time.monotonic() - started:.2f} s")
+        session.wait_idle()
+        grid = session.screen()
+        check([line for row, line in enumerate(grid.lines(), 1) if not 11 <= row <= 15] ==
+              [line for row, line in enumerate(screen, 1) if not 11 <= row <= 15],
+              f"the bytes changed the board:\n{grid.dump()}")
+        check(terminal_modes(session) == before, f"the terminal changed: {terminal_modes(session)}, before "
+                                                 f"{before}")
+        started = time.monotonic()
+        press(session, game, "4" if key == "6" else "6")
+        check(time.monotonic() - started < 1.0, f"a key took {time.monotonic() - started:.2f} s after the paste")
+        play_round(session, game)
+
+
+if __name__ == "__main__":
+    sys.exit(run_tests(TESTS))
