@@ -576,14 +576,15 @@ PASTE_DEADLINE = 30.0
 
 
 def type_hostile_bytes(session):
+    """Ends on the endless sequence, given time to be dropped: the next key
+    the caller types is one of its parameter bytes."""
     for _, data in HOSTILE_BYTES:
         session.send_bytes(data)
     session.send_bytes(SPLIT_SEQUENCE[0])
     session.send_bytes(SPLIT_SEQUENCE[1])
-    session.send_bytes(ENDLESS_CSI)
-    # The endless sequence is dropped once no more of it comes.
-    time.sleep(0.1)
     session.send_bytes(TERMINAL_CONTROLS)
+    session.send_bytes(ENDLESS_CSI)
+    time.sleep(0.1)
 
 
 def check_glyphs_only(text, where):
@@ -622,6 +623,13 @@ def hostile_name(args):
         session.send("Enter")
         session.wait_for_text(SECOND_PROMPT)
 
+        # A digit is a parameter byte: it must not go the way of the endless
+        # sequence before it.
+        session.type("Bo")
+        session.send_bytes(ENDLESS_CSI)
+        time.sleep(0.1)
+        session.type("1")
+        session.wait_for_text(SECOND_PROMPT + "Bo1")
         pasted = (b"0123456789abcdefghijklmnopqrstuvwxyz" * (size // 36 + 1))[:size]
         started = time.monotonic()
         session.paste(pasted)
@@ -630,10 +638,10 @@ def hostile_name(args):
         worked_through = time.monotonic() - started
         print(f"{size} pasted bytes worked through in {worked_through:.2f} s")
         # 255 characters from column 1 of row 19 on, 80 to a row.
-        expected = pasted[:255].decode()
+        expected = ("Bo1" + pasted.decode())[:255]
         shown = "".join(text_at(grid, row, 1, 80) for row in range(19, 23))
-        check(shown.rstrip() == expected, f"player 2's name on rows 19 to 22 is {shown.rstrip()!r}, expected the "
-                                          f"first 255 characters of the paste\n{grid.dump()}")
+        check(shown.rstrip() == expected, f"player 2's name on rows 19 to 22 is {shown.rstrip()!r}, expected its "
+                                          f"first 255 characters\n{grid.dump()}")
         name = grid.text(8)[2:69].rstrip()
         check(name == typed_name, f"player 1's name on the board is {name!r}, typed {typed_name!r}")
         check_glyphs_only(grid.text(8), "row 8")
@@ -660,6 +668,8 @@ def hostile_play(args):
         before = terminal_modes(session)
         screen = session.screen().lines()
         type_hostile_bytes(session)
+        # "4" and "6" are parameter bytes too.
+        press(session, game, "6" if game.cursor > 0 else "4")
         # Neither the digits that play nor Esc; bytes 0 to 255 otherwise.
         junk = bytes(byte for byte in range(256) if byte not in b"456\x1b")
         pasted = (junk * (size // len(junk) + 1))[:size]
