@@ -569,7 +569,9 @@ HOSTILE_BYTES = [
 TERMINAL_CONTROLS = b"\x1b]0;owned\x07\x1b[2J\x1b[?1049h\x1b[?25l\x1b[31;5m\x1b]2;owned\x1b\\"
 # Ctrl+Right in two reads; apart, neither half is a key of play.
 SPLIT_SEQUENCE = (b"\x1b[1;5", b"C")
-ENDLESS_CSI = b"\x1b[" + b"1;" * 3000
+# Pasted, so that it comes in one write: a pause of the Esc timeout within it
+# would end it.
+ENDLESS_CSI = b"\x1b[" + b"1;" * 1000
 PASTE_SIZE = 200_000
 # Bound on working through the paste, far above the couple of seconds it takes.
 PASTE_DEADLINE = 30.0
@@ -583,7 +585,7 @@ def type_hostile_bytes(session):
     session.send_bytes(SPLIT_SEQUENCE[0])
     session.send_bytes(SPLIT_SEQUENCE[1])
     session.send_bytes(TERMINAL_CONTROLS)
-    session.send_bytes(ENDLESS_CSI)
+    session.paste(ENDLESS_CSI)
     time.sleep(0.1)
 
 
@@ -626,7 +628,7 @@ def hostile_name(args):
         # A digit is a parameter byte: it must not go the way of the endless
         # sequence before it.
         session.type("Bo")
-        session.send_bytes(ENDLESS_CSI)
+        session.paste(ENDLESS_CSI)
         time.sleep(0.1)
         session.type("1")
         session.wait_for_text(SECOND_PROMPT + "Bo1")

@@ -301,7 +301,7 @@ def process_ended(pid):
 # Terminal modes a program may change, as tmux reports them for the pane.
 MODE_FORMATS = ("alternate_on", "cursor_flag", "insert_flag", "keypad_cursor_flag", "keypad_flag",
                 "mouse_any_flag", "mouse_sgr_flag", "origin_flag", "wrap_flag", "scroll_region_upper",
-                "scroll_region_lower", "pane_title", "window_name")
+                "scroll_region_lower", "pane_title")
 
 
 def terminal_modes(session):
