@@ -61,7 +61,11 @@ def start_game(args, **options):
     options.setdefault("width", args.width)
     options.setdefault("height", args.height)
     session = Session([args.game], term=args.term, **options)
-    session.wait_for(lambda grid: grid.text(PROMPT_ROW) == FIRST_PROMPT.rstrip(), "the first name prompt")
+    try:
+        session.wait_for(lambda grid: grid.text(PROMPT_ROW) == FIRST_PROMPT.rstrip(), "the first name prompt")
+    except BaseException:
+        session.close()
+        raise
     return session
 
 

@@ -42,7 +42,11 @@ def test(function):
 
 def start_demo(args, **options):
     session = Session([args.demo], term=args.term, **options)
-    session.wait_for_text("Name? ")
+    try:
+        session.wait_for_text("Name? ")
+    except BaseException:
+        session.close()
+        raise
     return session
 
 

@@ -20,6 +20,7 @@ import os
 import re
 import shlex
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -169,6 +170,13 @@ class Session:
                 f"printf '%s' '{PROMPT_MARKER}'\n"
                 "exec sleep 600\n"
             )
+        try:
+            self._start(script, term, width, height)
+        except BaseException:
+            self.close()
+            raise
+
+    def _start(self, script, term, width, height):
         self.tmux(
             "start-server", ";",
             "set", "-g", "default-terminal", term, ";",
@@ -189,6 +197,14 @@ class Session:
     def close(self):
         subprocess.run(["tmux", "-L", self.name, "-f", "/dev/null", "kill-server"],
                        env=self.environment, capture_output=True)
+        # A program that survives its terminal (the fault a hang-up test
+        # looks for) is ended here, not left running.
+        pid = (self.file("pid") or "").strip()
+        if pid.isdigit() and not process_ended(int(pid)):
+            try:
+                os.kill(int(pid), signal.SIGKILL)
+            except ProcessLookupError:
+                pass
         shutil.rmtree(self.directory, ignore_errors=True)
 
     def tmux(self, *args):
