@@ -35,13 +35,7 @@ std::string hex(std::string_view bytes) {
   return text;
 }
 
-std::string show(const Events& events) {
-  std::string text = "[";
-  for (const KeyEvent& event : events) {
-    text += " " + describe(event);
-  }
-  return text + " ]";
-}
+std::string show(const Events& events) { return describe(events); }
 
 Events characters(std::string_view text) {
   Events events;

@@ -44,13 +44,7 @@ std::string show(std::string_view bytes) {
   return text;
 }
 
-std::string show(const Events& events) {
-  std::string text = "[";
-  for (const KeyEvent& event : events) {
-    text += " " + describe(event);
-  }
-  return text + " ]";
-}
+std::string show(const Events& events) { return describe(events); }
 
 struct Case {
   const char* name;

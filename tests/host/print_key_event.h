@@ -1,8 +1,10 @@
-// Key events as tests print them: "Esc", "refused", "scan 72", "code 97".
+// Key events as tests print them: "Esc", "refused", "scan 72", "code 97",
+// and lists of them in brackets.
 #pragma once
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "console/keyboard.h"
 
@@ -25,6 +27,14 @@ inline std::string describe(const KeyEvent& event) {
     text += " " + std::to_string(static_cast<unsigned char>(c));
   }
   return text;
+}
+
+inline std::string describe(const std::vector<KeyEvent>& events) {
+  std::string text = "[";
+  for (const KeyEvent& event : events) {
+    text += " " + describe(event);
+  }
+  return text + " ]";
 }
 
 // Lets GoogleTest print key events in its messages.
