@@ -19,6 +19,16 @@
 
 namespace sowpits::testing {
 
+// Whether this build runs under the address sanitizer, which makes long runs
+// many times slower.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool sanitized = true;
+#elif defined(__has_feature)
+inline constexpr bool sanitized = __has_feature(address_sanitizer);
+#else
+inline constexpr bool sanitized = false;
+#endif
+
 // Forwards to a FakeTerminal, but first calls onIdle whenever the console is
 // ready to wait for keys (two empty polls in a row, a line prompt, a key
 // wait); the console's short rests while the clock is read do not count. Keys

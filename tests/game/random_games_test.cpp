@@ -25,13 +25,6 @@
 namespace sowpits::testing {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-constexpr bool sanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool sanitized = false;
-#endif
 // Sanitized builds run many times slower: a fifth of the games there.
 constexpr unsigned games = sanitized ? 60 : 300;
 constexpr int roundsBeforeEsc = 3;

@@ -85,13 +85,6 @@ std::size_t dequeBlockSize() {
 
 // Sanitized builds run about 25 times slower; there a tenth of the rounds
 // keeps the run within a minute or two.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-constexpr bool sanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool sanitized = false;
-#endif
 constexpr int rounds = sanitized ? 1000 : 10000;
 constexpr int settledRound = 100;
 
