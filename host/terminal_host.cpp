@@ -27,7 +27,8 @@ using std::chrono::milliseconds;
 
 constexpr int endSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int crashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-constexpr std::size_t handledSignalCount = std::size(endSignals) + std::size(crashSignals);
+// SIGWINCH is hooked too, in front of ncurses' own handler.
+constexpr std::size_t handledSignalCount = std::size(endSignals) + std::size(crashSignals) + 1;
 
 // What the signal handlers share with the host, and all that is global: the
 // signal waiting to end the program, and what a crash must write and set to
@@ -37,6 +38,8 @@ constexpr std::size_t crashResetCapacity = 512;
 char crashReset[crashResetCapacity];
 volatile std::sig_atomic_t crashResetLength = 0;  // 0: nothing to hand back
 termios crashModes;
+// A resize that ncurses may have taken up as KEY_RESIZE, waiting for a read.
+volatile std::sig_atomic_t resizePending = 0;
 
 // The previous actions, to put back once the terminal is handed back.
 struct SavedAction {
@@ -75,6 +78,38 @@ void handBackAfterCrash(int signal, siginfo_t* info, void*) {
 
 void saveAction(int signal, const struct sigaction& previous) {
   savedActions[savedActionCount++] = {signal, previous};
+}
+
+// Notes the resize for collectKeys, then lets ncurses' handler note it for
+// the next update or read, which takes the new size.
+void noteResize(int signal, siginfo_t* info, void* context) {
+  resizePending = 1;
+  for (std::size_t index = 0; index < savedActionCount; ++index) {
+    const struct sigaction& previous = savedActions[index].action;
+    if (savedActions[index].signal != signal) {
+      continue;
+    }
+    if ((previous.sa_flags & SA_SIGINFO) != 0) {
+      previous.sa_sigaction(signal, info, context);
+    } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+      previous.sa_handler(signal);
+    }
+  }
+}
+
+// After newterm, which installs ncurses' handler. Its action is saved before
+// ours takes over, so that no resize misses it.
+void hookResizeSignal() {
+  struct sigaction previous {};
+  sigaction(SIGWINCH, nullptr, &previous);
+  saveAction(SIGWINCH, previous);
+  struct sigaction action {};
+  action.sa_sigaction = noteResize;
+  // Like ncurses' own: a resize cuts a wait for keys short.
+  action.sa_flags = SA_SIGINFO;
+  action.sa_mask = previous.sa_mask;
+  resizePending = 0;
+  sigaction(SIGWINCH, &action, nullptr);
 }
 
 void installSignalHandlers() {
@@ -153,7 +188,14 @@ void writeBytes(std::string_view bytes) {
   std::fflush(stdout);
 }
 
+constexpr short hangUpEvents = POLLHUP | POLLERR | POLLNVAL;
+
 constexpr short largestPair = 32767;
+// The colours nearly every cell is drawn in, the PC's light grey on blue.
+// ncurses ends every update in pair 0 and starts the next one by setting
+// the colours again; with these as pair 0 an update that writes only them
+// needs no colour change at all.
+constexpr ColorPair usualColors{7, 1};
 constexpr std::size_t lookCount = 256;
 constexpr int colorsPerLook = 16;
 
@@ -184,12 +226,24 @@ TerminalHost::TerminalHost() {
     throw HostError("the terminal cannot be initialised");
   }
   set_term(screen_);
+  hookResizeSignal();
   setUpTerminal();
 }
 
 TerminalHost::~TerminalHost() { restore(); }
 
+TerminalHost::Cells TerminalHost::unknownCells() {
+  // PC colours go up to 15 only.
+  constexpr Cell unknown{0, {0xFF, 0xFF}};
+  Cells cells;
+  for (auto& row : cells) {
+    row.fill(unknown);
+  }
+  return cells;
+}
+
 void TerminalHost::setUpTerminal() {
+  leaveAlternateScreen();
   raw();
   noecho();
   nonl();
@@ -205,16 +259,17 @@ void TerminalHost::setUpTerminal() {
   scrollok(stdscr, FALSE);
   if (has_colors()) {
     start_color();
-    // Default colours keep endwin from blanking the terminal's bottom row.
-    use_default_colors();
     colors_ = COLORS;
     pairs_ = ColorPairs(std::min<int>(COLOR_PAIRS, largestPair));
+    // Default colours keep endwin from blanking the terminal's bottom row.
+    use_default_colors();
+    usualColors_ = terminalColorOf(usualColors.foreground, usualColors.background, colors_);
   }
   curs_set(invisible);
   decoder_ = KeyDecoder(terminfoKeyStrings());
   setShape_ = capability("Ss");
   resetShape_ = capability("Se");
-  leaveAlternateScreen();
+  choosePairZero();
   tooSmall_ = LINES < screenRows || COLS < screenColumns;
   if (tooSmall_) {
     drawNotice();
@@ -225,20 +280,17 @@ void TerminalHost::setUpTerminal() {
 }
 
 // ncurses switches to the alternate screen, whose contents vanish at the end.
-// Switching back at once and blanking the strings ncurses reads keeps the
-// program on the terminal's own screen.
+// endwin switches back at once; with the strings ncurses reads for both
+// blanked, the refresh that resumes stays on the terminal's own screen and
+// clears it. Once resumed, ncurses no longer flushes its output after every
+// cursor move as it does before (so a present is one write, not one for each
+// move). Done before raw mode, as the terminal's own modes hold until then.
 void TerminalHost::leaveAlternateScreen() {
   wrefresh(stdscr);
-  const std::string exitAlternate = capability("rmcup");
-  if (exitAlternate.empty()) {
-    return;
-  }
-  putp(exitAlternate.c_str());
-  putp(capability("clear").c_str());
-  std::fflush(stdout);
+  endwin();
   blankCapability("smcup");
   blankCapability("rmcup");
-  clearok(curscr, TRUE);
+  wrefresh(stdscr);
 }
 
 // Asks on the terminal's own screen, since kitty keeps the protocol's modes
@@ -272,21 +324,36 @@ void TerminalHost::present(const Screen& screen, TextCursor cursor) {
   }
   endOnSignal();
   const std::uint32_t changed = screen.changedRows();
+  bool drawn = false;
   for (int row = 1; row <= screenRows; ++row) {
-    if ((changed & (1U << (row - 1))) != 0) {
-      for (int column = 1; column <= screenColumns; ++column) {
-        cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)] = screen.cell(row, column);
+    if ((changed & (1U << (row - 1))) == 0) {
+      continue;
+    }
+    // A written row mostly differs in a cell or two: only the span from the
+    // first to the last changed cell is converted and handed to ncurses.
+    auto& kept = cells_[static_cast<std::size_t>(row - 1)];
+    int first = screenColumns + 1;
+    int last = 0;
+    for (int column = 1; column <= screenColumns; ++column) {
+      const Cell& cell = screen.cell(row, column);
+      Cell& shown = kept[static_cast<std::size_t>(column - 1)];
+      if (cell != shown) {
+        shown = cell;
+        first = std::min(first, column);
+        last = column;
       }
     }
-  }
-  cursor_ = cursor;
-  if (tooSmall_) {
-    return;
-  }
-  for (int row = 1; row <= screenRows; ++row) {
-    if ((changed & (1U << (row - 1))) != 0) {
-      drawRow(row);
+    if (!tooSmall_ && first <= last) {
+      drawCells(row, first, last);
+      drawn = true;
     }
+  }
+  // A write of what the terminal already shows (the same text again) would
+  // cost a whole update that sends nothing.
+  const bool moved = cursor != cursor_;
+  cursor_ = cursor;
+  if (tooSmall_ || (!drawn && !moved)) {
+    return;
   }
   placeCursor();
   wrefresh(stdscr);
@@ -298,10 +365,9 @@ void TerminalHost::collectKeys(std::vector<KeyEvent>& events, milliseconds wait)
     return;
   }
   endOnSignal();
-  endIfHungUp();
   events.insert(events.end(), earlyEvents_.begin(), earlyEvents_.end());
   earlyEvents_.clear();
-  readBytes(events);
+  readArrived(events);
   if (events.empty() && wait > milliseconds{0}) {
     milliseconds limit = wait;
     if (const auto deadline = decoder_.deadline()) {
@@ -333,6 +399,9 @@ void TerminalHost::restore() {
   crashResetLength = 0;
   curs_set(normal);
   wrefresh(stdscr);
+  // endwin leaves the bottom row alone only when pair 0 is the terminal's
+  // own colours, and the prompt's line end must come in them.
+  usePairZeroAsDefault();
   if (shapeChanged_ && !resetShape_.empty()) {
     putp(resetShape_.c_str());
   }
@@ -352,6 +421,23 @@ void TerminalHost::restore() {
   uninstallSignalHandlers();
   delscreen(screen_);
   screen_ = nullptr;
+}
+
+// Reads through ncurses only when there is something to read: ncurses holds
+// no bytes of its own between reads (without keypad mode it reads one byte
+// and hands it over), and a resize that an update has taken up waits in its
+// queue as KEY_RESIZE. A hung-up terminal ends the program as SIGHUP would.
+void TerminalHost::readArrived(std::vector<KeyEvent>& events) {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  const bool ready = poll(&input, 1, 0) > 0;
+  if (ready && (input.revents & hangUpEvents) != 0) {
+    pendingSignal = SIGHUP;
+    endOnSignal();
+  }
+  if (ready || resizePending != 0) {
+    resizePending = 0;
+    readBytes(events);
+  }
 }
 
 // Every byte that has arrived, without waiting.
@@ -404,11 +490,12 @@ void TerminalHost::endIfHungUp() {
 
 bool TerminalHost::hungUp() {
   pollfd input{STDIN_FILENO, POLLIN, 0};
-  return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+  return poll(&input, 1, 0) > 0 && (input.revents & hangUpEvents) != 0;
 }
 
 // ncurses has already taken the new size (LINES and COLS).
 void TerminalHost::resized() {
+  choosePairZero();
   tooSmall_ = LINES < screenRows || COLS < screenColumns;
   prepareCrashReset();
   wclear(stdscr);
@@ -416,25 +503,60 @@ void TerminalHost::resized() {
     drawNotice();
   } else {
     for (int row = 1; row <= screenRows; ++row) {
-      drawRow(row);
+      drawCells(row, 1, screenColumns);
     }
     placeCursor();
   }
   wrefresh(stdscr);
 }
 
-void TerminalHost::drawRow(int row) {
+// Pair 0 shows the usual colours only while the game's screen fills the
+// terminal: ncurses takes the cells around it for blanks in pair 0 and would
+// clear them in the game's blue. ncurses itself then sends these colours
+// whenever it enters pair 0 from another pair, after sgr0, and before it
+// clears the screen.
+void TerminalHost::choosePairZero() {
+  const bool fills = LINES == screenRows && COLS == screenColumns;
+  if (colors_ == 0 || fills == usualPairZero_) {
+    return;
+  }
+  if (fills) {
+    assume_default_colors(usualColors_.foreground, usualColors_.background);
+    usualPairZero_ = true;
+    looks_.fill(Look{});
+  } else {
+    usePairZeroAsDefault();
+  }
+  // Blanks in pair 0 have changed colour.
+  clearok(curscr, TRUE);
+}
+
+// Each update ends in pair 0, and ncurses takes the terminal to be there
+// still: the terminal gets its own colours from here.
+void TerminalHost::usePairZeroAsDefault() {
+  if (!usualPairZero_) {
+    return;
+  }
+  use_default_colors();
+  putp(capability("op").c_str());
+  std::fflush(stdout);
+  usualPairZero_ = false;
+  looks_.fill(Look{});
+}
+
+void TerminalHost::drawCells(int row, int first, int last) {
   std::array<cchar_t, screenColumns> line{};
   const auto& cells = cells_[static_cast<std::size_t>(row - 1)];
-  for (std::size_t column = 0; column < line.size(); ++column) {
-    const Cell& cell = cells[column];
+  const auto count = static_cast<std::size_t>(last - first + 1);
+  for (std::size_t index = 0; index < count; ++index) {
+    const Cell& cell = cells[static_cast<std::size_t>(first - 1) + index];
     const wchar_t text[] = {
         unicode_ ? static_cast<wchar_t>(glyphOf(cell.code)) : static_cast<wchar_t>(asciiGlyphOf(cell.code)),
         L'\0'};
     const Look look = lookOf(cell.color);
-    setcchar(&line[column], text, look.attributes, look.pair, nullptr);
+    setcchar(&line[index], text, look.attributes, look.pair, nullptr);
   }
-  mvwadd_wchnstr(stdscr, row - 1, 0, line.data(), screenColumns);
+  mvwadd_wchnstr(stdscr, row - 1, first - 1, line.data(), static_cast<int>(count));
 }
 
 void TerminalHost::drawNotice() {
@@ -488,7 +610,9 @@ TerminalHost::Look TerminalHost::lookOf(ColorPair color) {
   if (!look.known) {
     const TerminalColor terminal = terminalColorOf(color.foreground, color.background, colors_);
     look.attributes = terminal.bold ? A_BOLD : A_NORMAL;
-    if (colors_ > 0) {
+    const bool usual = usualPairZero_ && terminal.foreground == usualColors_.foreground &&
+                       terminal.background == usualColors_.background;
+    if (colors_ > 0 && !usual) {
       const ColorPairs::Choice choice = pairs_.pairFor(terminal.foreground, terminal.background);
       if (choice.isNew) {
         init_pair(choice.pair, terminal.foreground, terminal.background);

@@ -25,6 +25,7 @@
 
 #include "console/terminal.h"
 #include "host/color_pairs.h"
+#include "host/glyphs.h"
 #include "host/key_decoder.h"
 
 struct screen;
@@ -56,6 +57,9 @@ class TerminalHost final : public Terminal {
   void restore();
 
  private:
+  using Cells = std::array<std::array<Cell, screenColumns>, screenRows>;
+  static Cells unknownCells();
+
   struct Look {
     bool known = false;
     unsigned attributes = 0;
@@ -65,13 +69,17 @@ class TerminalHost final : public Terminal {
   void setUpTerminal();
   void leaveAlternateScreen();
   void useKeyboardProtocol();
+  void readArrived(std::vector<KeyEvent>& events);
   void readBytes(std::vector<KeyEvent>& events);
   bool takeInput(int input, std::vector<KeyEvent>& events);
   void endOnSignal();
   void endIfHungUp();
   static bool hungUp();
   void resized();
-  void drawRow(int row);
+  void choosePairZero();
+  void usePairZeroAsDefault();
+  // Cells first to last of a row, from cells_.
+  void drawCells(int row, int first, int last);
   void drawNotice();
   void placeCursor();
   void setCursorShape(CursorShape shape);
@@ -83,9 +91,13 @@ class TerminalHost final : public Terminal {
   termios savedModes_{};
   bool unicode_ = false;
   int colors_ = 0;
+  TerminalColor usualColors_;
+  bool usualPairZero_ = false;  // pair 0 shows usualColors_, not the terminal's own
   ColorPairs pairs_{0};
   std::array<Look, 256> looks_{};
-  std::array<std::array<Cell, screenColumns>, screenRows> cells_{};
+  // What ncurses has been given; at first a cell no screen holds, so that
+  // the first present draws every cell.
+  Cells cells_ = unknownCells();
   TextCursor cursor_;
   CursorShape shownShape_ = CursorShape::hidden;
   bool shapeChanged_ = false;
