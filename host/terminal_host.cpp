@@ -181,6 +181,7 @@ constexpr std::string_view popKeyboardProtocol = "\x1b[<u";
 // The answers normally come at once; a terminal that sends none delays the
 // start by this much.
 constexpr milliseconds replyWait{200};
+constexpr milliseconds inputCheckInterval{1};
 
 // Bytes of our own, after ncurses has written what it holds.
 void writeBytes(std::string_view bytes) {
@@ -427,7 +428,14 @@ void TerminalHost::restore() {
 // no bytes of its own between reads (without keypad mode it reads one byte
 // and hands it over), and a resize that an update has taken up waits in its
 // queue as KEY_RESIZE. A hung-up terminal ends the program as SIGHUP would.
+// The terminal is asked at most once a millisecond: the game writes every few
+// microseconds while it works, and a key taken a millisecond late is not felt.
 void TerminalHost::readArrived(std::vector<KeyEvent>& events) {
+  const milliseconds at = now();
+  if (at < nextInputCheck_ && resizePending == 0) {
+    return;
+  }
+  nextInputCheck_ = at + inputCheckInterval;
   pollfd input{STDIN_FILENO, POLLIN, 0};
   const bool ready = poll(&input, 1, 0) > 0;
   if (ready && (input.revents & hangUpEvents) != 0) {

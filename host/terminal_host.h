@@ -106,6 +106,7 @@ class TerminalHost final : public Terminal {
   bool tooSmall_ = false;
   bool restored_ = false;
   bool keyboardProtocolOn_ = false;  // pushed by us, to be popped at the end
+  KeyDecoder::Milliseconds nextInputCheck_{0};
   KeyDecoder decoder_;
   std::vector<KeyEvent> earlyEvents_;  // typed while the terminal was asked
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
