@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "game/board_screen.h"
 #include "game/layout.h"
 
 namespace sowpits::bench {
@@ -38,18 +39,6 @@ int countAt(const Screen& screen, Position at) {
   return count;
 }
 
-Position countCell(int index) {
-  if (index == storeOfPlayer1) {
-    return {storeRow, player1StoreColumn};
-  }
-  if (index == storeOfPlayer2) {
-    return {storeRow, player2StoreColumn};
-  }
-  if (index < storeOfPlayer1) {
-    return {player1PitRow, rightmostPitColumn - pitSpacing * index};
-  }
-  return {player2PitRow, leftmostPitColumn + pitSpacing * (index - firstPitOfPlayer2)};
-}
 
 // Sowing steps from the selected pit to the mover's own store.
 int distanceToStore(PlayerNumber player, CursorPosition cursor) {
@@ -82,7 +71,7 @@ BoardView readBoard(const Screen& screen) {
     break;
   }
   for (int index = 0; index < hollowCount; ++index) {
-    seeds(view.board, index) = static_cast<std::int16_t>(countAt(screen, countCell(index)));
+    seeds(view.board, index) = static_cast<std::int16_t>(countAt(screen, hollowPosition(index)));
   }
   return view;
 }

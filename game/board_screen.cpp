@@ -8,12 +8,14 @@
 
 namespace sowpits {
 
-namespace {
-
 using namespace layout;
+
+namespace {
 
 constexpr std::array<int, hollowCount> drawOrder{0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12,
                                                  storeOfPlayer1, storeOfPlayer2};
+
+}  // namespace
 
 Position hollowPosition(int index) {
   if (index == storeOfPlayer1) {
@@ -27,8 +29,6 @@ Position hollowPosition(int index) {
   }
   return {player2PitRow, leftmostPitColumn + pitSpacing * (index - firstPitOfPlayer2)};
 }
-
-}  // namespace
 
 void drawTitle(Console& console) {
   console.setPosition(1, 1);

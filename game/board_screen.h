@@ -7,6 +7,10 @@
 
 namespace sowpits {
 
+// Where a hollow's count begins (its blank sign position): row and column
+// from 1, for board indices 0 to 13.
+Position hollowPosition(int index);
+
 // Rows 1 to 3; leaves the output position at row 4, column 1.
 void drawTitle(Console& console);
 
