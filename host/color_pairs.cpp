@@ -4,7 +4,7 @@
 
 namespace sowpits {
 
-ColorPairs::Choice ColorPairs::pairFor(short foreground, short background) {
+ColorPairs::Choice ColorPairs::pairFor(int foreground, int background) {
   for (std::size_t index = 0; index < defined_.size(); ++index) {
     if (defined_[index].foreground == foreground && defined_[index].background == background) {
       return {static_cast<short>(index + 1), false};

@@ -21,12 +21,12 @@ class ColorPairs {
 
   // The pair that shows these terminal colours. When every pair is taken, one
   // with the same background stands in, so that areas keep their colour.
-  Choice pairFor(short foreground, short background);
+  Choice pairFor(int foreground, int background);
 
  private:
   struct Colors {
-    short foreground;
-    short background;
+    int foreground;
+    int background;
   };
 
   int capacity_;

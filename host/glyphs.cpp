@@ -7,9 +7,6 @@ namespace sowpits {
 namespace {
 
 constexpr int codeCount = 256;
-constexpr int colorBits = 7;
-constexpr int brightBit = 8;
-constexpr int fullPaletteColors = 16;
 constexpr std::uint8_t firstPrintable = 32;
 
 // Code page 437 as the Linux kernel's table gives it, with the blanks of 0
@@ -62,10 +59,6 @@ constexpr std::uint8_t house = 127;
 
 static_assert(sizeof(asciiLow) == 33 && sizeof(asciiHigh) == 129, "one look-alike a code");
 
-constexpr int swapRedAndBlue(int color) {
-  return (color & 2) | ((color & 1) << 2) | ((color & 4) >> 2);
-}
-
 }  // namespace
 
 char32_t glyphOf(std::uint8_t code) { return glyphs[code]; }
@@ -94,21 +87,6 @@ std::optional<std::uint8_t> typedCode(char32_t character) {
     }
   }
   return std::nullopt;
-}
-
-TerminalColor terminalColorOf(int pcForeground, int pcBackground, int terminalColors) {
-  const bool brightForeground = (pcForeground & brightBit) != 0;
-  const bool brightBackground = (pcBackground & brightBit) != 0;
-  int foreground = swapRedAndBlue(pcForeground & colorBits);
-  int background = swapRedAndBlue(pcBackground & colorBits);
-  bool bold = false;
-  if (terminalColors >= fullPaletteColors) {
-    foreground += brightForeground ? brightBit : 0;
-    background += brightBackground ? brightBit : 0;
-  } else {
-    bold = brightForeground;
-  }
-  return {static_cast<short>(foreground), static_cast<short>(background), bold};
 }
 
 }  // namespace sowpits

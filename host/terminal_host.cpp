@@ -13,6 +13,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -198,6 +199,12 @@ constexpr short largestPair = 32767;
 // needs no colour change at all.
 constexpr ColorPair usualColors{7, 1};
 constexpr std::size_t lookCount = 256;
+
+// NO_COLOR, set and not empty: the user wants no colour from any program.
+bool colorRefused() {
+  const char* refusal = std::getenv("NO_COLOR");
+  return refusal != nullptr && *refusal != '\0';
+}
 constexpr int colorsPerLook = 16;
 
 }  // namespace
@@ -258,13 +265,13 @@ void TerminalHost::setUpTerminal() {
   // Otherwise ncurses holds output back while input is waiting.
   typeahead(-1);
   scrollok(stdscr, FALSE);
-  if (has_colors()) {
+  if (has_colors() && !colorRefused()) {
     start_color();
-    colors_ = COLORS;
+    depth_ = colorDepthOf(COLORS, hasDirectColor());
     pairs_ = ColorPairs(std::min<int>(COLOR_PAIRS, largestPair));
     // Default colours keep endwin from blanking the terminal's bottom row.
     use_default_colors();
-    usualColors_ = terminalColorOf(usualColors.foreground, usualColors.background, colors_);
+    usualColors_ = terminalColorOf(usualColors.foreground, usualColors.background, depth_);
   }
   curs_set(invisible);
   decoder_ = KeyDecoder(terminfoKeyStrings());
@@ -525,7 +532,7 @@ void TerminalHost::resized() {
 // clears the screen.
 void TerminalHost::choosePairZero() {
   const bool fills = LINES == screenRows && COLS == screenColumns;
-  if (colors_ == 0 || fills == usualPairZero_) {
+  if (depth_ == ColorDepth::none || fills == usualPairZero_) {
     return;
   }
   if (fills) {
@@ -616,14 +623,14 @@ TerminalHost::Look TerminalHost::lookOf(ColorPair color) {
       static_cast<std::size_t>((color.foreground % colorsPerLook) * colorsPerLook + color.background % colorsPerLook);
   Look& look = looks_[index % lookCount];
   if (!look.known) {
-    const TerminalColor terminal = terminalColorOf(color.foreground, color.background, colors_);
+    const TerminalColor terminal = terminalColorOf(color.foreground, color.background, depth_);
     look.attributes = terminal.bold ? A_BOLD : A_NORMAL;
     const bool usual = usualPairZero_ && terminal.foreground == usualColors_.foreground &&
                        terminal.background == usualColors_.background;
-    if (colors_ > 0 && !usual) {
+    if (depth_ != ColorDepth::none && !usual) {
       const ColorPairs::Choice choice = pairs_.pairFor(terminal.foreground, terminal.background);
       if (choice.isNew) {
-        init_pair(choice.pair, terminal.foreground, terminal.background);
+        init_extended_pair(choice.pair, terminal.foreground, terminal.background);
       }
       look.pair = choice.pair;
     }
@@ -635,7 +642,8 @@ TerminalHost::Look TerminalHost::lookOf(ColorPair color) {
 // What a crash writes: attributes, colours, cursor, keypad and keyboard
 // protocol back to normal, and the cursor below the screen.
 void TerminalHost::prepareCrashReset() {
-  std::string reset = capability("sgr0") + capability("op") + capability("cnorm") + capability("rmkx");
+  std::string reset = capability("sgr0") + (depth_ != ColorDepth::none ? capability("op") : "") +
+                      capability("cnorm") + capability("rmkx");
   if (shapeChanged_) {
     reset += resetShape_;
   }

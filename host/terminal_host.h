@@ -27,6 +27,7 @@
 #include "host/color_pairs.h"
 #include "host/glyphs.h"
 #include "host/key_decoder.h"
+#include "host/pc_colors.h"
 
 struct screen;
 
@@ -90,7 +91,7 @@ class TerminalHost final : public Terminal {
   ::screen* screen_ = nullptr;
   termios savedModes_{};
   bool unicode_ = false;
-  int colors_ = 0;
+  ColorDepth depth_ = ColorDepth::none;
   TerminalColor usualColors_;
   bool usualPairZero_ = false;  // pair 0 shows usualColors_, not the terminal's own
   ColorPairs pairs_{0};

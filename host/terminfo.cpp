@@ -61,6 +61,12 @@ std::optional<std::string> terminalTypeProblem() {
   return std::nullopt;
 }
 
+bool hasDirectColor() {
+  constexpr char name[] = "RGB";
+  const char* value = tigetstr(name);
+  return tigetflag(name) > 0 || tigetnum(name) > 0 || (value != nullptr && value != notAString);
+}
+
 std::vector<KeyString> terminfoKeyStrings() {
   std::vector<KeyString> strings;
   for (const Capability& capability : capabilities) {

@@ -15,6 +15,10 @@ namespace sowpits {
 // leaves no terminal loaded.
 std::optional<std::string> terminalTypeProblem();
 
+// Whether the loaded terminal type takes colours as 0xRRGGBB numbers
+// (terminfo's RGB, a flag, a number or a string).
+bool hasDirectColor();
+
 // The key strings of the loaded terminal type (after setupterm or newterm).
 std::vector<KeyString> terminfoKeyStrings();
 

@@ -1,5 +1,5 @@
 // The code page 437 glyph table, its way back for typed characters, the ASCII
-// look-alikes, and PC colours on terminals of 8 and 16 or more colours.
+// look-alikes, and the terminal colour pairs they are drawn in.
 #include "host/glyphs.h"
 
 #include <gtest/gtest.h>
@@ -122,33 +122,6 @@ TEST(Glyphs, TypedCharactersEnterTheirCodes) {
 TEST(Glyphs, EveryPrintableGlyphLeadsBackToItsCode) {
   for (int code = 32; code <= 254; ++code) {
     EXPECT_EQ(typedCode(glyphOf(static_cast<std::uint8_t>(code))), code) << "code " << code;
-  }
-}
-
-TEST(Colors, PcColorsOnTerminals) {
-  struct Case {
-    const char* name;
-    int foreground;
-    int background;
-    int colors;
-    TerminalColor expected;
-  };
-  const Case cases[] = {
-      {"the game's grey on blue", 7, 1, 8, {7, 4, false}},
-      {"blue swaps with red", 1, 4, 256, {4, 1, false}},
-      {"brown is ANSI yellow", 6, 0, 16, {3, 0, false}},
-      {"green stays", 2, 2, 8, {2, 2, false}},
-      {"bright white with 16 colours", 15, 1, 16, {15, 4, false}},
-      {"bright white with 8 colours is bold", 15, 1, 8, {7, 4, true}},
-      {"bright blue with 256 colours", 9, 0, 256, {12, 0, false}},
-      {"bright background with 8 colours falls back", 0, 12, 8, {0, 1, false}},
-      {"bright background with 16 colours", 0, 14, 16, {0, 11, false}},
-      {"monochrome keeps bold", 14, 0, 0, {3, 0, true}},
-  };
-  for (const Case& c : cases) {
-    const TerminalColor actual = terminalColorOf(c.foreground, c.background, c.colors);
-    EXPECT_EQ(actual, c.expected) << c.name << ": got " << actual.foreground << " on " << actual.background
-                                  << (actual.bold ? " bold" : "");
   }
 }
 

@@ -27,7 +27,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import sowing_model as model  # noqa: E402
 from tmux_session import (PROMPT_MARKER, Session, TestFailure, check, check_restored, cpu_seconds,  # noqa: E402
-                          process_ended, run_tests, terminal_modes)
+                          game_color, process_ended, run_tests, terminal_modes)
 
 TESTS = {}
 
@@ -36,8 +36,6 @@ SECOND_PROMPT = " Player 2 Enter name...? "
 PROMPT_ROW = 5
 TITLE = (2, 32, "2-Player Sowpits")
 UNDERLINE = (3, 32, "~" * 16)
-ANSI_BLUE = 4
-GREY = 7
 SCREEN_ROWS = 25
 SCREEN_COLUMNS = 80
 
@@ -220,6 +218,7 @@ def check_board_cells(args, grid):
     """The game's 80 x 25 cells are light grey on blue (blanks: on blue); a
     larger terminal shows nothing of the game beyond them."""
     erased = erases_in_colour(args.term)
+    grey, blue = game_color(args.term, "grey"), game_color(args.term, "blue")
     for row in range(1, args.height + 1):
         for column in range(1, args.width + 1):
             cell = grid.cell(row, column)
@@ -229,10 +228,10 @@ def check_board_cells(args, grid):
             elif not grid.used(row, column):
                 check(erased, f"row {row}, column {column} was never written\n{grid.dump()}")
             elif cell.char == " ":
-                check(cell.bg == ANSI_BLUE and cell.fg in (GREY, None) and not cell.bold,
+                check(cell.bg == blue and cell.fg in (grey, None) and not cell.bold,
                       f"the blank at row {row}, column {column} is {cell}, expected one on blue")
             else:
-                check(cell.fg == GREY and cell.bg == ANSI_BLUE and not cell.bold,
+                check(cell.fg == grey and cell.bg == blue and not cell.bold,
                       f"row {row}, column {column} ({cell.char!r}) is {cell}, expected grey on blue")
 
 

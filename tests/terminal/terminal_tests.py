@@ -21,7 +21,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from tmux_session import (PROMPT_MARKER, Session, TestFailure, check, check_restored, cpu_seconds,  # noqa: E402
-                          process_ended, run_tests)
+                          game_color, process_ended, run_tests)
 
 TESTS = {}
 
@@ -30,9 +30,6 @@ EIGHT_COLOURS = {"xterm", "screen", "tmux", "linux"}
 # The demo's glyph row: 24 25 186 1 219 127 130 0 255, then "|".
 GLYPH_ROW = "\u2191\u2193\u2551\u263a\u2588\u2302\u00e9  |"
 ASCII_GLYPH_ROW = "^v|o#^e  |"
-ANSI_BLUE = 4
-GREY = 7
-BRIGHT_WHITE = 15
 
 
 def test(function):
@@ -53,19 +50,20 @@ def start_demo(args, **options):
 def check_demo_screen(args, grid, glyphs=GLYPH_ROW):
     check(grid.text(1) == "Console demo", f"row 1 is {grid.text(1)!r}")
     check(grid.text(2) == glyphs, f"glyph row is {grid.text(2)!r}, expected {glyphs!r}")
+    grey, blue = game_color(args.term, "grey"), game_color(args.term, "blue")
     title = grid.cell(1, 1)
-    check(title.fg == GREY and title.bg == ANSI_BLUE and not title.bold,
+    check(title.fg == grey and title.bg == blue and not title.bold,
           f"grey on blue expected at row 1: {title}")
     # capture-pane leaves out cells blanked by an erase, so the blanks of
     # codes 0 and 255 stand for the cleared screen.
     blank = grid.cell(2, 8)
-    check(blank.char == " " and blank.bg == ANSI_BLUE, f"code 0 is a blank on blue: {blank}")
+    check(blank.char == " " and blank.bg == blue, f"code 0 is a blank on blue: {blank}")
     bright = grid.cell(3, 1)
     if args.term in EIGHT_COLOURS:
-        check(bright.fg == GREY and bright.bold, f"bright white on 8 colours is bold grey: {bright}")
+        check(bright.fg == grey and bright.bold, f"bright white on 8 colours is bold grey: {bright}")
     else:
-        check(bright.fg == BRIGHT_WHITE and not bright.bold, f"bright white expected: {bright}")
-    check(bright.bg == ANSI_BLUE, f"bright white on blue: {bright}")
+        check(bright.fg == game_color(args.term, "white") and not bright.bold, f"bright white expected: {bright}")
+    check(bright.bg == blue, f"bright white on blue: {bright}")
 
 
 @test

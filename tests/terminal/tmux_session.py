@@ -291,6 +291,30 @@ class Session:
         return int(self.wait_for_file("status", "the program to end", timeout).strip())
 
 
+# The PC's colours as the game asks a terminal type for them: ANSI's numbers
+# with 8 or 16 colours, xterm's palette entries above 15 with 256 (themes
+# leave those alone), and the colours themselves where terminfo has RGB.
+PC_COLORS = {  # name: (ANSI, 256-colour entry, RGB)
+    "grey": (7, 248, (0xAA, 0xAA, 0xAA)),
+    "blue": (4, 19, (0x00, 0x00, 0xAA)),
+    "white": (15, 231, (0xFF, 0xFF, 0xFF)),
+}
+
+
+def color_count(term):
+    result = subprocess.run(["tput", "-T", term, "colors"], capture_output=True, text=True)
+    return int(result.stdout.strip() or 0) if result.returncode == 0 else 0
+
+
+def game_color(term, name):
+    """How a capture shows the PC colour `name` on terminal type `term`."""
+    ansi, palette, rgb = PC_COLORS[name]
+    direct = subprocess.run(["tput", "-T", term, "RGB"], capture_output=True).returncode == 0
+    if direct:
+        return rgb
+    return palette if color_count(term) >= 256 else ansi
+
+
 def cpu_seconds(pid):
     """Processor time the process has used, from /proc/PID/schedstat."""
     with open(f"/proc/{pid}/schedstat") as source:

@@ -1,0 +1,43 @@
+// The PC's 16 text colours, and what each becomes on a terminal.
+//
+// A terminal's first 16 palette entries are the ones colour themes remap, so
+// the game asks for them only where a terminal has nothing else (8 or 16
+// colours). With 256 colours the nearest entry above 15 (the 6 x 6 x 6 cube
+// or the grey ramp) stands in, which themes leave alone; with direct colour
+// (terminfo's RGB) the colour itself. The palette is never redefined.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace sowpits {
+
+enum class ColorDepth { none, ansi8, ansi16, palette256, direct };
+
+// What a terminal of `colors` colours offers; `direct`: its colour numbers
+// are 0xRRGGBB values.
+ColorDepth colorDepthOf(int colors, bool direct);
+
+struct PcColor {
+  const char* name;
+  std::uint32_t rgb;     // the PC's own, 0xRRGGBB
+  std::uint32_t direct;  // the colour number in direct colour
+  int palette256;        // the nearest xterm 256-colour entry above 15
+  int ansi;              // ANSI's number, 0 to 15
+};
+
+extern const std::array<PcColor, 16> pcColors;
+
+struct TerminalColor {
+  int foreground = 7;
+  int background = 0;
+  bool bold = false;
+  friend bool operator==(const TerminalColor&, const TerminalColor&) = default;
+};
+
+// A PC foreground and background (0 to 15) as the terminal's colour numbers.
+// With 8 colours a bright foreground becomes bold and a bright background the
+// dark one; with no colour at all only that bold is left.
+TerminalColor terminalColorOf(int pcForeground, int pcBackground, ColorDepth depth);
+
+}  // namespace sowpits
