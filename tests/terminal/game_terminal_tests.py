@@ -370,6 +370,36 @@ def ascii_locale(args):
         check_goodbye(session, args.height)
 
 
+def check_no_colour(grid, where):
+    for row in range(1, len(grid.rows) + 1):
+        for column in range(1, len(grid.rows[row - 1]) + 1):
+            cell = grid.cell(row, column)
+            check(cell.fg is None and cell.bg is None and not cell.bold,
+                  f"{where}: row {row}, column {column} ({cell.char!r}) is {cell}, expected the terminal's own "
+                  f"colours\n{grid.dump()}")
+
+
+@test
+def no_color(args):
+    """NO_COLOR set and not empty: every cell in the terminal's own colours,
+    on the board and on the last screen, and the play and the end as always;
+    set but empty, it asks for nothing."""
+    with start_game(args, shell_setup="NO_COLOR=1; export NO_COLOR") as session:
+        check_no_colour(session.screen(), "the name prompt")
+        game = enter_names(session)
+        check_no_colour(session.screen(), "the board")
+        play_round(session, game)
+        check_no_colour(session.screen(), "the round's result")
+        session.send("Escape")
+        check_goodbye(session, args.height)
+        check_no_colour(session.screen(), "after the end")
+    with start_game(args, shell_setup="NO_COLOR=; export NO_COLOR") as session:
+        enter_names(session)
+        check_board_cells(args, session.screen())
+        session.send("Escape")
+        check_goodbye(session, args.height)
+
+
 def end_by_signal(session, name, height, screen_rows):
     """Sends the signal (and lets a held program go on to take it)."""
     pid = session.program_pid()
