@@ -28,6 +28,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+# ncurses-term: the descriptions of many more terminals than ncurses-base
+# holds, for names that reach the machine over ssh.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ncurses-term")
 # dpkg-shlibdeps (dpkg-dev) and file work out the library dependencies.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 

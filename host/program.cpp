@@ -26,6 +26,10 @@ int runOnTerminal(const std::function<void(Console&)>& game, const char* program
     return 0;
   } catch (const HostError& error) {
     std::fprintf(stderr, "%s: %s\n", programName, error.what());
+    if (!error.terminalStandIn.empty()) {
+      std::fprintf(stderr, "%s: to play with another terminal type: TERM=%s %s\n", programName,
+                   error.terminalStandIn.c_str(), programName);
+    }
     return failureStatus;
   } catch (const std::exception& error) {
     // The host's destructor has handed the terminal back by now.

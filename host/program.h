@@ -10,7 +10,8 @@ namespace sowpits {
 
 // Returns the program's exit status: the ProgramEnd's, or 1 when the
 // terminal cannot be used (after one line on standard error, prefixed with
-// `programName`).
+// `programName`, and for an unknown terminal type a second saying how to go
+// on).
 int runOnTerminal(const std::function<void(Console&)>& game, const char* programName);
 
 }  // namespace sowpits

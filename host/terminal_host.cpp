@@ -219,8 +219,9 @@ TerminalHost::TerminalHost() {
   // Only the character type: the console formats its own numbers.
   std::setlocale(LC_CTYPE, "");
   unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  if (const auto problem = terminalTypeProblem()) {
-    throw HostError(*problem);
+  const TerminalType type = chooseTerminalType();
+  if (!type.problem.empty()) {
+    throw HostError(type.problem, type.unknown ? xtermStandIn : "");
   }
   if (tcgetattr(STDIN_FILENO, &savedModes_) != 0) {
     throw HostError("the terminal's modes cannot be read");
@@ -228,7 +229,7 @@ TerminalHost::TerminalHost() {
   crashModes = savedModes_;
   // Before newterm, so that ncurses keeps out of SIGINT and SIGTERM.
   installSignalHandlers();
-  screen_ = newterm(nullptr, stdout, stdin);
+  screen_ = newterm(type.name.c_str(), stdout, stdin);
   if (screen_ == nullptr) {
     uninstallSignalHandlers();
     throw HostError("the terminal cannot be initialised");

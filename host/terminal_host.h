@@ -22,6 +22,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "console/terminal.h"
 #include "host/color_pairs.h"
@@ -35,7 +36,10 @@ namespace sowpits {
 
 // The terminal cannot be used; what() says why in a few words.
 struct HostError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit HostError(const std::string& problem, std::string standIn = "")
+      : std::runtime_error(problem), terminalStandIn(std::move(standIn)) {}
+  // A terminal type the program could be started with instead, or empty.
+  std::string terminalStandIn;
 };
 
 class TerminalHost final : public Terminal {

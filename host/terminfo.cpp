@@ -13,6 +13,10 @@ namespace {
 
 // tigetstr's answer for a capability that is not a string at all.
 char* const notAString = reinterpret_cast<char*>(-1);
+// setupterm's error for a name the database lacks.
+constexpr int notInDatabase = 0;
+constexpr unsigned char printableStart = 0x20;
+constexpr unsigned char deleteByte = 0x7F;
 
 struct Capability {
   const char* name;
@@ -35,30 +39,51 @@ constexpr Capability capabilities[] = {
 
 }  // namespace
 
-std::optional<std::string> terminalTypeProblem() {
+bool speaksXterm(std::string_view name) {
+  for (const std::string_view family : {"xterm", "alacritty", "foot", "wezterm", "ghostty"}) {
+    if (name == family || (name.starts_with(family) && name.substr(family.size()).starts_with('-'))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TerminalType chooseTerminalType() {
   const char* type = std::getenv("TERM");
   if (type == nullptr || *type == '\0') {
-    return "TERM is not set";
+    return {"", "TERM is not set"};
   }
-  const std::string name = std::string("terminal type '") + type + "'";
+  // The name goes into a message for the terminal: none of its bytes may act
+  // as a control there.
+  std::string shown;
+  for (const char c : std::string_view(type)) {
+    const auto byte = static_cast<unsigned char>(c);
+    shown += byte < printableStart || byte >= deleteByte ? '?' : c;
+  }
+  const std::string name = "terminal type '" + shown + "'";
+  std::string entry = type;
   int error = 0;
-  if (setupterm(type, STDOUT_FILENO, &error) != OK) {
-    switch (error) {
-      case 1:
-        return name + " is a printing terminal";
-      case -1:
-        return "the terminfo database cannot be found";
-      default:
-        return name + " is not in the terminfo database";
+  if (setupterm(entry.c_str(), STDOUT_FILENO, &error) != OK) {
+    if (error == notInDatabase && speaksXterm(entry) && setupterm(xtermStandIn, STDOUT_FILENO, &error) == OK) {
+      entry = xtermStandIn;
+    } else {
+      switch (error) {
+        case 1:
+          return {entry, name + " is a printing terminal"};
+        case -1:
+          return {entry, "the terminfo database cannot be found"};
+        default:
+          return {entry, name + " is not in the terminfo database", true};
+      }
     }
   }
   const char* address = tigetstr("cup");
   const bool canAddress = address != nullptr && address != notAString && *address != '\0';
   del_curterm(cur_term);
   if (!canAddress) {
-    return name + " cannot move the cursor";
+    return {entry, name + " cannot move the cursor"};
   }
-  return std::nullopt;
+  return {entry, ""};
 }
 
 bool hasDirectColor() {

@@ -2,18 +2,33 @@
 // on it, and the strings its keys send, for the keys that have PC scan codes.
 #pragma once
 
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/key_decoder.h"
 
 namespace sowpits {
 
-// What keeps the terminal type named by TERM from running the game, in a few
-// words, or nothing. Loads the entry only to look at it: writes nothing and
-// leaves no terminal loaded.
-std::optional<std::string> terminalTypeProblem();
+// The terminfo entry the game runs on: TERM's own, or xterm-256color's for a
+// name of xterm's family that the database lacks (a terminal's name often
+// reaches a machine over ssh without its description).
+struct TerminalType {
+  std::string name;     // the entry to load
+  std::string problem;  // what keeps the game from running, in a few words; empty when nothing does
+  bool unknown = false;  // the database lacks the name, which is outside xterm's family
+};
+
+// Loads entries only to look at them: writes nothing and leaves no terminal
+// loaded.
+TerminalType chooseTerminalType();
+
+// Whether a terminal of that name understands xterm's sequences: xterm,
+// alacritty, foot, wezterm and ghostty, and their `-` variants.
+bool speaksXterm(std::string_view name);
+
+// The entry that stands in for an unknown name.
+inline constexpr const char* xtermStandIn = "xterm-256color";
 
 // Whether the loaded terminal type takes colours as 0xRRGGBB numbers
 // (terminfo's RGB, a flag, a number or a string).

@@ -105,3 +105,27 @@ TEST(TerminfoKeys, ExtendedCtrlKeysAreRead) {
 
 }  // namespace
 }  // namespace sowpits
+
+namespace sowpits {
+namespace {
+
+TEST(TerminalType, NamesOfXtermsFamily) {
+  struct Case {
+    const char* name;
+    bool speaksXterm;
+  };
+  const Case cases[] = {
+      {"xterm-kitty", true},      {"xterm-ghostty", true},  {"xterm-256color", true}, {"alacritty", true},
+      {"alacritty-direct", true}, {"foot", true},           {"foot-extra", true},     {"wezterm", true},
+      {"ghostty", true},          {"xterm", true},
+      // Not of the family: a prefix without its dash, other terminals.
+      {"footy", false},           {"wez", false},           {"xtermish", false},      {"nonsense", false},
+      {"screen-256color", false}, {"vt100", false},         {"", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(speaksXterm(c.name), c.speaksXterm) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace sowpits

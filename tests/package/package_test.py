@@ -69,6 +69,8 @@ def check_control(deb, version):
         "Section": "games",
         "Priority": "optional",
         "Maintainer": "Sowpits developers <sowpits@localhost>",
+        # The descriptions of many more terminals than ncurses-base's.
+        "Recommends": "ncurses-term",
     }
     problems = []
     for field, want in expected.items():

@@ -11,6 +11,7 @@ Exit status 0 passes, 1 fails, 77 skips (tmux is not installed).
 Rows and columns count from 1.
 """
 
+import argparse
 import os
 import pty
 import signal
@@ -585,6 +586,42 @@ def no_terminal(args):
         finally:
             os.close(controller)
             os.close(terminal)
+
+
+# A name of xterm's family that no terminfo database holds.
+UNKNOWN_XTERM = "xterm-sowpits-nowhere"
+
+
+@test
+def unknown_terminals(args):
+    """A terminal type the database lacks: of xterm's family, the game plays
+    on xterm-256color's description; any other name ends with status 1, the
+    message and a line saying how to go on, the terminal untouched."""
+    check(subprocess.run(["infocmp", UNKNOWN_XTERM], capture_output=True).returncode != 0,
+          f"{UNKNOWN_XTERM} is in the terminfo database")
+    with start_game(args, shell_setup=f"TERM={UNKNOWN_XTERM}; export TERM") as session:
+        game = enter_names(session)
+        # xterm-256color's colours, not the pane's own terminal type's.
+        check_board_cells(argparse.Namespace(**{**vars(args), "term": "xterm-256color"}), session.screen())
+        play_round(session, game)
+        session.send("Escape")
+        check_goodbye(session, args.height)
+    cases = [
+        ("nonsense", "nonsense", "terminal type 'nonsense' is not in the terminfo database"),
+        ("controls in the name", "'no\033]2;owned\007such'", "terminal type 'no?]2;owned?such' is not in"),
+    ]
+    for name, value, message in cases:
+        with Session([args.game], term=args.term, shell_setup=f"TERM=$(printf {value}); export TERM") as session:
+            status = session.exit_status()
+            errors = session.file("stderr") or ""
+            lines = errors.split("\n")
+            check(status == 1, f"{name}: exit status {status}")
+            check(len(lines) == 3 and lines[2] == "" and message in lines[0] and
+                  lines[1].endswith(" TERM=xterm-256color sowpits") and "\x1b" not in errors,
+                  f"{name}: standard error {errors!r}")
+            grid = session.wait_for_text(PROMPT_MARKER)
+            check(grid.find(PROMPT_MARKER) == 1 and all(line == "" for line in grid.lines()[1:]),
+                  f"{name}: the terminal was written to:\n{grid.dump()}")
 
 
 # Bytes no key sends, or sends only in part: each is typed alone.

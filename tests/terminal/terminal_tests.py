@@ -294,7 +294,9 @@ def unusable_terminals(args):
             status = session.exit_status()
             errors = session.file("stderr") or ""
             check(status == 1, f"{name}: exit status {status}")
-            check(errors.count("\n") == 1 and message in errors and "\x1b" not in errors,
+            # An unknown type adds a line saying how to go on.
+            lines = 2 if "terminfo" in message else 1
+            check(errors.count("\n") == lines and message in errors and "\x1b" not in errors,
                   f"{name}: standard error {errors!r}")
             grid = session.wait_for_text(PROMPT_MARKER)
             check(grid.find(PROMPT_MARKER) == 1 and all(line == "" for line in grid.lines()[1:]),
