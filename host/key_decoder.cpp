@@ -313,6 +313,14 @@ void KeyDecoder::flush(std::vector<KeyEvent>& events) {
 }
 
 void KeyDecoder::take(Step& step, std::vector<KeyEvent>& events) {
+  if (step.reply == Reply::cursorPosition && awaitingPosition_) {
+    cursorColumn_ = step.column;
+    awaitingPosition_ = false;
+    return;
+  }
+  if (step.reply == Reply::deviceAttributes) {
+    awaitingPosition_ = false;
+  }
   if (step.event) {
     events.push_back(std::move(*step.event));
   }
@@ -482,10 +490,18 @@ KeyDecoder::Step KeyDecoder::decodeSequence(std::string_view bytes, std::size_t 
   }
   const std::string_view parameters = bytes.substr(start, parametersEnd - start);
   Reply reply = Reply::none;
+  int column = 0;
   if (introducer == '[' && parameters.starts_with('?')) {
     reply = final == 'u' ? Reply::keyboardFlags : final == 'c' ? Reply::deviceAttributes : Reply::none;
   }
-  return {index + 1, interpretSequence(parameters, introducer, static_cast<char>(final), extra), reply};
+  if (introducer == '[' && final == 'R') {
+    const Fields fields = parseFields(parameters);
+    if (fields.valid && fields.count == 2 && fields.value(0, 0) > 0 && fields.value(1, 0) > 0) {
+      reply = Reply::cursorPosition;
+      column = fields.value(1, 0);
+    }
+  }
+  return {index + 1, interpretSequence(parameters, introducer, static_cast<char>(final), extra), reply, column};
 }
 
 std::optional<KeyEvent> KeyDecoder::interpretSequence(std::string_view parameters, char introducer,

@@ -21,7 +21,9 @@
 //   as the keys they stand for, and the lock keys ignored.
 // - The terminal's answers to the queries for the keyboard protocol
 //   (CSI ? flags u) and for its device attributes (CSI ? ... c): noted and
-//   swallowed, never keys.
+//   swallowed, never keys. Its answer to a cursor position query
+//   (CSI row ; column R), which has the form of xterm's F3 with modifiers:
+//   noted and swallowed while one is awaited (see awaitCursorPosition).
 #pragma once
 
 #include <chrono>
@@ -64,14 +66,22 @@ class KeyDecoder {
   bool keyboardFlagsReplied() const { return keyboardFlagsReplied_; }
   bool deviceAttributesReplied() const { return deviceAttributesReplied_; }
 
+  // A cursor position query has been sent ahead of the device attributes
+  // query: the next CSI row ; column R is its answer, until the device
+  // attributes come (a terminal answers in order, so after them none will).
+  void awaitCursorPosition() { awaitingPosition_ = true; }
+  // The column of that answer, from 1, once it has come.
+  std::optional<int> cursorColumn() const { return cursorColumn_; }
+
  private:
   // Bytes taken from the front of the input and what they mean; no length
   // means more bytes must come first.
-  enum class Reply { none, keyboardFlags, deviceAttributes };
+  enum class Reply { none, keyboardFlags, deviceAttributes, cursorPosition };
   struct Step {
     std::size_t length = 0;
     std::optional<KeyEvent> event;
     Reply reply = Reply::none;
+    int column = 0;  // of a cursor position answer
   };
 
   struct Modifiers {
@@ -99,6 +109,8 @@ class KeyDecoder {
   bool skipping_ = false;  // inside a sequence cut off for its length
   bool keyboardFlagsReplied_ = false;
   bool deviceAttributesReplied_ = false;
+  bool awaitingPosition_ = false;
+  std::optional<int> cursorColumn_;
 };
 
 }  // namespace sowpits

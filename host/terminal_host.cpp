@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "host/glyph_width.h"
 #include "host/glyphs.h"
 #include "host/terminfo.h"
 
@@ -218,7 +219,7 @@ TerminalHost::TerminalHost() {
   }
   // Only the character type: the console formats its own numbers.
   std::setlocale(LC_CTYPE, "");
-  unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 && localeGivesOneCell();
   const TerminalType type = chooseTerminalType();
   if (!type.problem.empty()) {
     throw HostError(type.problem, type.unknown ? xtermStandIn : "");
@@ -284,8 +285,10 @@ void TerminalHost::setUpTerminal() {
     drawNotice();
   }
   prepareCrashReset();
+  // The width probe starts where ncurses knows the cursor to be.
+  wmove(stdscr, 0, 0);
   wrefresh(stdscr);
-  useKeyboardProtocol();
+  askTerminal();
 }
 
 // ncurses switches to the alternate screen, whose contents vanish at the end.
@@ -302,11 +305,20 @@ void TerminalHost::leaveAlternateScreen() {
   wrefresh(stdscr);
 }
 
-// Asks on the terminal's own screen, since kitty keeps the protocol's modes
-// apart for each screen. Keys typed while the answers come are kept for the
-// first collectKeys; answers that come later are swallowed by the decoder.
-void TerminalHost::useKeyboardProtocol() {
-  writeBytes(askKeyboardProtocol);
+// Asks how wide the board's glyphs are and whether kitty's keyboard protocol
+// is spoken, the device attributes query last, which every terminal answers
+// after the others. Asks on the terminal's own screen, since kitty keeps the
+// protocol's modes apart for each screen. Keys typed while the answers come
+// are kept for the first collectKeys; answers that come later are swallowed
+// by the decoder.
+void TerminalHost::askTerminal() {
+  const std::string askPosition = capability("u7");
+  // The probe needs room for a glyph two cells wide and the cursor after it.
+  const bool probeWidth = unicode_ && !askPosition.empty() && COLS >= 3;
+  if (probeWidth) {
+    decoder_.awaitCursorPosition();
+  }
+  writeBytes((probeWidth ? widthProbe(askPosition) : "") + std::string(askKeyboardProtocol));
   const milliseconds deadline = now() + replyWait;
   while (!decoder_.deviceAttributesReplied() && pendingSignal == 0) {
     const milliseconds left = deadline - now();
@@ -319,6 +331,11 @@ void TerminalHost::useKeyboardProtocol() {
       break;
     }
     takeInput(input, earlyEvents_);
+  }
+  if (probeWidth) {
+    unicode_ = answerGivesOneCell(decoder_.cursorColumn());
+    // The probe's glyph stands where ncurses takes the top row to be blank.
+    wredrawln(stdscr, 0, 1);
   }
   if (decoder_.keyboardFlagsReplied()) {
     writeBytes(pushDisambiguation);

@@ -6,7 +6,10 @@
 // stays on display after the end. Keys are read as bytes and decoded by the
 // KeyDecoder; the terminal's Ctrl+C, Ctrl+Z, Ctrl+S and Ctrl+\ arrive as keys.
 // A terminal that speaks kitty's keyboard protocol is asked at start to send
-// Esc as a sequence of its own, so that a lone Esc needs no wait.
+// Esc as a sequence of its own, so that a lone Esc needs no wait; one that
+// draws the code page's glyphs two cells wide gets ASCII look-alikes
+// (host/glyph_width.h). Colours are the PC's own (host/pc_colors.h), none at
+// all when NO_COLOR is set and not empty.
 //
 // Every way out hands the terminal back as it was: restore() or the
 // destructor, SIGTERM, SIGHUP, SIGINT and SIGQUIT from outside (noticed at
@@ -73,7 +76,7 @@ class TerminalHost final : public Terminal {
 
   void setUpTerminal();
   void leaveAlternateScreen();
-  void useKeyboardProtocol();
+  void askTerminal();
   void readArrived(std::vector<KeyEvent>& events);
   void readBytes(std::vector<KeyEvent>& events);
   bool takeInput(int input, std::vector<KeyEvent>& events);
