@@ -344,6 +344,51 @@ TEST(KeyDecoder, TerminalReplies) {
   }
 }
 
+// The answer to the width probe's cursor position query has the form of
+// xterm's F3 with modifiers (CSI 1 ; 2 R is Shift+F3): it is the answer only
+// while one is awaited, that is until it or the device attributes come.
+TEST(KeyDecoder, CursorPositionReply) {
+  struct PositionCase {
+    const char* name;
+    bool awaited;
+    std::string bytes;
+    Events expected;
+    std::optional<int> column;
+  };
+  const KeyEvent shiftF3 = scan(86);
+  const PositionCase cases[] = {
+      {"one cell", true, csi + "1;2R" + csi + "?62;22c", {}, 2},
+      {"two cells", true, csi + "1;3R" + csi + "?62;22c", {}, 3},
+      {"on a later row", true, csi + "25;2R", {}, 2},
+      {"keys typed around it stay", true, "a" + csi + "1;2R" + "b", {key("a"), key("b")}, 2},
+      {"not awaited: Shift+F3", false, csi + "1;2R", {shiftF3}, std::nullopt},
+      {"only the first answer", true, csi + "1;2R" + csi + "1;2R", {shiftF3}, 2},
+      {"device attributes first: none will come", true, csi + "?62;22c" + csi + "1;2R", {shiftF3}, std::nullopt},
+      {"F3 alone is no answer", true, csi + "R", {scan(61)}, std::nullopt},
+      {"nor a private report", true, csi + "?1;2R", {}, std::nullopt},
+  };
+  for (const PositionCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ": bytes " + show(c.bytes));
+    for (const bool byteByByte : {false, true}) {
+      KeyDecoder decoder;
+      if (c.awaited) {
+        decoder.awaitCursorPosition();
+      }
+      Events events;
+      if (byteByByte) {
+        for (const char byte : c.bytes) {
+          decoder.feed(std::string_view(&byte, 1), milliseconds{0}, events);
+        }
+      } else {
+        decoder.feed(c.bytes, milliseconds{0}, events);
+      }
+      decoder.expire(KeyDecoder::escapeTimeout, events);
+      EXPECT_EQ(events, c.expected) << "expected " << show(c.expected) << " got " << show(events);
+      EXPECT_EQ(decoder.cursorColumn(), c.column) << (byteByByte ? "byte by byte" : "one piece");
+    }
+  }
+}
+
 TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
   const std::string longSequence = csi + std::string(100, '1') + "A";
   const std::string endless = csi + std::string(300, ';');

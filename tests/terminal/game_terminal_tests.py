@@ -14,6 +14,7 @@ Rows and columns count from 1.
 import argparse
 import os
 import pty
+import shutil
 import signal
 import subprocess
 import sys
@@ -27,8 +28,8 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import sowing_model as model  # noqa: E402
-from tmux_session import (PROMPT_MARKER, Session, TestFailure, check, check_restored, cpu_seconds,  # noqa: E402
-                          game_color, process_ended, run_tests, terminal_modes)
+from tmux_session import (PROMPT_MARKER, Session, Skip, TestFailure, check, check_restored,  # noqa: E402
+                          cpu_seconds, game_color, process_ended, run_tests, terminal_modes)
 
 TESTS = {}
 
@@ -586,6 +587,42 @@ def no_terminal(args):
         finally:
             os.close(controller)
             os.close(terminal)
+
+
+@test
+def cjk_width_in_screen(args):
+    """GNU screen with cjkwidth on draws the board's glyphs two cells wide and
+    says so to the width probe: the board comes in ASCII look-alikes, every
+    row keeps its layout within 80 columns, and a round plays as always.
+    screen runs attached in the 80 x 25 pane (detached it would be 80 x 24)."""
+    if shutil.which("screen") is None:
+        raise Skip("GNU screen is not installed")
+    setup = tempfile.mkdtemp(prefix="sowpits-screen-")
+    try:
+        rc = os.path.join(setup, "screenrc")
+        sockets = os.path.join(setup, "sockets")
+        os.mkdir(sockets, 0o700)
+        with open(rc, "w") as out:
+            out.write("cjkwidth on\nstartup_message off\nhardstatus off\ndefutf8 on\n")
+        # Inside screen the game records its own process id over screen's, so
+        # that waiting for it to go idle watches the game.
+        command = ["env", f"SCREENDIR={sockets}", "screen", "-c", rc,
+                   "sh", "-c", 'echo $$ > pid; exec "$0"', args.game]
+        with Session(command, term=args.term, width=SCREEN_COLUMNS, height=SCREEN_ROWS) as session:
+            session.wait_for(lambda grid: grid.text(PROMPT_ROW) == FIRST_PROMPT.rstrip(), "the first name prompt")
+            game = enter_names(session, glyphs=ASCII_ARROW)
+            grid = session.screen()
+            check(all(ord(char) < 128 for line in grid.lines() for char in line),
+                  f"a two-cell glyph on the board:\n{grid.dump()}")
+            check(grid.text(8) == "  Ann".ljust(69) + "Score  0" and grid.text(18) == "  Bob".ljust(69) + "Score  0",
+                  f"the score lines moved:\n{grid.dump()}")
+            check(text_at(grid, 13, 5, 3) == " 0 " and text_at(grid, 13, 75, 3) == " 0 ",
+                  f"the stores moved:\n{grid.dump()}")
+            play_round(session, game, glyphs=ASCII_ARROW)
+            session.send("Escape")
+            check(session.exit_status() == 0, "screen and the game did not end well")
+    finally:
+        shutil.rmtree(setup, ignore_errors=True)
 
 
 # A name of xterm's family that no terminfo database holds.
