@@ -14,12 +14,16 @@ void Console::present() {
   for (int bells = screen_.takeBells(); bells > 0; --bells) {
     terminal_.beep();
   }
-  if (screen_.changedRows() == 0 && cursor_ == presentedCursor_) {
+  TextCursor cursor = cursor_;
+  if (cursor.shape == CursorShape::hidden) {
+    cursor.at = rest_.value_or(screen_.position());
+  }
+  if (screen_.changedRows() == 0 && cursor == presentedCursor_) {
     return;
   }
-  terminal_.present(screen_, cursor_);
+  terminal_.present(screen_, cursor);
   screen_.markPresented();
-  presentedCursor_ = cursor_;
+  presentedCursor_ = cursor;
 }
 
 void Console::afterWrite() {
@@ -111,6 +115,16 @@ void Console::printNumber(double value, bool lineEnd) {
   enter();
   screen_.printNumber(value, lineEnd);
   afterWrite();
+}
+
+void Console::restCursor(int row, int column) {
+  enter();
+  rest_ = Position{row, column};
+}
+
+void Console::restCursorAtOutput() {
+  enter();
+  rest_.reset();
 }
 
 Key Console::pollKey() {

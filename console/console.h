@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,11 @@ class Console {
   void printCode(int code, bool lineEnd);
   void printNumber(int value, bool lineEnd);
   void printNumber(double value, bool lineEnd);
+
+  // Where the hidden cursor rests after each update: on this cell from now
+  // on, or again at the output position. Neither moves the output position.
+  void restCursor(int row, int column);
+  void restCursorAtOutput();
 
   // Never waits: the oldest typed key, or "" when none waits.
   Key pollKey();
@@ -68,6 +74,7 @@ class Console {
   EscapeTrap trap_;
   RandomSequence random_;
   TextCursor cursor_;
+  std::optional<Position> rest_;  // none: at the output position
   TextCursor presentedCursor_;
   std::vector<KeyEvent> arrived_;
   bool lastPollEmpty_ = false;

@@ -12,6 +12,8 @@ namespace sowpits {
 
 enum class CursorShape { hidden, underline, halfBlock };
 
+// The terminal's cursor: its shape, and the cell it stands on, where a
+// hidden one rests too (screen readers and braille displays follow it).
 struct TextCursor {
   CursorShape shape = CursorShape::hidden;
   Position at;

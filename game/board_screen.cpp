@@ -48,6 +48,7 @@ void drawNumbers(Console& console, const GameState& state) {
 }
 
 void drawCursor(Console& console, const GameState& state) {
+  restCursorOnSelectedPit(console, state);
   for (int row = arrowAreaTopRow; row <= arrowAreaBottomRow; ++row) {
     console.setPosition(row, arrowAreaColumn);
     console.printText(arrowAreaBlanks, true);
@@ -63,6 +64,14 @@ void drawCursor(Console& console, const GameState& state) {
   console.printCode(shaftCode, true);
   console.setPosition(arrowMiddleRow + 2 * towardsMover, column);
   console.printCode(arrowHeadBase + player, true);
+}
+
+void restCursorOnSelectedPit(Console& console, const GameState& state) {
+  // Player 1's pit of that column, or the one facing it for player 2.
+  const int pit = state.playerNumber == 1 ? state.cursorPosition : facingPit(state.cursorPosition);
+  const Position count = hollowPosition(pit);
+  // The number form's sign position comes first.
+  console.restCursor(count.row, count.column + 1);
 }
 
 }  // namespace sowpits

@@ -18,7 +18,12 @@ void drawTitle(Console& console);
 void drawNumbers(Console& console, const GameState& state);
 
 // Blanks the arrow area and draws the arrow of the player to move in the
-// column of the selected pit.
+// column of the selected pit; from then on the hidden cursor rests as
+// restCursorOnSelectedPit says.
 void drawCursor(Console& console, const GameState& state);
+
+// Rests the hidden cursor on the first digit of the selected pit's count, so
+// that a screen reader reading at the cursor names the seeds "5" would sow.
+void restCursorOnSelectedPit(Console& console, const GameState& state);
 
 }  // namespace sowpits

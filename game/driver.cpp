@@ -80,6 +80,7 @@ void newRound(Console& console, GameState& state) {
   // An exact half rounds to the even 0: player 1 starts on a draw of 0.5.
   state.playerNumber = roundToInteger(console.randomUnit()) + 1;
   state.side = sideOf(state.playerNumber);
+  restCursorOnSelectedPit(console, state);
   console.clearScreen();
   drawTitle(console);
   drawNumbers(console, state);

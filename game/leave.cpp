@@ -23,6 +23,7 @@ double secondsSince(float start, float reading) {
 }  // namespace
 
 void leaveGame(Console& console) {
+  console.restCursorAtOutput();
   console.clearScreen();
   console.printText(" ", true);
   console.printText("Bye Bye....", true);

@@ -21,6 +21,7 @@ int randomColumn(Console& console, int step) { return roundToInteger(console.ran
 }  // namespace
 
 void wipeScreen(Console& console) {
+  console.restCursorAtOutput();
   for (int step = 1; step <= wipeSteps; ++step) {
     for (int placement = 1; placement <= fillPlacementsPerStep; ++placement) {
       const int row = randomRow(console, step);

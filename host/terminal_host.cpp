@@ -608,17 +608,16 @@ void TerminalHost::drawNotice() {
   }
 }
 
+// A hidden cursor rests on its cell too: screen readers and braille displays
+// follow it. The output position's column 81 is the last column's cell.
 void TerminalHost::placeCursor() {
-  // A hidden cursor may stay wherever output left it, saving a move after
-  // every write.
-  leaveok(stdscr, cursor_.shape == CursorShape::hidden ? TRUE : FALSE);
+  const int row = std::clamp(cursor_.at.row, 1, screenRows);
+  const int column = std::clamp(cursor_.at.column, 1, screenColumns);
+  wmove(stdscr, row - 1, column - 1);
   if (cursor_.shape == CursorShape::hidden) {
     curs_set(invisible);
     return;
   }
-  const int row = std::clamp(cursor_.at.row, 1, screenRows);
-  const int column = std::clamp(cursor_.at.column, 1, screenColumns);
-  wmove(stdscr, row - 1, column - 1);
   // Without DECSCUSR the terminal's more visible cursor stands for the half block.
   curs_set(setShape_.empty() && cursor_.shape == CursorShape::halfBlock ? veryVisible : normal);
 }

@@ -43,6 +43,24 @@ TEST_F(ConsoleTest, OnlyARunOfEmptyPollsRestsTheProcessor) {
   EXPECT_EQ(terminal.idleWaits, 1) << "a poll right after a key must not wait";
 }
 
+// The terminal's hidden cursor rests at the output position, or on the cell
+// the game names until it takes that back; the output position is the
+// game's either way.
+TEST_F(ConsoleTest, HiddenCursorRestsAtTheOutputPositionOrWhereTold) {
+  const TextCursor atOutput{CursorShape::hidden, {3, 5}};
+  console.setPosition(3, 1);
+  console.printText("abcd", false);
+  EXPECT_EQ(terminal.cursor, atOutput);
+  console.restCursor(10, 46);
+  EXPECT_EQ(console.screen().position(), (Position{3, 5}));
+  console.printText("e", true);
+  EXPECT_EQ(terminal.cursor, (TextCursor{CursorShape::hidden, {10, 46}}));
+  EXPECT_EQ(console.screen().position(), (Position{4, 1}));
+  console.restCursorAtOutput();
+  console.printText("f", false);
+  EXPECT_EQ(terminal.cursor, (TextCursor{CursorShape::hidden, {4, 2}}));
+}
+
 TEST_F(ConsoleTest, EscapeActsAtTheNextOperationAndOnlyOnce) {
   armTrap();
   terminal.pressEscape();

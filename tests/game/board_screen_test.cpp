@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "game/driver.h"
 #include "tests/game/game_harness.h"
@@ -134,6 +135,23 @@ TEST_F(NewRound, A161CharacterNameCoversThePitsAndTheArrowRow) {
 }
 
 // Counts of two digits, and the same hollows once they fall back to one.
+// From the clear on, every update of a new round leaves the hidden cursor on
+// the first digit of the selected pit (player 2's pit 10 at the start, column
+// 46 of row 16), not where the last write ended; the output position stays
+// the game's.
+TEST_F(NewRound, EveryUpdateRestsTheCursorOnTheSelectedPit) {
+  std::vector<Position> rests;
+  table.terminal.onPresent = [&](const Screen&) { rests.push_back(table.terminal.cursor.at); };
+  newRound(table.console, state);
+  ASSERT_EQ(state.playerNumber, 2);
+  ASSERT_FALSE(rests.empty());
+  for (std::size_t update = 0; update < rests.size(); ++update) {
+    EXPECT_EQ(rests[update], (Position{16, 46})) << "update " << update;
+  }
+  EXPECT_EQ(table.terminal.cursor.shape, CursorShape::hidden);
+  EXPECT_EQ(table.console.screen().position(), (Position{19, 1}));
+}
+
 TEST(DrawNumbers, TwoDigitCountsLeaveNoStaleDigit) {
   Table table;
   GameState state;
@@ -167,6 +185,9 @@ TEST(DrawCursor, StandsInTheSelectedColumnAndLeavesNoTrace) {
     drawCursor(table.console, state);
     const Screen& screen = table.console.screen();
     EXPECT_EQ(arrowOnScreen(screen), (ArrowOnScreen{c.column, c.player}));
+    // The hidden cursor on the selected pit's first digit, above or below the arrow.
+    EXPECT_EQ(table.terminal.cursor, (TextCursor{CursorShape::hidden, {c.player == 1 ? 10 : 16, c.column}}))
+        << "cursor " << c.cursor << ", player " << c.player;
     // Every cell of the arrow area is blank except the three of the arrow.
     const int shaftRow = c.player == 1 ? 12 : 14;
     const int headRow = c.player == 1 ? 11 : 15;

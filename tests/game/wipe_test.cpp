@@ -30,11 +30,15 @@ struct Placement {
 // Every write of the wipe presents once; the position after it tells where
 // it started, as no write of the wipe may end its line (a line end would
 // leave the position in column 1 and the start before column 1).
+// The hidden cursor rests at the output position throughout, also after a
+// round whose board rested it on a pit.
 std::vector<Placement> recordWipe(Table& table) {
   std::vector<Placement> placements;
   placements.reserve(fillPlacements + blankOutPlacements);
+  table.console.restCursor(10, 46);
   table.terminal.onPresent = [&](const Screen& screen) {
     const Position after = screen.position();
+    EXPECT_EQ(table.terminal.cursor, (TextCursor{CursorShape::hidden, after})) << "update " << placements.size();
     Placement placement;
     placement.width = placements.size() < fillPlacements ? 1 : 3;
     placement.row = after.row;

@@ -356,6 +356,43 @@ def play(args):
         check_goodbye(session, args.height)
 
 
+def check_cursor_on_selected_pit(session, game, after):
+    """The hidden cursor rests on the first digit of the selected pit's count
+    (tmux counts from 0)."""
+    row = 10 if game.player == 1 else 16
+    expected = f"{model.arrow_column(game.cursor) - 1},{row - 1}"
+    at = session.pane("#{cursor_x},#{cursor_y}")
+    check(at == expected and session.pane("#{cursor_flag}") == "0",
+          f"after {after} the hidden cursor is at {at} (0-based), expected {expected} for player {game.player}'s "
+          f"pit in column {model.arrow_column(game.cursor)}\n{session.screen().dump()}")
+
+
+@test
+def cursor_on_selected_pit(args):
+    """At the board the hidden cursor rests on the selected pit's count after
+    every update: when the round is drawn, after arrow moves at both ends of
+    the row, after every move and on the result; the next round again."""
+    with start_game(args) as session:
+        game = enter_names(session)
+        session.wait_idle()
+        check_cursor_on_selected_pit(session, game, "the round is drawn")
+        for key in ["4", "4", "4", "4", "6", "6", "6", "6", "6", "6", "6", "4"]:
+            press(session, game, key)
+            check_cursor_on_selected_pit(session, game, f"{key!r}")
+        for key in model.keys_for(model.short_round(game.board, game.player), game.cursor):
+            press(session, game, key)
+            check_cursor_on_selected_pit(session, game, f"{key!r}, board {game.board}")
+        check(game.over, "the planned round did not end")
+        session.wait_for(lambda grid: grid.text(17) != "", "the result")
+        check_cursor_on_selected_pit(session, game, "the result")
+        session.send("x")
+        game = model.Game(read_first_player(session))
+        session.wait_idle()
+        check_cursor_on_selected_pit(session, game, "the next round is drawn")
+        session.send("Escape")
+        check_goodbye(session, args.height)
+
+
 @test
 def ascii_locale(args):
     """Without UTF-8 the arrow shows in ASCII look-alikes and the layout stays."""
