@@ -344,6 +344,26 @@ TEST(KeyDecoder, TerminalReplies) {
   }
 }
 
+// Keyboards whose digit row needs Shift (AZERTY) play on the numeric keypad
+// with Num Lock on: every form in which terminals send its 4, 5 and 6 is the
+// digit itself.
+TEST(KeyDecoder, KeypadDigitsWithNumLock) {
+  const std::string ss3Eight = "\x8f";
+  const std::string ss3Utf8 = "\xc2\x8f";
+  checkCases({
+      {"plain digits (normal keypad mode)", "456", {key("4"), key("5"), key("6")}},
+      {"SS3 t u v (application keypad mode)", ss3 + "t" + ss3 + "u" + ss3 + "v", {key("4"), key("5"), key("6")}},
+      {"8-bit SS3", ss3Eight + "t" + ss3Eight + "u" + ss3Eight + "v", {key("4"), key("5"), key("6")}},
+      {"SS3 as a UTF-8 C1 code", ss3Utf8 + "t" + ss3Utf8 + "v", {key("4"), key("6")}},
+      {"kitty's keypad codes", csi + "57403u" + csi + "57404u" + csi + "57405u", {key("4"), key("5"), key("6")}},
+      {"kitty's with the Num Lock modifier", csi + "57403;129u" + csi + "57404;129u" + csi + "57405;129u",
+       {key("4"), key("5"), key("6")}},
+      {"kitty's with Num Lock and Caps Lock", csi + "57404;193u", {key("5")}},
+      {"kitty's press and repeat, not the release", csi + "57404;129:1u" + csi + "57404;129:2u" + csi + "57404;129:3u",
+       {key("5"), key("5")}},
+  });
+}
+
 // The answer to the width probe's cursor position query has the form of
 // xterm's F3 with modifiers (CSI 1 ; 2 R is Shift+F3): it is the answer only
 // while one is awaited, that is until it or the device attributes come.
