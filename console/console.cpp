@@ -17,6 +17,7 @@ void Console::present() {
   TextCursor cursor = cursor_;
   if (cursor.shape == CursorShape::hidden) {
     cursor.at = rest_.value_or(screen_.position());
+    cursor.atOutput = !rest_;
   }
   if (screen_.changedRows() == 0 && cursor == presentedCursor_) {
     return;

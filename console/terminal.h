@@ -17,6 +17,10 @@ enum class CursorShape { hidden, underline, halfBlock };
 struct TextCursor {
   CursorShape shape = CursorShape::hidden;
   Position at;
+  // A hidden cursor that rests at the output position: a write leaves the
+  // terminal's cursor there already, and a write that changes no cell need
+  // not move it.
+  bool atOutput = false;
   friend bool operator==(const TextCursor&, const TextCursor&) = default;
 };
 

@@ -18,7 +18,7 @@ int runOnTerminal(const std::function<void(Console&)>& game, const char* program
       game(console);
     } catch (const ProgramEnd& end) {
       // The last operation may have changed the screen without showing it.
-      host.present(console.screen(), TextCursor{CursorShape::hidden, console.screen().position()});
+      host.present(console.screen(), TextCursor{CursorShape::hidden, console.screen().position(), true});
       host.restore();
       return end.status;
     }

@@ -375,8 +375,9 @@ void TerminalHost::present(const Screen& screen, TextCursor cursor) {
     }
   }
   // A write of what the terminal already shows (the same text again) would
-  // cost a whole update that sends nothing.
-  const bool moved = cursor != cursor_;
+  // cost a whole update that sends nothing, or a move of a hidden cursor
+  // that merely follows the output position.
+  const bool moved = cursor != cursor_ && !(cursor.atOutput && cursor_.shape == CursorShape::hidden);
   cursor_ = cursor;
   if (tooSmall_ || (!drawn && !moved)) {
     return;

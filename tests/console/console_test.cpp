@@ -47,7 +47,7 @@ TEST_F(ConsoleTest, OnlyARunOfEmptyPollsRestsTheProcessor) {
 // the game names until it takes that back; the output position is the
 // game's either way.
 TEST_F(ConsoleTest, HiddenCursorRestsAtTheOutputPositionOrWhereTold) {
-  const TextCursor atOutput{CursorShape::hidden, {3, 5}};
+  const TextCursor atOutput{CursorShape::hidden, {3, 5}, true};
   console.setPosition(3, 1);
   console.printText("abcd", false);
   EXPECT_EQ(terminal.cursor, atOutput);
@@ -58,7 +58,7 @@ TEST_F(ConsoleTest, HiddenCursorRestsAtTheOutputPositionOrWhereTold) {
   EXPECT_EQ(console.screen().position(), (Position{4, 1}));
   console.restCursorAtOutput();
   console.printText("f", false);
-  EXPECT_EQ(terminal.cursor, (TextCursor{CursorShape::hidden, {4, 2}}));
+  EXPECT_EQ(terminal.cursor, (TextCursor{CursorShape::hidden, {4, 2}, true}));
 }
 
 TEST_F(ConsoleTest, EscapeActsAtTheNextOperationAndOnlyOnce) {

@@ -38,7 +38,7 @@ std::vector<Placement> recordWipe(Table& table) {
   table.console.restCursor(10, 46);
   table.terminal.onPresent = [&](const Screen& screen) {
     const Position after = screen.position();
-    EXPECT_EQ(table.terminal.cursor, (TextCursor{CursorShape::hidden, after})) << "update " << placements.size();
+    EXPECT_EQ(table.terminal.cursor, (TextCursor{CursorShape::hidden, after, true})) << "update " << placements.size();
     Placement placement;
     placement.width = placements.size() < fillPlacements ? 1 : 3;
     placement.row = after.row;
