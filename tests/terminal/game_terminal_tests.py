@@ -458,6 +458,78 @@ def endings(args):
         break_and_check(session, args, PROMPT_ROW + 18)
 
 
+def wake_ups(pid):
+    """How many times the process has gone to sleep and been woken (or taken
+    off the processor) so far."""
+    with open(f"/proc/{pid}/status") as source:
+        fields = dict(line.split(":", 1) for line in source if ":" in line)
+    return int(fields["voluntary_ctxt_switches"]) + int(fields["nonvoluntary_ctxt_switches"])
+
+
+# Long enough for any timer of the program's own to show.
+IDLE_SPAN = 2.0
+
+
+@test
+def idle_waits(args):
+    """Waiting for a key at the name prompt, at the board and on the result
+    display, the program sleeps without a wake-up of its own."""
+    with start_game(args) as session:
+        pid = session.program_pid()
+
+        def check_asleep(where):
+            session.wait_idle()
+            before = wake_ups(pid)
+            time.sleep(IDLE_SPAN)
+            woken = wake_ups(pid) - before
+            check(woken == 0, f"at {where} the program woke {woken} times in {IDLE_SPAN} s with nobody typing")
+
+        check_asleep("the name prompt")
+        game = enter_names(session)
+        check_asleep("the board")
+        play_round(session, game)
+        check_asleep("the result display")
+
+
+# Characters code page 437 lacks: the euro sign, a letter, an emoji.
+FOREIGN = ["\u20ac", "\u0151", "\U0001f600"]
+
+
+@test
+def foreign_keys(args):
+    """A character code page 437 lacks is a key: nothing at a name prompt,
+    nothing in play, and the key that ends the result display."""
+    with start_game(args) as session:
+        for char in FOREIGN:
+            session.type("A" + char)
+        session.type("n")
+        session.wait_for_text(FIRST_PROMPT + "AAAn")
+        session.send("Enter")
+        session.wait_for_text(SECOND_PROMPT)
+        session.type("Bob")
+        session.send("Enter")
+        game = model.Game(read_first_player(session))
+        session.wait_for(shows(game), "the starting board")
+        board = session.screen().lines()
+        for char in FOREIGN:
+            session.type(char)
+        session.wait_idle()
+        check(session.screen().lines() == board, f"a foreign key changed the board:\n{session.screen().dump()}")
+        # Between two presses of "4" a foreign key is a press of its own: the
+        # second "4" moves the arrow again.
+        session.type("4" + FOREIGN[0] + "4")
+        game.press("4")
+        game.press("4")
+        session.wait_for(shows(game), "the arrow moved twice")
+        session.wait_idle()
+        result = play_round(session, game, names=("AAAn", "Bob"))
+        session.wait_idle()
+        session.type(FOREIGN[0])
+        game = model.Game(read_first_player(session))
+        grid = session.wait_for(lambda g: shows(game)(g) and g.text(17) == "", "the next round")
+        check(result not in grid.text(17), f"the result stays:\n{grid.dump()}")
+
+
 def end_by_signal(session, name, height, screen_rows):
     """Sends the signal (and lets a held program go on to take it)."""
     pid = session.program_pid()
