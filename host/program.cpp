@@ -3,16 +3,14 @@
 #include <cstdio>
 #include <exception>
 
-#include "console/clock.h"
 #include "console/program_end.h"
 #include "host/terminal_host.h"
 
 namespace sowpits {
 
-int runOnTerminal(const std::function<void(Console&)>& game, const char* programName) {
+int runOnTerminal(const std::function<void(Console&)>& game, Clock& clock, const char* programName) {
   try {
     TerminalHost host;
-    SystemClock clock;
     Console console(host, clock);
     try {
       game(console);
