@@ -173,10 +173,10 @@ constexpr int invisible = 0;
 constexpr int normal = 1;
 constexpr int veryVisible = 2;
 
-// Kitty's keyboard protocol: the query for its flags; then push and pop of
-// disambiguation, which sends Esc as CSI 27 u. The query for the cursor's
-// shape is DECRQSS for DECSCUSR. Both come before the primary device
-// attributes query, which every terminal answers, after any other answer.
+// Kitty's keyboard protocol: the query for its flags, then push and pop of
+// disambiguation, which sends Esc as CSI 27 u. The cursor's shape: DECRQSS
+// asking for DECSCUSR. The primary device attributes query goes last: every
+// terminal answers it, and after its answers to the others.
 constexpr std::string_view askKeyboardProtocol = "\x1b[?u";
 constexpr std::string_view askCursorShape = "\x1bP$q q\x1b\\";
 constexpr std::string_view askDeviceAttributes = "\x1b[c";
@@ -461,7 +461,9 @@ void TerminalHost::handBack(std::optional<Position> cursorAt) {
   std::fflush(stdout);
   endwin();
   // endwin leaves the cursor on the terminal's last row. Only a move puts it
-  // anywhere else: a line end there would scroll the game's screen.
+  // anywhere else: a line end there would scroll the game's screen. A
+  // terminal too small for the game shows the notice instead, and the prompt
+  // goes below it as after any other end.
   const std::string address = capability("cup");
   if (cursorAt && !tooSmall_) {
     const int row = std::clamp(cursorAt->row, 1, screenRows);
