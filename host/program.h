@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "console/clock.h"
 #include "console/console.h"
 
 namespace sowpits {
@@ -11,7 +12,7 @@ namespace sowpits {
 // Returns the program's exit status: the ProgramEnd's, or 1 when the
 // terminal cannot be used (after one line on standard error, prefixed with
 // `programName`, and for an unknown terminal type a second saying how to go
-// on).
-int runOnTerminal(const std::function<void(Console&)>& game, const char* programName);
+// on). The game's time of day comes from `clock`.
+int runOnTerminal(const std::function<void(Console&)>& game, Clock& clock, const char* programName);
 
 }  // namespace sowpits

@@ -166,7 +166,8 @@ void blankCapability(const char* name) {
   }
 }
 
-// DECSCUSR's shapes; the PC's cursor blinks.
+// DECSCUSR's shapes; the PC's cursor blinks. 0 is the terminal's own default.
+constexpr int terminalDefaultShape = 0;
 constexpr int blinkingBlock = 1;
 constexpr int blinkingUnderline = 3;
 // curs_set's visibilities.
@@ -174,10 +175,13 @@ constexpr int invisible = 0;
 constexpr int normal = 1;
 constexpr int veryVisible = 2;
 
-// Kitty's keyboard protocol: the query for its flags followed by the primary
-// device attributes query, which every terminal answers; then push and pop of
-// disambiguation, which sends Esc as CSI 27 u.
-constexpr std::string_view askKeyboardProtocol = "\x1b[?u\x1b[c";
+// Kitty's keyboard protocol: the query for its flags, then push and pop of
+// disambiguation, which sends Esc as CSI 27 u. The cursor's shape: DECRQSS
+// asking for DECSCUSR. The primary device attributes query goes last: every
+// terminal answers it, and after its answers to the others.
+constexpr std::string_view askKeyboardProtocol = "\x1b[?u";
+constexpr std::string_view askCursorShape = "\x1bP$q q\x1b\\";
+constexpr std::string_view askDeviceAttributes = "\x1b[c";
 constexpr std::string_view pushDisambiguation = "\x1b[>1u";
 constexpr std::string_view popKeyboardProtocol = "\x1b[<u";
 // The answers normally come at once; a terminal that sends none delays the
@@ -278,7 +282,6 @@ void TerminalHost::setUpTerminal() {
   curs_set(invisible);
   decoder_ = KeyDecoder(terminfoKeyStrings());
   setShape_ = capability("Ss");
-  resetShape_ = capability("Se");
   choosePairZero();
   tooSmall_ = LINES < screenRows || COLS < screenColumns;
   if (tooSmall_) {
@@ -305,20 +308,28 @@ void TerminalHost::leaveAlternateScreen() {
   wrefresh(stdscr);
 }
 
-// Asks how wide the board's glyphs are and whether kitty's keyboard protocol
-// is spoken, the device attributes query last, which every terminal answers
-// after the others. Asks on the terminal's own screen, since kitty keeps the
-// protocol's modes apart for each screen. Keys typed while the answers come
-// are kept for the first collectKeys; answers that come later are swallowed
-// by the decoder.
+// Asks how wide the board's glyphs are, whether kitty's keyboard protocol is
+// spoken and which cursor shape the terminal starts with, the device
+// attributes query last. Asks on the terminal's own screen, since kitty keeps
+// the protocol's modes apart for each screen. Keys typed while the answers
+// come are kept for the first collectKeys; answers that come later are
+// swallowed by the decoder.
 void TerminalHost::askTerminal() {
   const std::string askPosition = capability("u7");
   // The probe needs room for a glyph two cells wide and the cursor after it.
   const bool probeWidth = unicode_ && !askPosition.empty() && COLS >= 3;
+  std::string queries;
   if (probeWidth) {
+    queries = widthProbe(askPosition);
     decoder_.awaitCursorPosition();
   }
-  writeBytes((probeWidth ? widthProbe(askPosition) : "") + std::string(askKeyboardProtocol));
+  queries += askKeyboardProtocol;
+  // A terminal without DECSCUSR gets no shape changed and needs no answer.
+  if (!setShape_.empty()) {
+    queries += askCursorShape;
+  }
+  queries += askDeviceAttributes;
+  writeBytes(queries);
   const milliseconds deadline = now() + replyWait;
   while (!decoder_.deviceAttributesReplied() && pendingSignal == 0) {
     const milliseconds left = deadline - now();
@@ -334,8 +345,14 @@ void TerminalHost::askTerminal() {
   }
   if (probeWidth) {
     unicode_ = answerGivesOneCell(decoder_.cursorColumn());
-    // The probe's glyph stands where ncurses takes the top row to be blank.
+    // The probe's glyph stands where ncurses takes the top row to be blank;
+    // a notice of a terminal too small is not drawn again by any present.
     wredrawln(stdscr, 0, 1);
+    wrefresh(stdscr);
+  }
+  // An answer that comes later may not be the terminal's: keys are arriving.
+  if (decoder_.deviceAttributesReplied()) {
+    startShape_ = decoder_.cursorShape();
   }
   if (decoder_.keyboardFlagsReplied()) {
     writeBytes(pushDisambiguation);
@@ -396,13 +413,17 @@ void TerminalHost::collectKeys(std::vector<KeyEvent>& events, milliseconds wait)
   earlyEvents_.clear();
   readArrived(events);
   if (events.empty() && wait > milliseconds{0}) {
-    milliseconds limit = wait;
-    if (const auto deadline = decoder_.deadline()) {
-      limit = std::clamp(*deadline - now(), milliseconds{0}, wait);
+    std::optional<milliseconds> limit;
+    if (wait != untilInput) {
+      limit = wait;
     }
-    if (limit > milliseconds{0}) {
-      wtimeout(stdscr, static_cast<int>(limit.count()));
-      if (takeInput(wgetch(stdscr), events)) {
+    if (const auto deadline = decoder_.deadline()) {
+      const milliseconds left = std::max(*deadline - now(), milliseconds{0});
+      limit = std::min(limit.value_or(left), left);
+    }
+    if (!limit || *limit > milliseconds{0}) {
+      if (waitForInput(limit)) {
+        resizePending = 0;
         readBytes(events);
       }
       endOnSignal();
@@ -412,13 +433,45 @@ void TerminalHost::collectKeys(std::vector<KeyEvent>& events, milliseconds wait)
   decoder_.expire(now(), events);
 }
 
+// Sleeps until input comes, a resize or an end signal arrives, or `limit`
+// has passed (no limit: only those). True when there may be something to
+// read, a resize waiting as KEY_RESIZE among it. The signals are held off
+// from the look at their flags until the sleep begins, so that one arriving
+// in between still cuts the sleep short.
+bool TerminalHost::waitForInput(std::optional<milliseconds> limit) {
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int signal : endSignals) {
+    sigaddset(&held, signal);
+  }
+  sigaddset(&held, SIGWINCH);
+  sigset_t previous;
+  sigprocmask(SIG_BLOCK, &held, &previous);
+  bool ready = pendingSignal != 0 || resizePending != 0;
+  if (!ready) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    timespec timeout{};
+    if (limit) {
+      timeout.tv_sec = static_cast<time_t>(limit->count() / 1000);
+      timeout.tv_nsec = static_cast<long>(limit->count() % 1000 * 1000000);
+    }
+    ready = ppoll(&input, 1, limit ? &timeout : nullptr, &previous) > 0;
+  }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  return ready || resizePending != 0;
+}
+
 void TerminalHost::beep() {
   if (!restored_) {
     ::beep();
   }
 }
 
-void TerminalHost::restore() {
+void TerminalHost::restore() { handBack(std::nullopt); }
+
+void TerminalHost::restore(Position cursorAt) { handBack(cursorAt); }
+
+void TerminalHost::handBack(std::optional<Position> cursorAt) {
   if (restored_) {
     return;
   }
@@ -429,17 +482,25 @@ void TerminalHost::restore() {
   // endwin leaves the bottom row alone only when pair 0 is the terminal's
   // own colours, and the prompt's line end must come in them.
   usePairZeroAsDefault();
-  if (shapeChanged_ && !resetShape_.empty()) {
-    putp(resetShape_.c_str());
+  if (shapeChanged_) {
+    putp(startShape().c_str());
   }
   if (keyboardProtocolOn_) {
     writeBytes(popKeyboardProtocol);
   }
   std::fflush(stdout);
   endwin();
-  // endwin leaves the cursor on the terminal's last row.
-  if (LINES > screenRows) {
-    putp(tiparm(capability("cup").c_str(), screenRows, 0));
+  // endwin leaves the cursor on the terminal's last row. Only a move puts it
+  // anywhere else: a line end there would scroll the game's screen. A
+  // terminal too small for the game shows the notice instead, and the prompt
+  // goes below it as after any other end.
+  const std::string address = capability("cup");
+  if (cursorAt && !tooSmall_) {
+    const int row = std::clamp(cursorAt->row, 1, screenRows);
+    const int column = std::clamp(cursorAt->column, 1, screenColumns);
+    putp(tiparm(address.c_str(), row - 1, column - 1));
+  } else if (LINES > screenRows) {
+    putp(tiparm(address.c_str(), screenRows, 0));
   } else {
     std::fputs("\n", stdout);
   }
@@ -636,6 +697,12 @@ void TerminalHost::setCursorShape(CursorShape shape) {
   }
 }
 
+// The shape the terminal said its cursor had at the start, or else its own
+// default: never a shape of our choosing.
+std::string TerminalHost::startShape() const {
+  return tiparm(setShape_.c_str(), startShape_.value_or(terminalDefaultShape));
+}
+
 TerminalHost::Look TerminalHost::lookOf(ColorPair color) {
   const std::size_t index =
       static_cast<std::size_t>((color.foreground % colorsPerLook) * colorsPerLook + color.background % colorsPerLook);
@@ -663,7 +730,7 @@ void TerminalHost::prepareCrashReset() {
   std::string reset = capability("sgr0") + (depth_ != ColorDepth::none ? capability("op") : "") +
                       capability("cnorm") + capability("rmkx");
   if (shapeChanged_) {
-    reset += resetShape_;
+    reset += startShape();
   }
   if (keyboardProtocolOn_) {
     reset += popKeyboardProtocol;

@@ -3,6 +3,7 @@
 // one as pollKey returns them ("code 97", "scan 72").
 #include <string>
 
+#include "console/clock.h"
 #include "console/program_end.h"
 #include "host/program.h"
 
@@ -59,4 +60,7 @@ void runDemo(Console& console) {
 
 }  // namespace
 
-int main() { return sowpits::runOnTerminal(runDemo, "console_demo"); }
+int main() {
+  sowpits::SystemClock clock;
+  return sowpits::runOnTerminal(runDemo, clock, "console_demo");
+}

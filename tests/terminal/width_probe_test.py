@@ -35,15 +35,18 @@ def test(function):
 
 
 def answer(game, position, attributes=True):
-    """Waits for the probe and the queries behind it; answers the position
-    query with `position` (bytes, or None for no answer) and the device
-    attributes unless told not to; returns where the queries end."""
+    """Waits for the probe and the queries behind it, the device attributes
+    last; answers the position query with `position` (bytes, or None for no
+    answer) and the device attributes unless told not to, as a terminal that
+    knows neither kitty's protocol nor the cursor shape query would; returns
+    where the queries end."""
     probe, _ = game.wait_for(PROBE)
     check(game.output.count(DOUBLE_LINE) == 1, "the probe is written more than once")
-    check(game.output[probe + len(PROBE):].startswith(ASK_FLAGS + ASK_ATTRIBUTES),
+    check(game.output[probe + len(PROBE):].startswith(ASK_FLAGS),
           f"the other queries do not follow the probe: {game.output[probe:probe + 40]!r}")
+    asked, _ = game.wait_for(ASK_ATTRIBUTES, after=probe + len(PROBE))
     game.send((position or b"") + (ATTRIBUTES_REPLY if attributes else b""))
-    return probe + len(PROBE) + len(ASK_FLAGS + ASK_ATTRIBUTES)
+    return asked + len(ASK_ATTRIBUTES)
 
 
 def board_output(game, after):
