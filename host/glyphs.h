@@ -1,7 +1,8 @@
 // How code page 437 codes look on a real terminal.
 //
 // Every code is one cell: a Unicode character in a UTF-8 locale, an ASCII
-// look-alike in any other, so the layout never changes. Codes 1 to 31 and
+// look-alike in any other or where the terminal draws the code page's glyphs
+// two cells wide (host/glyph_width.h), so the layout never changes. Codes 1 to 31 and
 // 127 show their graphic glyphs, never act as controls; 0 and 255 are blanks.
 #pragma once
 
@@ -14,7 +15,7 @@ namespace sowpits {
 char32_t glyphOf(std::uint8_t code);
 
 // The printable ASCII character that stands in for a code where the locale
-// cannot show Unicode.
+// cannot show Unicode, or the terminal draws its glyph two cells wide.
 char asciiGlyphOf(std::uint8_t code);
 
 // The code a typed character enters, or nothing when code page 437 lacks it.
