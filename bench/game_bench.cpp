@@ -55,7 +55,7 @@ void makeMoveFrom(benchmark::State& state, const WorkedMove& move) {
     benchmark::DoNotOptimize(makeMove(console, game));
     benchmark::ClobberMemory();
   }
-  state.counters["seeds"] = seeds(move.before, move.player == 1 ? move.cursor : facingPit(move.cursor));
+  state.counters["seeds"] = seeds(move.before, selectedPit(sideOf(move.player), move.cursor));
 }
 
 // The keys of one round as the scripted player types them, recorded once:

@@ -41,11 +41,7 @@ int countAt(const Screen& screen, Position at) {
 
 
 // Sowing steps from the selected pit to the mover's own store.
-int distanceToStore(PlayerNumber player, CursorPosition cursor) {
-  return player == 1 ? storeOfPlayer1 - cursor : cursor + 1;
-}
-
-int selectedPit(PlayerNumber player, CursorPosition cursor) { return player == 1 ? cursor : facingPit(cursor); }
+int distanceToStore(Side side, CursorPosition cursor) { return ownStore(side) - selectedPit(side, cursor); }
 
 std::vector<KeyEvent> keys(std::string_view text) {
   std::vector<KeyEvent> events;
@@ -77,15 +73,20 @@ BoardView readBoard(const Screen& screen) {
 }
 
 CursorPosition chooseMove(const BoardView& view) {
+  const Side side = sideOf(view.player);
   std::optional<CursorPosition> nearest;
   for (int distance = 1; distance <= pitsPerRow; ++distance) {
-    const CursorPosition cursor = view.player == 1 ? storeOfPlayer1 - distance : distance - 1;
-    const int held = seeds(view.board, selectedPit(view.player, cursor));
-    if (held == distanceToStore(view.player, cursor)) {
-      return cursor;
-    }
-    if (held > 0 && !nearest) {
-      nearest = cursor;
+    for (CursorPosition cursor = rightmostCursorPosition; cursor <= leftmostCursorPosition; ++cursor) {
+      if (distanceToStore(side, cursor) != distance) {
+        continue;
+      }
+      const int held = seeds(view.board, selectedPit(side, cursor));
+      if (held == distance) {
+        return cursor;
+      }
+      if (held > 0 && !nearest) {
+        nearest = cursor;
+      }
     }
   }
   if (!nearest) {

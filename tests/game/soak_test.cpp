@@ -122,12 +122,10 @@ TEST(Soak, RoundAfterRoundKeepsTheBoardSoundAndAllocatesNothing) {
       table.terminal.type("x");
       return;
     }
-    const int first = state.playerNumber == 1 ? firstPitOfPlayer1 : firstPitOfPlayer2;
     int target = -1;
     for (int tries = 0; target < 0; ++tries) {
       const int cursor = static_cast<int>(choice() % pitsPerRow);
-      const int pit = state.playerNumber == 1 ? first + cursor : storeOfPlayer2 - 1 - cursor;
-      if (seeds(state.board, pit) > 0 || tries > 64) {
+      if (seeds(state.board, selectedPit(state.side, cursor)) > 0 || tries > 64) {
         target = cursor;
       }
     }
