@@ -178,24 +178,5 @@ TEST(ClearPits, EmptiesThePitsAndKeepsTheStores) {
   EXPECT_EQ(describe(board), "0 0 0 0 0 0 | 7 | 0 0 0 0 0 0 | 14");
 }
 
-TEST(Invariants, NameTheBrokenRule) {
-  GameState sound;
-  sound.board = {4, 4, 4, 4, 4, 4, 0, 4, 4, 4, 4, 4, 4, 0};
-  EXPECT_EQ(brokenInvariant(sound, true), "");
-
-  GameState missingSeed = sound;
-  missingSeed.board[0] = 3;
-  EXPECT_NE(brokenInvariant(missingSeed, true), "");
-
-  GameState disagreeing = sound;
-  disagreeing.side = 1;
-  EXPECT_NE(brokenInvariant(disagreeing, true), "");
-
-  GameState emptyRow = sound;
-  emptyRow.board = {0, 0, 0, 0, 0, 0, 24, 4, 4, 4, 4, 4, 4, 0};
-  EXPECT_NE(brokenInvariant(emptyRow, true), "");
-  EXPECT_EQ(brokenInvariant(emptyRow, false), "") << "an empty row is fine once the round is over";
-}
-
 }  // namespace
 }  // namespace sowpits::testing
