@@ -6,6 +6,7 @@
 
 #include "game/board_screen.h"
 #include "game/layout.h"
+#include "tests/support/screen_rows.h"
 
 namespace sowpits::bench {
 
@@ -19,26 +20,7 @@ constexpr char resultKey = ' ';
 // of the screen has gone wrong.
 constexpr int keysPerRoundLimit = 5000;
 
-std::string rowText(const Screen& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= screenColumns; ++column) {
-    text.push_back(static_cast<char>(screen.cell(row, column).code));
-  }
-  return text;
-}
-
-int countAt(const Screen& screen, Position at) {
-  int count = 0;
-  for (int column = at.column + 1; column <= screenColumns; ++column) {
-    const int code = screen.cell(at.row, column).code;
-    if (code < '0' || code > '9') {
-      break;
-    }
-    count = count * 10 + (code - '0');
-  }
-  return count;
-}
-
+using testing::rowCodes;
 
 // Sowing steps from the selected pit to the mover's own store.
 int distanceToStore(Side side, CursorPosition cursor) { return ownStore(side) - selectedPit(side, cursor); }
@@ -67,7 +49,11 @@ BoardView readBoard(const Screen& screen) {
     break;
   }
   for (int index = 0; index < hollowCount; ++index) {
-    seeds(view.board, index) = static_cast<std::int16_t>(countAt(screen, hollowPosition(index)));
+    const int count = testing::numberAt(screen, hollowPosition(index));
+    if (count < 0) {
+      throw std::runtime_error("expected the count of hollow " + std::to_string(index));
+    }
+    seeds(view.board, index) = static_cast<std::int16_t>(count);
   }
   return view;
 }
@@ -101,7 +87,7 @@ ScriptedPlayer::ScriptedPlayer(std::string name1, std::string name2, int rounds)
 std::vector<KeyEvent> ScriptedPlayer::nameStep(const Screen& screen) {
   const int player = nameSteps_ / 2 + 1;
   const std::string prompt = " Player " + std::to_string(player) + " Enter name...? ";
-  if (rowText(screen, screen.position().row).find(prompt) == std::string::npos) {
+  if (rowCodes(screen, screen.position().row).find(prompt) == std::string::npos) {
     throw std::runtime_error("expected the prompt for player " + std::to_string(player) + "'s name");
   }
   const bool typeName = nameSteps_ % 2 == 0;
@@ -113,7 +99,7 @@ std::optional<std::vector<KeyEvent>> ScriptedPlayer::next(const Screen& screen) 
   if (nameSteps_ < 4) {
     return nameStep(screen);
   }
-  const std::string result = rowText(screen, resultRow);
+  const std::string result = rowCodes(screen, resultRow);
   if (result.find(" wins...") != std::string::npos || result.find("It's a Draw...") != std::string::npos) {
     if (!resultShown_) {
       resultShown_ = true;

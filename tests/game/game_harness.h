@@ -1,6 +1,7 @@
 // What the game's tests share: a console over the fake terminal and clock, a
 // hook for keys that arrive only once the game has gone idle, and ways of
-// reading the board screen back.
+// reading the board screen back (the rows themselves by
+// tests/support/screen_rows.h).
 //
 // Rows and columns count from 1, as on the screen.
 #pragma once
@@ -16,6 +17,7 @@
 #include "game/leave.h"
 #include "game/state.h"
 #include "tests/support/fake_terminal.h"
+#include "tests/support/screen_rows.h"
 
 namespace sowpits::testing {
 
@@ -64,63 +66,6 @@ struct Table {
 // Thrown by a test's own Esc handler to leave a key loop that never returns.
 struct LeftLoop {};
 
-// One row of the screen as text, each cell's code as one byte.
-inline std::string rowCodes(const Screen& screen, int row) {
-  std::string codes;
-  for (int column = 1; column <= screenColumns; ++column) {
-    codes.push_back(static_cast<char>(screen.cell(row, column).code));
-  }
-  return codes;
-}
-
-// One row as UTF-8 with trailing blanks dropped; the arrow codes 24 and 25 and
-// the double line 186 show as ↑, ↓ and ║, any other code outside printable
-// ASCII as '?'.
-inline std::string rowPicture(const Screen& screen, int row) {
-  std::string picture;
-  for (int column = 1; column <= screenColumns; ++column) {
-    const int code = screen.cell(row, column).code;
-    if (code == 24) {
-      picture += "↑";
-    } else if (code == 25) {
-      picture += "↓";
-    } else if (code == 186) {
-      picture += "║";
-    } else if (code >= 32 && code < 127) {
-      picture.push_back(static_cast<char>(code));
-    } else {
-      picture.push_back('?');
-    }
-  }
-  picture.erase(picture.find_last_not_of(' ') + 1);
-  return picture;
-}
-
-// The whole screen as rowPicture shows each row, row 1 first.
-using Picture = std::array<std::string, screenRows>;
-
-inline Picture screenPicture(const Screen& screen) {
-  Picture picture;
-  for (int row = 1; row <= screenRows; ++row) {
-    picture[static_cast<std::size_t>(row - 1)] = rowPicture(screen, row);
-  }
-  return picture;
-}
-
-// The count whose number form begins at the cell, -1 when no digits follow
-// its sign position.
-inline int countAt(const Screen& screen, int row, int column) {
-  int count = -1;
-  for (int c = column + 1; c <= screenColumns; ++c) {
-    const int code = screen.cell(row, c).code;
-    if (code < '0' || code > '9') {
-      break;
-    }
-    count = (count < 0 ? 0 : count * 10) + (code - '0');
-  }
-  return count;
-}
-
 // Where each hollow's count begins, in index order: player 1's pits on row
 // 10 from the right, store 6, player 2's pits on row 16 from the left, store 13.
 inline constexpr std::array<Position, hollowCount> countCells{{
@@ -133,7 +78,7 @@ inline Board boardOnScreen(const Screen& screen) {
   Board board{};
   for (int index = 0; index < hollowCount; ++index) {
     const Position at = countCells[static_cast<std::size_t>(index)];
-    seeds(board, index) = static_cast<std::int16_t>(countAt(screen, at.row, at.column));
+    seeds(board, index) = static_cast<std::int16_t>(numberAt(screen, at));
   }
   return board;
 }

@@ -8,11 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "tests/host/print_key_event.h"
+#include "tests/support/print.h"
 
 namespace sowpits {
 namespace {
@@ -26,23 +25,7 @@ KeyEvent scan(int value) { return {KeyEvent::Kind::key, scanKey(static_cast<std:
 const KeyEvent lone{KeyEvent::Kind::escape, {}};
 const KeyEvent refused{KeyEvent::Kind::refused, {}};
 
-std::string show(std::string_view bytes) {
-  std::string text;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == 0x1B) {
-      text += "ESC ";
-    } else if (byte > ' ' && byte < 0x7F) {
-      text += c;
-      text += ' ';
-    } else {
-      char number[8];
-      std::snprintf(number, sizeof number, "\\x%02x ", byte);
-      text += number;
-    }
-  }
-  return text;
-}
+std::string show(std::string_view bytes) { return describeBytes(bytes); }
 
 std::string show(const Events& events) { return describe(events); }
 
