@@ -4,8 +4,8 @@
 #include <string_view>
 #include <utility>
 
-#include "game/board_screen.h"
 #include "game/layout.h"
+#include "tests/support/board_on_screen.h"
 #include "tests/support/screen_rows.h"
 
 namespace sowpits::bench {
@@ -14,7 +14,6 @@ namespace {
 
 using namespace layout;
 
-constexpr int playerTwoHeadCode = upArrowCode + 1;
 constexpr char resultKey = ' ';
 // No round of the rule comes near this; more means the game or the reading
 // of the screen has gone wrong.
@@ -37,23 +36,16 @@ std::vector<KeyEvent> keys(std::string_view text) {
 
 BoardView readBoard(const Screen& screen) {
   BoardView view;
-  for (int column = arrowAreaColumn; column < arrowAreaColumn + static_cast<int>(arrowAreaBlanks.size()); ++column) {
-    if (screen.cell(arrowAreaTopRow, column).code == upArrowCode) {
-      view.player = 1;
-    } else if (screen.cell(arrowAreaBottomRow, column).code == playerTwoHeadCode) {
-      view.player = 2;
-    } else {
-      continue;
-    }
-    view.cursor = (arrowRightmostColumn - column) / pitSpacing;
-    break;
+  const testing::ArrowOnScreen arrow = testing::arrowOnScreen(screen);
+  if (arrow.player != 0) {
+    view.player = arrow.player;
+    view.cursor = (arrowRightmostColumn - arrow.column) / pitSpacing;
   }
+  view.board = testing::boardOnScreen(screen);
   for (int index = 0; index < hollowCount; ++index) {
-    const int count = testing::numberAt(screen, hollowPosition(index));
-    if (count < 0) {
+    if (seeds(view.board, index) < 0) {
       throw std::runtime_error("expected the count of hollow " + std::to_string(index));
     }
-    seeds(view.board, index) = static_cast<std::int16_t>(count);
   }
   return view;
 }

@@ -1,7 +1,7 @@
 // What the game's tests share: a console over the fake terminal and clock, a
-// hook for keys that arrive only once the game has gone idle, and ways of
-// reading the board screen back (the rows themselves by
-// tests/support/screen_rows.h).
+// hook for keys that arrive only once the game has gone idle, which drawing a
+// present ended, a board as text, and the goodbye screen as it must be. The
+// board screen itself is read back by tests/support/board_on_screen.h.
 //
 // Rows and columns count from 1, as on the screen.
 #pragma once
@@ -16,6 +16,7 @@
 #include "console/console.h"
 #include "game/leave.h"
 #include "game/state.h"
+#include "tests/support/board_on_screen.h"
 #include "tests/support/fake_terminal.h"
 #include "tests/support/screen_rows.h"
 
@@ -66,23 +67,6 @@ struct Table {
 // Thrown by a test's own Esc handler to leave a key loop that never returns.
 struct LeftLoop {};
 
-// Where each hollow's count begins, in index order: player 1's pits on row
-// 10 from the right, store 6, player 2's pits on row 16 from the left, store 13.
-inline constexpr std::array<Position, hollowCount> countCells{{
-    {10, 65}, {10, 55}, {10, 45}, {10, 35}, {10, 25}, {10, 15}, {13, 5},
-    {16, 15}, {16, 25}, {16, 35}, {16, 45}, {16, 55}, {16, 65}, {13, 75},
-}};
-
-// The 14 counts as the board screen shows them, in index order.
-inline Board boardOnScreen(const Screen& screen) {
-  Board board{};
-  for (int index = 0; index < hollowCount; ++index) {
-    const Position at = countCells[static_cast<std::size_t>(index)];
-    seeds(board, index) = static_cast<std::int16_t>(numberAt(screen, at));
-  }
-  return board;
-}
-
 // Whether the write just presented was drawNumbers' last count (store 13,
 // whose number form fills columns 75 to 77 or 78).
 inline bool numbersJustDrawn(const Screen& screen) {
@@ -104,28 +88,6 @@ inline bool arrowJustDrawn(const Screen& screen) {
     }
   }
   return false;
-}
-
-// The arrow as the screen shows it.
-struct ArrowOnScreen {
-  int column = 0;  // 0 when no arrow head is found
-  PlayerNumber player = 0;
-  friend bool operator==(const ArrowOnScreen&, const ArrowOnScreen&) = default;
-  friend std::ostream& operator<<(std::ostream& out, const ArrowOnScreen& arrow) {
-    return out << "arrow of player " << arrow.player << " in column " << arrow.column;
-  }
-};
-
-inline ArrowOnScreen arrowOnScreen(const Screen& screen) {
-  for (int column = 8; column <= 69; ++column) {
-    if (screen.cell(11, column).code == 24) {
-      return {column, 1};
-    }
-    if (screen.cell(15, column).code == 25) {
-      return {column, 2};
-    }
-  }
-  return {};
 }
 
 // A board in index order with the stores set apart: "4 4 4 4 4 4 | 0 | ...".
