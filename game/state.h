@@ -1,4 +1,6 @@
-// The one record of game data and the board's invariants.
+// The one record of game data, the ring's formulas (which pit the arrow
+// selects, where the mover's row and store are, which store is skipped) and
+// the invariants of the record.
 //
 // A board holds 14 seed counts in sowing order: player 1's pits 0 to 5, then
 // player 1's store 6, player 2's pits 7 to 12, then player 2's store 13.

@@ -1,7 +1,6 @@
 // A long run in memory: 10,000 rounds (1,000 under the sanitizers) played by
-// scripted keys, the board's
-// invariants checked after every move, and no allocation by the game once
-// the run has settled.
+// scripted keys, the board's invariants checked whenever the key loop waits,
+// and no allocation by the game once the run has settled.
 //
 // This binary counts every operator new. Two queues of keys allocate blocks
 // as keys pass through them: the console's type-ahead queue and the fake

@@ -1,5 +1,5 @@
 // An in-memory terminal that tests script: keys arrive when the console next
-// looks for them, and every wait moves the fake clock on.
+// looks for them, and every wait that finds none moves the fake clock on.
 #pragma once
 
 #include <chrono>
