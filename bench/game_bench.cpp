@@ -13,6 +13,7 @@
 #include "bench/scripted_terminal.h"
 #include "console/console.h"
 #include "game/driver.h"
+#include "game/layout.h"
 #include "game/rules.h"
 #include "game/wipe.h"
 #include "tests/support/fake_clock.h"
@@ -90,7 +91,7 @@ void wipe(benchmark::State& state) {
   NullTerminal terminal;
   testing::FakeClock clock;
   Console console(terminal, clock);
-  console.setColor(7, 1);
+  console.setColor(layout::foregroundColor, layout::backgroundColor);
   console.seedRandom(static_cast<double>(console.timerSeconds()));
   for (auto _ : state) {
     wipeScreen(console);
