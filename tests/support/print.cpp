@@ -38,8 +38,6 @@ std::string describe(const KeyEvent& event) {
   switch (event.kind) {
     case KeyEvent::Kind::escape:
       return "Esc";
-    case KeyEvent::Kind::refused:
-      return "refused";
     case KeyEvent::Kind::key:
       break;
   }
