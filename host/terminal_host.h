@@ -81,6 +81,7 @@ class TerminalHost final : public Terminal {
   // Cells first to last of a row, from cells_.
   void drawCells(int row, int first, int last);
   void drawNotice();
+  bool lineInput() const;
   void placeCursor();
   void setCursorShape(CursorShape shape);
   Look lookOf(ColorPair color);
@@ -104,6 +105,7 @@ class TerminalHost final : public Terminal {
   std::string setShape_;    // DECSCUSR with a parameter, from terminfo's Ss
   std::string resetShape_;  // terminfo's Se
   bool tooSmall_ = false;
+  bool noticeForLineInput_ = false;  // the notice shown tells how to leave a line
   bool restored_ = false;
   bool keyboardProtocolOn_ = false;  // pushed by us, to be popped at the end
   KeyDecoder::Milliseconds nextInputCheck_{0};

@@ -515,6 +515,73 @@ def sizes(args):
         check(time.monotonic() - started < 1.0, f"{key!r} took {time.monotonic() - started:.2f} s after the resizes")
 
 
+NOTICE_HEAD = ["The terminal is too small for Sowpits.", "It needs 80 x 25, this one is 80 x 24.", "",
+               "Enlarge the window to 80 x 25 or more (most terminals open at 80 x 24, one row",
+               "short): the game waits and carries on where it was.", ""]
+NOTICE_IN_LINE_INPUT = "Ctrl+C leaves the game."
+NOTICE_IN_PLAY = "Esc leaves the game."
+
+
+def shows_notice(way_out):
+    return lambda grid: grid.lines()[:7] == NOTICE_HEAD + [way_out] and not any(grid.lines()[7:])
+
+
+def final_screen(args, keys):
+    """The screen the program leaves on a terminal of 80 x 25 after the
+    keys (tmux key names, each a step waited for by its predicate)."""
+    with start_game(args, width=80, height=25) as session:
+        for key, predicate in keys:
+            session.send(key) if key in ("Enter", "Escape", "C-c") else session.type(key)
+            if predicate:
+                session.wait_for(predicate, f"the screen after {key!r}")
+        return check_restored(session, None, height=25).lines()
+
+
+@test
+def small_window(args):
+    """A window of 80 x 24, as most terminals open: the notice says how to go
+    on and how to leave from where the game stands; the game carries on
+    behind it; ended behind it, the game leaves its own last screen cropped
+    to the window, the goodbye screen or the break."""
+    names = [("Ann", None), ("Enter", lambda g: g.find(SECOND_PROMPT)), ("Bob", None), ("Enter", None)]
+    goodbye = final_screen(args, names + [("Escape", None)])
+    with Session([args.game], term=args.term, width=80, height=24) as session:
+        session.wait_for(shows_notice(NOTICE_IN_LINE_INPUT), "the notice at a name prompt")
+        session.type("Ann")
+        session.send("Enter")
+        session.type("Bob")
+        session.send("Enter")
+        session.wait_for(shows_notice(NOTICE_IN_PLAY), "the notice in play")
+        session.resize(80, 25)
+        game = model.Game(read_first_player(session))
+        session.wait_for(shows(game), "the board with the names typed behind the notice")
+        grid = session.screen()
+        check(grid.text(8).startswith("  Ann") and grid.text(18).startswith("  Bob"), f"the names:\n{grid.dump()}")
+        press(session, game, "5")
+        session.resize(80, 24)
+        session.wait_for(shows_notice(NOTICE_IN_PLAY), "the notice in play")
+        session.send("Escape")
+        grid = check_restored(session, 0, height=24)
+        # Both have scrolled up one row under the prompt: rows 2 to 24 of the
+        # game's last screen stand on rows 1 to 23.
+        check(grid.lines()[:23] == goodbye[:23], f"the goodbye screen, cropped to 24 rows, is not left:\n"
+                                                  f"{grid.dump()}\nexpected:\n" + "\n".join(goodbye[:23]))
+
+    broken = final_screen(args, [("ab", lambda g: g.find(FIRST_PROMPT + "ab")), ("C-c", lambda g: g.find("*Break*")),
+                                 ("x", None)])
+    with Session([args.game], term=args.term, width=80, height=24) as session:
+        session.wait_for(shows_notice(NOTICE_IN_LINE_INPUT), "the notice at a name prompt")
+        session.type("ab")
+        session.send("C-c")
+        # The break waits for any key, Esc among them.
+        session.wait_for(shows_notice(NOTICE_IN_PLAY), "the notice after the break")
+        session.type("x")
+        grid = check_restored(session, None, height=24)
+        check(grid.lines()[:23] == broken[:23], f"the break, cropped to 24 rows, is not left:\n{grid.dump()}\n"
+                                                f"expected:\n" + "\n".join(broken[:23]))
+        check(any("*Break*" in line for line in broken), f"no break on the screen:\n" + "\n".join(broken))
+
+
 @test
 def no_terminal(args):
     """Standard input or output not a terminal: one line on standard error,

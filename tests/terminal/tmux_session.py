@@ -342,7 +342,8 @@ def check_restored(session, status, height=25, screen_rows=(), quiet=True):
         check(text in shown, f"the last screen is gone: row {row - shift} is {shown!r}, expected {text!r}\n"
                              f"{grid.dump()}")
     marker_row = grid.find(PROMPT_MARKER)
-    expected_row = 25 if height <= 25 else 26
+    # A window of 25 rows or fewer has scrolled up one under the prompt.
+    expected_row = height if height <= 25 else 26
     check(marker_row == expected_row and grid.text(marker_row).startswith(PROMPT_MARKER),
           f"the shell prompt is on row {marker_row}, expected row {expected_row} column 1\n{grid.dump()}")
     # What the shell writes after the program comes in the terminal's own colours.
