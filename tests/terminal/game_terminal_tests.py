@@ -582,6 +582,51 @@ def small_window(args):
         check(any("*Break*" in line for line in broken), f"no break on the screen:\n" + "\n".join(broken))
 
 
+def tmux_at(socket, *arguments):
+    """A tmux command for the server at socket, as a shell inside a pane of
+    another tmux server would give it (without that server's TMUX)."""
+    return ["env", "-u", "TMUX", "tmux", "-S", socket, "-f", "/dev/null", *arguments]
+
+
+@test
+def shared_session(args):
+    """Two players at two terminals share one game through tmux, as the
+    manual page says: the game in a session whose window stays 80 x 25 and
+    has no status line, and two clients attached to it, one of them in a
+    larger terminal. Both see the board; the second one's keys move the
+    arrow on both."""
+    with Session(["true"]) as scratch:
+        socket = os.path.join(scratch.directory, "shared")
+        subprocess.run(tmux_at(socket, "start-server", ";", "set", "-g", "default-terminal", args.term, ";",
+                               "new-session", "-d", "-s", "sowpits", "-x", "80", "-y", "25", args.game, ";",
+                               "set-option", "-w", "-t", "sowpits", "window-size", "manual", ";",
+                               "set-option", "-t", "sowpits", "status", "off"),
+                       check=True, capture_output=True, env=scratch.environment, timeout=10)
+        try:
+            with Session(tmux_at(socket, "attach", "-t", "sowpits")) as first, \
+                    Session(tmux_at(socket, "attach", "-t", "sowpits"), width=100, height=30) as second:
+                # The larger terminal shows the window in its top-left 80 x 25 cells.
+                for client in (first, second):
+                    client.wait_for(lambda g: text_at(g, PROMPT_ROW, 1, 80).rstrip() == FIRST_PROMPT.rstrip(),
+                                    "the first name prompt")
+                game = enter_names(first)
+                second.wait_for(shows(game), "the board on the second terminal")
+                for key in ("4", "4", "6"):
+                    game.press(key)
+                    second.send(key)
+                    for client in (first, second):
+                        client.wait_for(shows(game), f"the arrow after {key!r} on both terminals")
+                size = subprocess.run(tmux_at(socket, "display-message", "-p", "-t", "sowpits",
+                                              "#{pane_width}x#{pane_height}"),
+                                      capture_output=True, text=True, env=scratch.environment, timeout=10)
+                check(size.stdout.strip() == "80x25", f"the shared window is {size.stdout.strip()}, not 80x25")
+                second.send("Escape")
+                for client in (first, second):
+                    client.wait_for_text("Bye Bye....")
+        finally:
+            subprocess.run(tmux_at(socket, "kill-server"), capture_output=True, env=scratch.environment)
+
+
 @test
 def no_terminal(args):
     """Standard input or output not a terminal: one line on standard error,
