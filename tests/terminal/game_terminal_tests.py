@@ -26,8 +26,8 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import sowing_model as model  # noqa: E402
-from tmux_session import (PROMPT_MARKER, Session, TestFailure, check, check_restored, cpu_seconds,  # noqa: E402
-                          process_ended, run_tests, terminal_modes)
+from tmux_session import (PROMPT_MARKER, ScreenSession, Session, TestFailure, as_hardcopy, check,  # noqa: E402
+                          check_restored, cpu_seconds, process_ended, run_tests, terminal_modes)
 
 TESTS = {}
 
@@ -625,6 +625,107 @@ def shared_session(args):
                     client.wait_for_text("Bye Bye....")
         finally:
             subprocess.run(tmux_at(socket, "kill-server"), capture_output=True, env=scratch.environment)
+
+
+def differences(expected, actual, columns, rows):
+    """Cells where two grids differ: the glyph everywhere, the colours of
+    every glyph that is not a blank."""
+    found = []
+    for row in range(1, rows + 1):
+        for column in range(1, columns + 1):
+            want, got = expected.cell(row, column), actual.cell(row, column)
+            if want.char != got.char or (want.char != " " and (want.fg, want.bg, want.bold) !=
+                                         (got.fg, got.bg, got.bold)):
+                found.append(f"row {row}, column {column}: {got}, expected {want}")
+    return found
+
+
+def in_screen_too(args, scenario):
+    """Plays the scenario in tmux, keeping the screen at each of its
+    checkpoints, then again in GNU screen, where each checkpoint must find
+    the same cells: in screen's hardcopy (its own reading of the program's
+    output) and in what screen draws. The game is one whose start is always
+    the same (the --game given), so both runs see the same rounds."""
+    expected = []
+
+    def keep(session, what):
+        expected.append((what, session.screen()))
+
+    with start_game(args) as session:
+        scenario(session, keep)
+    step = iter(expected)
+
+    def compare(session, what):
+        name, reference = next(step)
+        check(name == what, f"the checkpoints differ: {what!r} in screen, {name!r} in tmux")
+        columns, rows = (int(part) for part in session.pane("#{pane_width} #{pane_height}").split())
+        # The program has finished drawing what it draws now.
+        deadline = time.monotonic() + 5
+        while True:
+            drawn = session.screen()
+            copy = session.hardcopy()
+            found = differences(reference, drawn, columns, rows)
+            wanted = as_hardcopy(reference, rows)
+            if not found and copy == wanted:
+                return
+            if time.monotonic() > deadline:
+                lines = [f"row {row}: {got!r}, expected {want!r}"
+                         for row, (got, want) in enumerate(zip(copy, wanted), start=1) if got != want]
+                raise TestFailure(f"{what}: screen disagrees with tmux\nhardcopy:\n  " + "\n  ".join(lines)
+                                  + "\ndrawn:\n  " + "\n  ".join(found[:20]) + f"\n{drawn.dump()}")
+            time.sleep(0.05)
+
+    session = ScreenSession([args.game], term=args.term)
+    with session:
+        session.wait_for(lambda grid: grid.text(PROMPT_ROW) == FIRST_PROMPT.rstrip(), "the first name prompt")
+        scenario(session, compare)
+    check(next(step, None) is None, "screen saw fewer checkpoints than tmux")
+
+
+@test
+def screen_round(args):
+    """In GNU screen as in tmux: the start screen, the board, a whole round
+    to its result, the next round, the goodbye screen and the screen the
+    program leaves."""
+    def scenario(session, checkpoint):
+        checkpoint(session, "the start screen")
+        game = enter_names(session)
+        checkpoint(session, "the board")
+        play_round(session, game)
+        checkpoint(session, "the result")
+        session.send("x")
+        game = model.Game(read_first_player(session))
+        session.wait_for(lambda g: shows(game)(g) and g.text(17) == "", "the next round")
+        checkpoint(session, "the next round")
+        session.send("Escape")
+        session.wait_for(lambda g: g.text(2) == "Bye Bye...." and g.text(6), "the goodbye screen")
+        checkpoint(session, "the goodbye screen")
+        session.exit_status()
+        session.wait_for_text(PROMPT_MARKER)
+        checkpoint(session, "the screen left after the end")
+        check(session.exit_status() == 0, f"exit status {session.exit_status()}")
+        check(session.pane("#{cursor_flag}") == "1", "the cursor is hidden after the end")
+    in_screen_too(args, scenario)
+
+
+@test
+def screen_resize(args):
+    """In GNU screen as in tmux: a round shrunk to a notice and enlarged
+    again, and a move after it."""
+    def scenario(session, checkpoint):
+        game = enter_names(session)
+        press(session, game, "4")
+        press(session, game, "5")
+        checkpoint(session, "the board after a move")
+        session.resize(70, 22)
+        session.wait_for_text("It needs 80 x 25, this one is 70 x 22.")
+        checkpoint(session, "the notice")
+        session.resize(80, 25)
+        session.wait_for(shows(game), "the board again")
+        checkpoint(session, "the board again")
+        press(session, game, "6" if game.cursor > 0 else "4")
+        checkpoint(session, "the board after the next key")
+    in_screen_too(args, scenario)
 
 
 @test
