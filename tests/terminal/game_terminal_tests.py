@@ -597,11 +597,13 @@ def shared_session(args):
     arrow on both."""
     with Session(["true"]) as scratch:
         socket = os.path.join(scratch.directory, "shared")
-        subprocess.run(tmux_at(socket, "start-server", ";", "set", "-g", "default-terminal", args.term, ";",
-                               "new-session", "-d", "-s", "sowpits", "-x", "80", "-y", "25", args.game, ";",
-                               "set-option", "-w", "-t", "sowpits", "window-size", "manual", ";",
-                               "set-option", "-t", "sowpits", "status", "off"),
-                       check=True, capture_output=True, env=scratch.environment, timeout=10)
+        # The manual page's commands, after the terminal type for this test.
+        for command in (["start-server", ";", "set", "-g", "default-terminal", args.term, ";",
+                         "new-session", "-d", "-s", "sowpits", "-x", "80", "-y", "25", args.game],
+                        ["set-option", "-w", "-t", "sowpits", "window-size", "manual"],
+                        ["set-option", "-t", "sowpits", "status", "off"]):
+            subprocess.run(tmux_at(socket, *command), check=True, capture_output=True, env=scratch.environment,
+                           timeout=10)
         try:
             with Session(tmux_at(socket, "attach", "-t", "sowpits")) as first, \
                     Session(tmux_at(socket, "attach", "-t", "sowpits"), width=100, height=30) as second:
