@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/terminal_host.h"
 
 // ncurses defines many of its functions as macros too (timeout, clear,

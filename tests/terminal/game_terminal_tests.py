@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Real-terminal tests of the game, run by CTest.
 
 Usage: game_terminal_tests.py --game PATH [--term TERM] [--size COLUMNSxROWS] TEST
