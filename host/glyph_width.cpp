@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/glyph_width.h"
 
 #include <cwchar>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether code page 437's glyphs stand in one cell each on this terminal.
 //
 // The board's double line and arrows (codes 186, 24 and 25), like most of the

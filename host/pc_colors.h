@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC's 16 text colours, and what each becomes on a terminal.
 //
 // A terminal's first 16 palette entries are the ones colour themes remap, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the width probe writes and how its answer and the locale choose the
 // board's glyphs.
 #include "host/glyph_width.h"

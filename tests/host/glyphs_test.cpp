@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code page 437 glyph table, its way back for typed characters, the ASCII
 // look-alikes, and the terminal colour pairs they are drawn in.
 #include "host/glyphs.h"

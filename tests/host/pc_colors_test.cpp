@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 16 PC colours on terminals of every colour depth, checked against
 // outside facts: the PC's (CGA's) own colour values, xterm's 256-colour
 // palette as xterm computes it, and ANSI's order of red, green and blue.

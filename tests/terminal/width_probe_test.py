@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The glyph width probe end to end: the game on a pseudo-terminal whose
 answers this script gives (see kitty_test.py), run by CTest.
 
