@@ -10,7 +10,11 @@ KnownStartClock::KnownStartClock(TimeOfDay start)
 
 TimeOfDay KnownStartClock::timeOfDay() {
   constexpr milliseconds day{24 * 60 * 60 * 1000};
-  const auto elapsed = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - startedAt_);
+  const auto now = std::chrono::steady_clock::now();
+  if (!firstReadAt_) {
+    firstReadAt_ = now;
+  }
+  const auto elapsed = std::chrono::duration_cast<milliseconds>(now - *firstReadAt_);
   const auto total = static_cast<int>((startSinceMidnight_ + elapsed) % day / milliseconds{10});
   return TimeOfDay{total / 360000, total / 6000 % 60, total / 100 % 60, total % 100};
 }
