@@ -287,6 +287,6 @@ function cellsAsHtml(screen) {
   return `<!doctype html><meta charset="utf-8"><style>
     @font-face { font-family: "DejaVu Sans Mono"; src: url(data:font/ttf;base64,${font}); }
     body { margin: 0; background: #202020; }
-    pre { display: inline-block; margin: 0; padding: 8px; background: #000; font: 16px/1 "DejaVu Sans Mono"; }
+    pre { display: inline-block; margin: 0; padding: 8px; background: #000; font: 16px/19px "DejaVu Sans Mono"; }
     </style><pre>${rows}</pre>`;
 }
