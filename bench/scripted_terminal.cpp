@@ -49,7 +49,7 @@ void ScriptedTerminal::collectKeys(std::vector<KeyEvent>& events, milliseconds w
   if (ended_) {
     throw ScriptDone{};
   }
-  if (wait < Console::idleWait) {
+  if (wait != Terminal::untilInput) {
     clock_.advance(wait);
     return;
   }

@@ -44,7 +44,7 @@ struct Delivery {
   bool last = false;
 };
 
-// The console waits for keys when it asks to wait at least Console::idleWait:
+// The console waits for keys when it asks to wait for them untilInput:
 // a line prompt, a key wait, or a key loop that keeps finding nothing. Only
 // then does the script type; shorter waits move the clock on.
 class ScriptedTerminal final : public Terminal {

@@ -88,6 +88,8 @@ EditResult LineEditor::applyScanCode(unsigned char code) {
       return EditResult::edited;
     case scanCode::up:
     case scanCode::down:
+    // A character the line could not hold.
+    case scanCode::foreignCharacter:
       return EditResult::beep;
     case scanCode::left:
     case scanCode::right:

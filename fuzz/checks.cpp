@@ -31,7 +31,7 @@ static_assert(chunkDelayStep * 7 < KeyDecoder::escapeTimeout);
 constexpr std::uint8_t scriptScanCode = 0;
 constexpr std::uint8_t scriptCharacter = 1;
 constexpr std::uint8_t scriptLoneEscape = 2;
-constexpr std::uint8_t scriptRefused = 4;
+constexpr std::uint8_t scriptForeignCharacter = 4;
 
 constexpr unsigned char firstPrintable = 32;
 constexpr unsigned char deleteCode = 127;
@@ -135,8 +135,8 @@ std::vector<KeyEvent> keyScript(Bytes script) {
       case scriptLoneEscape:
         events.push_back({KeyEvent::Kind::escape, {}});
         break;
-      case scriptRefused:
-        events.push_back({KeyEvent::Kind::refused, {}});
+      case scriptForeignCharacter:
+        events.push_back({KeyEvent::Kind::key, scanKey(scanCode::foreignCharacter)});
         break;
       default:
         events.push_back({KeyEvent::Kind::key, Key(1, static_cast<char>(script[i]))});
@@ -357,11 +357,13 @@ std::string checkLineInput(Bytes data) {
     if (end.status != breakStatus) {
       return fail("the program ended with status " + std::to_string(end.status));
     }
+    // The output position is left at the start of the row below the prompt.
     const Position at = console.screen().position();
-    const std::string promptRow = rowText(console.screen(), at.row);
-    const bool breakShown = at.row > 1 && (rowText(console.screen(), at.row - 1).find(breakMessage) != std::string::npos ||
+    const int promptAt = at.row - 1;
+    const std::string promptRow = promptAt >= 1 ? rowText(console.screen(), promptAt) : std::string{};
+    const bool breakShown = promptAt > 1 && (rowText(console.screen(), promptAt - 1).find(breakMessage) != std::string::npos ||
                                            rowText(console.screen(), screenRows).find(breakMessage) != std::string::npos);
-    if (!promptRow.starts_with(breakPrompt) || !breakShown) {
+    if (at.column != 1 || !promptRow.starts_with(breakPrompt) || !breakShown) {
       return fail("Break left the screen at " + show(at) + " with that row " + hex(promptRow));
     }
   } catch (const EscapeTrapRan&) {

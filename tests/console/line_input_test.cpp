@@ -189,6 +189,22 @@ TEST_F(LineInputTest, BreakShowsItsTwoLinesAndEndsAtTheNextKey) {
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.status, breakStatus);
   }
+  EXPECT_EQ(console.screen().position(), (Position{7, 1})) << "the shell's prompt comes below the message";
+}
+
+TEST_F(LineInputTest, BreakOnTheLastScrollingRowLeavesTheOutputPositionOnRow25) {
+  console.setPosition(25, 1);
+  console.printText("Row 25", false);
+  console.setPosition(24, 1);
+  terminal.type("Ann");
+  terminal.press(ctrlC);
+  terminal.type("x");
+  EXPECT_THROW(console.readLine(playerPrompt), ProgramEnd);
+  // "*Break*"'s line end scrolls as any would; nothing after the key does.
+  EXPECT_EQ(row(23), " Player 1 Enter name...? Ann*Break*");
+  EXPECT_EQ(row(24), "Hit any key to return to system");
+  EXPECT_EQ(row(25), "Row 25");
+  EXPECT_EQ(console.screen().position(), (Position{25, 1}));
 }
 
 TEST_F(LineInputTest, ALoneEscEndsTheBreakWaitWithoutTheTrap) {

@@ -42,7 +42,7 @@ class IdleHook final : public Terminal {
 
   void present(const Screen& screen, TextCursor cursor) override { inner_.present(screen, cursor); }
   void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait) override {
-    if (wait >= Console::idleWait && onIdle) {
+    if (wait == Terminal::untilInput && onIdle) {
       onIdle();
     }
     inner_.collectKeys(events, wait);

@@ -22,7 +22,8 @@ using Events = std::vector<KeyEvent>;
 
 KeyEvent code(int value) { return {KeyEvent::Kind::key, Key(1, static_cast<char>(value))}; }
 KeyEvent scan(int value) { return {KeyEvent::Kind::key, scanKey(static_cast<std::uint8_t>(value))}; }
-const KeyEvent refused{KeyEvent::Kind::refused, {}};
+// A character code page 437 lacks: a key of its own.
+const KeyEvent foreign = scan(scanCode::foreignCharacter);
 
 std::string hex(std::string_view bytes) {
   std::string text;
@@ -124,7 +125,7 @@ TEST(HostileInput, BrokenUtf8DropsOnlyItsOwnBytes) {
       {"a cut character before a whole one", "\xe2\x82\xc3\xa9", {code(130)}},
       {"a cut emoji before Up", "\xf0\x9f" + csi + "A", {scan(scanCode::up)}},
       {"a cut character before Enter", "\xe2\r", {code(keyCode::enter)}},
-      {"a refused character among letters", "a\xe2\x82\xac" "b", {code('a'), refused, code('b')}},
+      {"a foreign character among letters", "a\xe2\x82\xac" "b", {code('a'), foreign, code('b')}},
   });
 }
 

@@ -1,4 +1,4 @@
-// Key events as tests print them: "Esc", "refused", "scan 72", "code 97",
+// Key events as tests print them: "Esc", "scan 72", "code 97",
 // and lists of them in brackets.
 #pragma once
 
@@ -14,8 +14,6 @@ inline std::string describe(const KeyEvent& event) {
   switch (event.kind) {
     case KeyEvent::Kind::escape:
       return "Esc";
-    case KeyEvent::Kind::refused:
-      return "refused";
     case KeyEvent::Kind::key:
       break;
   }

@@ -46,7 +46,13 @@ void FakeTerminal::collectKeys(std::vector<KeyEvent>& events, milliseconds wait)
   if (pending_.empty()) {
     if (wait.count() > 0) {
       ++idleWaits;
-      clock_.advance(wait);
+      // A wait with no limit ends with nothing only where a resize or a
+      // signal would end it: the clock has nowhere to go.
+      if (wait == untilInput) {
+        ++untimedWaits;
+      } else {
+        clock_.advance(wait);
+      }
       if (++fruitlessWaits_ > patience) {
         throw ScriptExhausted{};
       }

@@ -51,6 +51,7 @@ class FakeTerminal final : public Terminal {
   int presents = 0;
   int beeps = 0;
   int idleWaits = 0;
+  int untimedWaits = 0;  // those of idleWaits with no limit of their own
   TextCursor cursor;
 
   // Waits in a row with nothing to deliver before the script counts as spent.
