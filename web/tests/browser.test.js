@@ -71,10 +71,12 @@ describe('in a browser', { skip: skip ? `${skip}: the browser tests are skipped`
     try {
       const tmuxPid = await tmux.pid();
       let last = {};
-      const compare = async (what, rows = 25, timeout = 5000) => {
+      // skipRow: a row (from 1) left out of the comparison.
+      const compare = async (what, { skipRow = 0, timeout = 5000 } = {}) => {
         await waitFor(async () => {
           const [inTmux, inBrowser] = [await tmux.screen(), await browserScreen(page)];
-          last = { inTmux, inBrowser, found: differences(inTmux.slice(0, rows), inBrowser.slice(0, rows)) };
+          const kept = (screen) => screen.map((row, index) => (index + 1 === skipRow ? [] : row));
+          last = { inTmux, inBrowser, found: differences(kept(inTmux), kept(inBrowser)) };
           return last.found.length === 0;
         }, `the same screen after ${what}`, {
           timeout,
@@ -118,12 +120,18 @@ describe('in a browser', { skip: skip ? `${skip}: the browser tests are skipped`
       await waitForRow(page, 2, (text) => text === 'Bye Bye....', 'the goodbye screen', 900);
       await waitFor(async () => rowText(await tmux.screen(), 2) === 'Bye Bye....', 'the goodbye screen in tmux',
         { timeout: 900 });
-      await compare('Esc: the goodbye screen', 25, 900);
-      // After the end, the shell's marker stands on tmux's last row.
+      await compare('Esc: the goodbye screen', { timeout: 900 });
+      // After the end, tmux's shell writes its prompt marker where the game
+      // left the cursor; the page's cursor stands there.
       const status = await tmux.command({ ended: true });
       assert.equal(status.status, 0);
       await waitFor(() => page.evaluate(() => window.sowpits.closed), 'the page to see the end');
-      await compare('the end of the game', 24);
+      const ended = await tmux.screen();
+      const markerRow = ended.findIndex((_, index) => rowText(ended, index + 1).startsWith('PROMPT>')) + 1;
+      assert.ok(markerRow > 8, `the shell's marker is on row ${markerRow}`);
+      await compare('the end of the game', { skipRow: markerRow });
+      assert.equal(rowText(last.inBrowser, markerRow), '');
+      assert.deepEqual(await cursorOf(page), [markerRow, 1]);
     } finally {
       await page.close();
       await tmux.close();
@@ -139,8 +147,11 @@ describe('in a browser', { skip: skip ? `${skip}: the browser tests are skipped`
     await waitFor(() => page.evaluate(() => window.sowpits.closed), 'the page to see the end');
     assert.deepEqual(await page.evaluate(() => window.sowpits.ended), { status: 0, signal: null });
     assert.equal(await page.textContent('#notice'), 'The game has ended. Reload the page to start a new one.');
-    // The last screen stays, scrolled up one row by the game's last line end.
-    assert.equal(rowText(await browserScreen(page), 1), 'Bye Bye....');
+    // The last screen stays as it was, the cursor under its last line.
+    const screen = await browserScreen(page);
+    assert.equal(rowText(screen, 2), 'Bye Bye....', dump(screen));
+    assert.equal(rowText(screen, 8), 'Thanks for playing Sowpits!', dump(screen));
+    assert.deepEqual(await cursorOf(page), [9, 1]);
     await waitFor(() => processEnded(pid), 'the game process to be gone');
     await waitFor(() => server.lines.includes(`game ${number} ended with exit status 0`), 'the log line of the end');
     await page.close();
@@ -266,6 +277,14 @@ describe('in a browser', { skip: skip ? `${skip}: the browser tests are skipped`
     }
   });
 });
+
+// The page's cursor: [row, column], from 1.
+function cursorOf(page) {
+  return page.evaluate(() => {
+    const buffer = window.sowpits.terminal.buffer.active;
+    return [buffer.cursorY + 1, buffer.cursorX + 1];
+  });
+}
 
 // Bytes the process has read, from /proc/PID/io.
 function readBytes(pid) {

@@ -153,13 +153,14 @@ function dump(screen) {
 
 const ANSI_BLUE = 4;
 
-// Where the two screens differ, at most `limit` cells. tmux leaves out the
+// Where the two screens differ, at most `limit` cells; an empty row in
+// tmuxScreen is left out. tmux leaves out the
 // cells erased to the end of a row; the game erases only on blue, so the
 // browser must show a blank on blue there.
 function differences(tmuxScreen, browser, limit = 10) {
   const found = [];
   for (let row = 0; row < tmuxScreen.length; row++) {
-    for (let column = 0; column < COLUMNS && found.length < limit; column++) {
+    for (let column = 0; column < tmuxScreen[row].length && found.length < limit; column++) {
       const expected = tmuxScreen[row][column];
       const actual = browser[row][column];
       const same = expected === null ?
