@@ -259,7 +259,7 @@ class Game {
       message = null;
     }
     if (message === null || typeof message !== 'object') return;
-    if (typeof message.keys === 'string' && !this.hungUp) {
+    if (typeof message.keys === 'string' && !this.hungUp && !this.exited) {
       this.terminal.write(message.keys);
     } else if (Number.isSafeInteger(message.ack) && message.ack > this.shownBytes && message.ack <= this.sentBytes) {
       this.shownBytes = message.ack;

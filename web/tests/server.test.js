@@ -178,9 +178,10 @@ describe('games', () => {
       const address = (await lines.next()).value.match(/open (\S+) in/)[1];
       const { socket } = await connect({ address });
       const pid = Number((await lines.next()).value.match(/^game 1 started, process (\d+)$/)[1]);
-      // Until the child has become the game, it has the server's environment.
-      const game = require('./support').KNOWN_START_GAME;
-      await waitFor(() => fs.readlinkSync(`/proc/${pid}/exe`) === game, 'the game to start');
+      // Until the child has become the game, it has the server's environment:
+      // read the game's once it waits for keys.
+      await waitIdle(pid, 'the start');
+      assert.equal(fs.readlinkSync(`/proc/${pid}/exe`), require('./support').KNOWN_START_GAME);
       const environment = fs.readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').filter(Boolean).sort();
       assert.deepEqual(environment, ['LANG=C.UTF-8', 'PATH=/usr/bin:/bin', 'PWD=/', 'TERM=xterm-256color']);
       socket.close();
