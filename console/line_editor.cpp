@@ -31,7 +31,7 @@ bool isWordCharacter(unsigned char code) {
 }
 
 LineEditor::LineEditor(int firstColumn) : firstColumn_(firstColumn) {
-  assert(firstColumn >= 1 && firstColumn <= 80);
+  assert(firstColumn >= 1 && firstColumn <= screenColumns);
 }
 
 EditResult LineEditor::apply(const Key& key) {
