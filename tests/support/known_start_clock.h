@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A clock for whole-program runs that must repeat: its first reading is a
 // given time of day, and from then on it runs with the host's steady clock,
 // so the game seeds its random sequence the same way every run, however long
