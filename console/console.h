@@ -47,7 +47,7 @@ class Console {
   const Screen& screen() const { return screen_; }
 
  private:
-  void enter();
+  void checkEscapeTrap();
   void present();
   // Shows what a write changed and takes the keys that came meanwhile.
   void afterWrite();

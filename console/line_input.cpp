@@ -102,7 +102,7 @@ class LineEcho {
 }  // namespace
 
 Text Console::readLine(std::string_view prompt) {
-  enter();
+  checkEscapeTrap();
   for (;;) {
     screen_.printText(prompt, false);
     screen_.printText(promptEnd, false);
