@@ -22,7 +22,7 @@ void Console::present() {
   presentedCursor_ = cursor_;
 }
 
-void Console::afterWrite() {
+void Console::presentAndTakeKeys() {
   present();
   takeKeys(milliseconds{0});
 }
@@ -78,7 +78,7 @@ void Console::setColor(int foreground, int background) {
 void Console::clearScreen() {
   checkEscapeTrap();
   screen_.clearScreen();
-  afterWrite();
+  presentAndTakeKeys();
 }
 
 void Console::setPosition(int row, int column) {
@@ -89,25 +89,25 @@ void Console::setPosition(int row, int column) {
 void Console::printText(std::string_view text, bool lineEnd) {
   checkEscapeTrap();
   screen_.printText(text, lineEnd);
-  afterWrite();
+  presentAndTakeKeys();
 }
 
 void Console::printCode(int code, bool lineEnd) {
   checkEscapeTrap();
   screen_.printCode(code, lineEnd);
-  afterWrite();
+  presentAndTakeKeys();
 }
 
 void Console::printNumber(int value, bool lineEnd) {
   checkEscapeTrap();
   screen_.printNumber(value, lineEnd);
-  afterWrite();
+  presentAndTakeKeys();
 }
 
 void Console::printNumber(double value, bool lineEnd) {
   checkEscapeTrap();
   screen_.printNumber(value, lineEnd);
-  afterWrite();
+  presentAndTakeKeys();
 }
 
 Key Console::pollKey() {

@@ -50,7 +50,7 @@ class Console {
   void checkEscapeTrap();
   void present();
   // Shows what a write changed and takes the keys that came meanwhile.
-  void afterWrite();
+  void presentAndTakeKeys();
   void takeKeys(std::chrono::milliseconds wait);
   Key waitForKey();
   // Ends on the next key event of any kind, a lone Esc included, which is
