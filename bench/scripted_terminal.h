@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // In-memory terminals for measuring the game: one that shows nothing and
 // types nothing, and the tests' fake terminal made to type what a script gives
 // it each time the console goes idle. Both cost no more than the console

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's operations, all but the line prompt (console/line_input.cpp):
 // the Esc trap checked as each begins, writes presented as they happen, keys
 // taken into the type-ahead queue, and the rests a waiting game takes instead

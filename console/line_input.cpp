@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's line prompt, readLine: the prompt and "? ", the echo of the
 // line as the line editor changes it, and what Enter, a line to be typed again
 // ("Redo from start") and Break leave on the screen.

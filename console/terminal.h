@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the console needs of a terminal: to show the screen and the text
 // cursor, to collect key events within a wait in milliseconds, and to beep.
 // The terminal host implements it on the tty; tests and benchmarks in memory.
