@@ -33,7 +33,8 @@ int runOnTerminal(const std::function<void(Console&)>& game, Clock& clock, const
     }
     return failureStatus;
   } catch (const std::exception& error) {
-    // The host's destructor has handed the terminal back by now.
+    // Any other failure; the host's destructor has handed the terminal back
+    // by now.
     std::fprintf(stderr, "%s: %s\n", programName, error.what());
     return failureStatus;
   }
