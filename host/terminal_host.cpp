@@ -285,14 +285,16 @@ void TerminalHost::setUpTerminal() {
   setShape_ = capability("Ss");
   choosePairZero();
   tooSmall_ = LINES < screenRows || COLS < screenColumns;
-  if (tooSmall_) {
-    drawNotice();
-  }
   prepareCrashReset();
-  // The width probe starts where ncurses knows the cursor to be.
+  // The width probe starts where ncurses knows the cursor to be, on a blank
+  // screen.
   wmove(stdscr, 0, 0);
   wrefresh(stdscr);
   askTerminal();
+  if (tooSmall_) {
+    drawNotice();
+    wrefresh(stdscr);
+  }
 }
 
 // ncurses switches to the alternate screen, whose contents vanish at the end.
@@ -350,10 +352,9 @@ void TerminalHost::askTerminal() {
   }
   if (probeWidth) {
     unicode_ = answerGivesOneCell(decoder_.cursorColumn());
-    // The probe's glyph stands where ncurses takes the top row to be blank;
-    // a notice of a terminal too small is not drawn again by any present.
+    // The probe's glyph stands where ncurses takes the top row to be blank:
+    // the next refresh draws that row again.
     wredrawln(stdscr, 0, 1);
-    wrefresh(stdscr);
   }
   // An answer that comes later may not be the terminal's: keys are arriving.
   if (decoder_.deviceAttributesReplied()) {
