@@ -35,27 +35,19 @@ struct PcKey {
   std::uint8_t alt;
 };
 
-constexpr PcKey upKey{scanCode::up, scanCode::up, 141, 152};
-constexpr PcKey downKey{scanCode::down, scanCode::down, 145, 160};
-constexpr PcKey leftKey{scanCode::left, scanCode::left, scanCode::ctrlLeft, 155};
-constexpr PcKey rightKey{scanCode::right, scanCode::right, scanCode::ctrlRight, 157};
-constexpr PcKey homeKey{scanCode::home, scanCode::home, 119, 151};
-constexpr PcKey endKey{scanCode::end, scanCode::end, scanCode::ctrlEnd, 159};
-constexpr PcKey pageUpKey{scanCode::pageUp, scanCode::pageUp, 132, 153};
-constexpr PcKey pageDownKey{scanCode::pageDown, scanCode::pageDown, 118, 161};
-constexpr PcKey insertKey{scanCode::insert, scanCode::insert, 146, 162};
-constexpr PcKey deleteKey{scanCode::del, scanCode::del, 147, 163};
-constexpr PcKey shiftTabKey{scanCode::shiftTab, scanCode::shiftTab, 148, 165};
-constexpr PcKey f11Key{scanCode::f11, 135, 137, 139};
-constexpr PcKey f12Key{scanCode::f12, 136, 138, 140};
-constexpr std::uint8_t firstShiftF = 84;  // Shift, Ctrl and Alt with F1 to F10
-constexpr std::uint8_t firstCtrlF = 94;
-constexpr std::uint8_t firstAltF = 104;
-constexpr std::uint8_t altBackspace = 14;
-constexpr std::uint8_t altEnter = 28;
-constexpr std::uint8_t altTab = 165;
-constexpr std::uint8_t ctrlTwo = 3;  // the PC's code for NUL typed as Ctrl+2
-constexpr char ctrlEnter = '\n';
+constexpr PcKey upKey{scanCode::up, scanCode::up, scanCode::ctrlUp, scanCode::altUp};
+constexpr PcKey downKey{scanCode::down, scanCode::down, scanCode::ctrlDown, scanCode::altDown};
+constexpr PcKey leftKey{scanCode::left, scanCode::left, scanCode::ctrlLeft, scanCode::altLeft};
+constexpr PcKey rightKey{scanCode::right, scanCode::right, scanCode::ctrlRight, scanCode::altRight};
+constexpr PcKey homeKey{scanCode::home, scanCode::home, scanCode::ctrlHome, scanCode::altHome};
+constexpr PcKey endKey{scanCode::end, scanCode::end, scanCode::ctrlEnd, scanCode::altEnd};
+constexpr PcKey pageUpKey{scanCode::pageUp, scanCode::pageUp, scanCode::ctrlPageUp, scanCode::altPageUp};
+constexpr PcKey pageDownKey{scanCode::pageDown, scanCode::pageDown, scanCode::ctrlPageDown, scanCode::altPageDown};
+constexpr PcKey insertKey{scanCode::insert, scanCode::insert, scanCode::ctrlInsert, scanCode::altInsert};
+constexpr PcKey deleteKey{scanCode::del, scanCode::del, scanCode::ctrlDel, scanCode::altDel};
+constexpr PcKey shiftTabKey{scanCode::shiftTab, scanCode::shiftTab, scanCode::ctrlTab, scanCode::altTab};
+constexpr PcKey f11Key{scanCode::f11, scanCode::shiftF11, scanCode::ctrlF11, scanCode::altF11};
+constexpr PcKey f12Key{scanCode::f12, scanCode::shiftF12, scanCode::ctrlF12, scanCode::altF12};
 
 // Kitty's numbers for the keypad, from KP_0 on: first the keys that type a
 // character (KP_ENTER among them), then KP_LEFT to KP_DELETE. The others in
@@ -75,18 +67,17 @@ PcKey functionKey(int number) {
     return f12Key;
   }
   const auto offset = static_cast<std::uint8_t>(number - 1);
-  return {static_cast<std::uint8_t>(scanCode::f1 + offset), static_cast<std::uint8_t>(firstShiftF + offset),
-          static_cast<std::uint8_t>(firstCtrlF + offset), static_cast<std::uint8_t>(firstAltF + offset)};
+  return {static_cast<std::uint8_t>(scanCode::f1 + offset), static_cast<std::uint8_t>(scanCode::shiftF1 + offset),
+          static_cast<std::uint8_t>(scanCode::ctrlF1 + offset), static_cast<std::uint8_t>(scanCode::altF1 + offset)};
 }
 
 // The PC's Alt codes of the keys that type a character, by the character of
 // their unshifted key; Alt with any other character means nothing.
 std::optional<std::uint8_t> altCode(char32_t character) {
-  constexpr std::string_view topRow = "qwertyuiop";
-  constexpr std::string_view homeRow = "asdfghjkl";
-  constexpr std::string_view bottomRow = "zxcvbnm";
+  constexpr std::string_view topRow = "qwertyuiop[]";
+  constexpr std::string_view homeRow = "asdfghjkl;'`";
+  constexpr std::string_view bottomRow = "zxcvbnm,./";
   constexpr std::string_view digits = "1234567890-=";
-  constexpr std::uint8_t altOne = 120;
   if (character >= 'A' && character <= 'Z') {
     character += 'a' - 'A';
   }
@@ -95,24 +86,16 @@ std::optional<std::uint8_t> altCode(char32_t character) {
   }
   const char c = static_cast<char>(character);
   const std::pair<std::string_view, std::uint8_t> rows[] = {
-      {topRow, scanCode::altQ}, {homeRow, scanCode::altA}, {bottomRow, scanCode::altZ}, {digits, altOne}};
+      {topRow, scanCode::altQ}, {homeRow, scanCode::altA}, {bottomRow, scanCode::altZ}, {digits, scanCode::alt1}};
   for (const auto& [row, first] : rows) {
     if (const std::size_t at = row.find(c); at != std::string_view::npos) {
       return static_cast<std::uint8_t>(first + at);
     }
   }
-  switch (c) {
-    case '[': return 26;
-    case ']': return 27;
-    case ';': return 39;
-    case '\'': return 40;
-    case '`': return 41;
-    case '\\': return 43;
-    case ',': return 51;
-    case '.': return 52;
-    case '/': return 53;
-    default: return std::nullopt;
+  if (c == '\\') {
+    return scanCode::altBackslash;
   }
+  return std::nullopt;
 }
 
 constexpr PcKey keypadMoves[] = {leftKey,     rightKey,    upKey,   downKey,   pageUpKey,
@@ -143,7 +126,7 @@ KeyEvent controlEvent(unsigned char byte) {
     case '\b':
       return characterEvent(keyCode::backspace);
     case 0:
-      return scanEvent(ctrlTwo);
+      return scanEvent(scanCode::ctrlTwo);
     default:
       return characterEvent(static_cast<char>(byte));
   }
@@ -397,12 +380,12 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::string_view bytes, bool complete)
   switch (second) {
     case '\r':
     case '\n':
-      return {2, scanEvent(altEnter)};
+      return {2, scanEvent(scanCode::altEnter)};
     case deleteByte:
     case '\b':
-      return {2, scanEvent(altBackspace)};
+      return {2, scanEvent(scanCode::altBackspace)};
     case '\t':
-      return {2, scanEvent(altTab)};
+      return {2, scanEvent(scanCode::altTab)};
     case ' ':
       return {2, characterEvent(' ')};
     default:
@@ -522,13 +505,14 @@ std::optional<KeyEvent> KeyDecoder::interpretSequence(std::string_view parameter
       case U'\x1b':
         return anyModifier ? characterEvent(keyCode::escape) : escapeEvent();
       case U'\r':
-        return modifiers.alt ? scanEvent(altEnter) : characterEvent(modifiers.ctrl ? ctrlEnter : keyCode::enter);
+        return modifiers.alt ? scanEvent(scanCode::altEnter)
+                             : characterEvent(modifiers.ctrl ? keyCode::ctrlEnter : keyCode::enter);
       case U'\t':
         return anyModifier ? pcEvent(shiftTabKey, modifiers) : characterEvent(keyCode::tab);
       case U'\x7f':
       case U'\b':
-        return modifiers.alt ? scanEvent(altBackspace)
-                             : characterEvent(modifiers.ctrl ? static_cast<char>(deleteByte) : keyCode::backspace);
+        return modifiers.alt ? scanEvent(scanCode::altBackspace)
+                             : characterEvent(modifiers.ctrl ? keyCode::ctrlBackspace : keyCode::backspace);
       default:
         break;
     }
@@ -554,7 +538,7 @@ std::optional<KeyEvent> KeyDecoder::interpretSequence(std::string_view parameter
         case U'-':
         case U'_': return characterEvent('\x1f');
         case U'2':
-        case U'@': return scanEvent(ctrlTwo);
+        case U'@': return scanEvent(scanCode::ctrlTwo);
         case U' ': return characterEvent(' ');
         default: return std::nullopt;
       }
