@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "console/keyboard.h"
+#include "host/terminal_keys.h"
 
 namespace sowpits {
 
@@ -72,12 +73,6 @@ class KeyDecoder {
     std::size_t length = 0;
     std::optional<KeyEvent> event;
     Reply reply = Reply::none;
-  };
-
-  struct Modifiers {
-    bool shift = false;
-    bool alt = false;
-    bool ctrl = false;
   };
 
   void drain(std::vector<KeyEvent>& events);
