@@ -27,8 +27,14 @@ class Terminal {
   virtual void present(const Screen& screen, TextCursor cursor) = 0;
 
   // Appends the key events that have arrived. When none has, waits up to
-  // `wait` for the first one; a zero wait only looks.
+  // `wait` for the first one; a zero wait only looks, and untilInput has no
+  // limit of its own. A resize, a signal or the end of a key's wait for the
+  // rest of its bytes may end a wait with nothing.
   virtual void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait) = 0;
+
+  // A wait for keys that only the terminal ends: the program sleeps until
+  // something happens.
+  static constexpr std::chrono::milliseconds untilInput = std::chrono::milliseconds::max();
 
   virtual void beep() = 0;
 };

@@ -29,7 +29,6 @@ constexpr int releaseEvent = 3;
 
 KeyEvent keyEvent(Key key) { return {KeyEvent::Kind::key, std::move(key)}; }
 KeyEvent escapeEvent() { return {KeyEvent::Kind::escape, {}}; }
-KeyEvent refusedEvent() { return {KeyEvent::Kind::refused, {}}; }
 KeyEvent characterEvent(char code) { return keyEvent(Key(1, code)); }
 KeyEvent scanEvent(std::uint8_t code) { return keyEvent(scanKey(code)); }
 
@@ -162,6 +161,8 @@ Fields parseFields(std::string_view parameters) {
 
 }  // namespace
 
+KeyEvent foreignCharacterEvent() { return scanEvent(scanCode::foreignCharacter); }
+
 KeyDecoder::KeyDecoder(std::vector<KeyString> terminalKeys) {
   for (KeyString& entry : terminalKeys) {
     if (entry.sequence.size() >= 2 && byteAt(entry.sequence, 0) == escapeByte && !entry.key.empty()) {
@@ -233,6 +234,9 @@ void KeyDecoder::take(Step& step, std::vector<KeyEvent>& events) {
   }
   keyboardFlagsReplied_ = keyboardFlagsReplied_ || step.reply == Reply::keyboardFlags;
   deviceAttributesReplied_ = deviceAttributesReplied_ || step.reply == Reply::deviceAttributes;
+  if (step.reply == Reply::cursorShape) {
+    cursorShape_ = step.replied;
+  }
 }
 
 KeyDecoder::Step KeyDecoder::decodeFront(std::string_view bytes, bool complete) const {
@@ -277,7 +281,7 @@ KeyDecoder::Step KeyDecoder::decodeUtf8(std::string_view bytes, bool complete) c
   if (const auto code = typedCode(utf8.character)) {
     return {utf8.length, characterEvent(static_cast<char>(*code))};
   }
-  return {utf8.length, refusedEvent()};
+  return {utf8.length, foreignCharacterEvent()};
 }
 
 KeyDecoder::Step KeyDecoder::decodeEscape(std::string_view bytes, bool complete) const {
@@ -288,6 +292,9 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::string_view bytes, bool complete)
     return *match;
   }
   const unsigned char second = byteAt(bytes, 1);
+  if (second == 'P') {
+    return decodeDeviceControl(bytes, complete);
+  }
   if (second == '[' || second == 'O') {
     if (bytes.size() == 2 && complete) {
       // Nothing followed: Alt with [ or O typed on its own.
@@ -338,6 +345,42 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::string_view bytes, bool complete)
       break;
   }
   return {1 + utf8.length, std::nullopt};
+}
+
+// ESC P, up to the string terminator ESC \. Only a terminal sends one (Alt+P
+// is ESC P with nothing after it); an ESC that is not the terminator breaks
+// the string off, and begins what follows.
+KeyDecoder::Step KeyDecoder::decodeDeviceControl(std::string_view bytes, bool complete) {
+  constexpr std::size_t start = 2;
+  const std::size_t escape = bytes.find(static_cast<char>(escapeByte), start);
+  if (escape == std::string_view::npos || escape + 1 == bytes.size()) {
+    if (!complete) {
+      return {};
+    }
+    if (bytes.size() == start) {
+      return {start, scanEvent(*altCode(U'p'))};
+    }
+    return {escape == std::string_view::npos ? bytes.size() : escape, std::nullopt};
+  }
+  if (bytes[escape + 1] != '\\') {
+    return {escape, std::nullopt};
+  }
+  Step step{escape + 2, std::nullopt};
+  // DECRQSS's answer for DECSCUSR: a digit saying the request was valid
+  // (1, or 0 in older xterms), "$r", then the setting as it would be set.
+  std::string_view answer = bytes.substr(start, escape - start);
+  const std::size_t setting = answer.find("$r");
+  if (setting == std::string_view::npos || setting > 1 || !answer.ends_with(" q")) {
+    return step;
+  }
+  // DECSCUSR's shapes are 0 to 6.
+  answer = answer.substr(setting + 2, answer.size() - setting - 4);
+  if (answer.size() != 1 || answer[0] < '0' || answer[0] > '6') {
+    return step;
+  }
+  step.reply = Reply::cursorShape;
+  step.replied = answer[0] - '0';
+  return step;
 }
 
 std::optional<KeyDecoder::Step> KeyDecoder::matchTerminalKey(std::string_view bytes, bool complete) const {
@@ -455,7 +498,7 @@ std::optional<KeyEvent> KeyDecoder::interpretSequence(std::string_view parameter
     if (const auto typed = typedCode(character)) {
       return characterEvent(static_cast<char>(*typed));
     }
-    return refusedEvent();
+    return foreignCharacterEvent();
   };
 
   // A key by its number in the CSI u protocol; a keypad key that types a

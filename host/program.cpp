@@ -17,7 +17,9 @@ int runOnTerminal(const std::function<void(Console&)>& game, Clock& clock, const
     } catch (const ProgramEnd& end) {
       // The last operation may have changed the screen without showing it.
       host.present(console.screen(), TextCursor{});
-      host.restore();
+      // The game's own end leaves its last screen as it is, the shell's
+      // prompt to come at the output position.
+      host.restore(console.screen().position());
       return end.status;
     }
     host.restore();

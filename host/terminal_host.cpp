@@ -147,7 +147,8 @@ void uninstallSignalHandlers() {
   }
 }
 
-// DECSCUSR's shapes; the PC's cursor blinks.
+// DECSCUSR's shapes; the PC's cursor blinks. 0 is the terminal's own default.
+constexpr int terminalDefaultShape = 0;
 constexpr int blinkingBlock = 1;
 constexpr int blinkingUnderline = 3;
 // curs_set's visibilities.
@@ -155,10 +156,13 @@ constexpr int invisible = 0;
 constexpr int normal = 1;
 constexpr int veryVisible = 2;
 
-// Kitty's keyboard protocol: the query for its flags followed by the primary
-// device attributes query, which every terminal answers; then push and pop of
-// disambiguation, which sends Esc as CSI 27 u.
-constexpr std::string_view askKeyboardProtocol = "\x1b[?u\x1b[c";
+// Kitty's keyboard protocol: the query for its flags, then push and pop of
+// disambiguation, which sends Esc as CSI 27 u. The cursor's shape: DECRQSS
+// asking for DECSCUSR. The primary device attributes query goes last: every
+// terminal answers it, and after its answers to the others.
+constexpr std::string_view askKeyboardProtocol = "\x1b[?u";
+constexpr std::string_view askCursorShape = "\x1bP$q q\x1b\\";
+constexpr std::string_view askDeviceAttributes = "\x1b[c";
 constexpr std::string_view pushDisambiguation = "\x1b[>1u";
 constexpr std::string_view popKeyboardProtocol = "\x1b[<u";
 // The answers normally come at once; a terminal that sends none delays the
@@ -252,7 +256,6 @@ void TerminalHost::setUpTerminal() {
   curs_set(invisible);
   decoder_ = KeyDecoder(terminfoKeyStrings());
   setShape_ = capability("Ss");
-  resetShape_ = capability("Se");
   choosePairZero();
   tooSmall_ = LINES < screenRows || COLS < screenColumns;
   if (tooSmall_) {
@@ -281,7 +284,13 @@ void TerminalHost::leaveAlternateScreen() {
 // apart for each screen. Keys typed while the answers come are kept for the
 // first collectKeys; answers that come later are swallowed by the decoder.
 void TerminalHost::useKeyboardProtocol() {
-  writeBytes(askKeyboardProtocol);
+  std::string queries(askKeyboardProtocol);
+  // A terminal without DECSCUSR gets no shape changed and needs no answer.
+  if (!setShape_.empty()) {
+    queries += askCursorShape;
+  }
+  queries += askDeviceAttributes;
+  writeBytes(queries);
   const milliseconds deadline = now() + replyWait;
   while (!decoder_.deviceAttributesReplied() && pendingSignal == 0) {
     const milliseconds left = deadline - now();
@@ -294,6 +303,10 @@ void TerminalHost::useKeyboardProtocol() {
       break;
     }
     takeInput(input, earlyEvents_);
+  }
+  // An answer that comes later may not be the terminal's: keys are arriving.
+  if (decoder_.deviceAttributesReplied()) {
+    startShape_ = decoder_.cursorShape();
   }
   if (decoder_.keyboardFlagsReplied()) {
     writeBytes(pushDisambiguation);
@@ -336,7 +349,15 @@ void TerminalHost::present(const Screen& screen, TextCursor cursor) {
   // cost a whole update that sends nothing.
   const bool moved = cursor != cursor_;
   cursor_ = cursor;
-  if (tooSmall_ || (!drawn && !moved)) {
+  if (tooSmall_) {
+    // The way out that the notice gives depends on whether a line is typed.
+    if (lineInput() != noticeForLineInput_) {
+      drawNotice();
+      wrefresh(stdscr);
+    }
+    return;
+  }
+  if (!drawn && !moved) {
     return;
   }
   placeCursor();
@@ -353,13 +374,17 @@ void TerminalHost::collectKeys(std::vector<KeyEvent>& events, milliseconds wait)
   earlyEvents_.clear();
   readArrived(events);
   if (events.empty() && wait > milliseconds{0}) {
-    milliseconds limit = wait;
-    if (const auto deadline = decoder_.deadline()) {
-      limit = std::clamp(*deadline - now(), milliseconds{0}, wait);
+    std::optional<milliseconds> limit;
+    if (wait != untilInput) {
+      limit = wait;
     }
-    if (limit > milliseconds{0}) {
-      wtimeout(stdscr, static_cast<int>(limit.count()));
-      if (takeInput(wgetch(stdscr), events)) {
+    if (const auto deadline = decoder_.deadline()) {
+      const milliseconds left = std::max(*deadline - now(), milliseconds{0});
+      limit = std::min(limit.value_or(left), left);
+    }
+    if (!limit || *limit > milliseconds{0}) {
+      if (waitForInput(limit)) {
+        resizePending = 0;
         readBytes(events);
       }
       endOnSignal();
@@ -369,34 +394,81 @@ void TerminalHost::collectKeys(std::vector<KeyEvent>& events, milliseconds wait)
   decoder_.expire(now(), events);
 }
 
+// Sleeps until input comes, a resize or an end signal arrives, or `limit`
+// has passed (no limit: only those). True when there may be something to
+// read, a resize waiting as KEY_RESIZE among it. The signals are held off
+// from the look at their flags until the sleep begins, so that one arriving
+// in between still cuts the sleep short.
+bool TerminalHost::waitForInput(std::optional<milliseconds> limit) {
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int signal : endSignals) {
+    sigaddset(&held, signal);
+  }
+  sigaddset(&held, SIGWINCH);
+  sigset_t previous;
+  sigprocmask(SIG_BLOCK, &held, &previous);
+  bool ready = pendingSignal != 0 || resizePending != 0;
+  if (!ready) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    timespec timeout{};
+    if (limit) {
+      timeout.tv_sec = static_cast<time_t>(limit->count() / 1000);
+      timeout.tv_nsec = static_cast<long>(limit->count() % 1000 * 1000000);
+    }
+    ready = ppoll(&input, 1, limit ? &timeout : nullptr, &previous) > 0;
+  }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  return ready || resizePending != 0;
+}
+
 void TerminalHost::beep() {
   if (!restored_) {
     ::beep();
   }
 }
 
-void TerminalHost::restore() {
+void TerminalHost::restore() { handBack(std::nullopt); }
+
+void TerminalHost::restore(Position cursorAt) { handBack(cursorAt); }
+
+void TerminalHost::handBack(std::optional<Position> cursorAt) {
   if (restored_) {
     return;
   }
   restored_ = true;
   crashResetLength = 0;
+  if (tooSmall_) {
+    // The game's own last screen stays, as much of it as the window holds.
+    werase(stdscr);
+    for (int row = 1; row <= std::min(LINES, screenRows); ++row) {
+      drawCells(row, 1, std::min(COLS, screenColumns));
+    }
+  }
   curs_set(normal);
   wrefresh(stdscr);
   // endwin leaves the bottom row alone only when pair 0 is the terminal's
   // own colours, and the prompt's line end must come in them.
   usePairZeroAsDefault();
-  if (shapeChanged_ && !resetShape_.empty()) {
-    putp(resetShape_.c_str());
+  if (shapeChanged_) {
+    putp(startShape().c_str());
   }
   if (keyboardProtocolOn_) {
     writeBytes(popKeyboardProtocol);
   }
   std::fflush(stdout);
   endwin();
-  // endwin leaves the cursor on the terminal's last row.
-  if (LINES > screenRows) {
-    putp(tiparm(capability("cup").c_str(), screenRows, 0));
+  // endwin leaves the cursor on the terminal's last row. Only a move puts it
+  // anywhere else: a line end there would scroll the game's screen. A
+  // terminal too small for the game shows the notice instead, and the prompt
+  // goes below it as after any other end.
+  const std::string address = capability("cup");
+  if (cursorAt && !tooSmall_) {
+    const int row = std::clamp(cursorAt->row, 1, screenRows);
+    const int column = std::clamp(cursorAt->column, 1, screenColumns);
+    putp(tiparm(address.c_str(), row - 1, column - 1));
+  } else if (LINES > screenRows) {
+    putp(tiparm(address.c_str(), screenRows, 0));
   } else {
     std::fputs("\n", stdout);
   }
@@ -550,19 +622,45 @@ void TerminalHost::drawCells(int row, int first, int last) {
   mvwadd_wchnstr(stdscr, row - 1, first - 1, line.data(), static_cast<int>(count));
 }
 
+// A shown cursor is the console's line input at work.
+bool TerminalHost::lineInput() const { return cursor_.shape != CursorShape::hidden; }
+
+// What the size is and how to go on from here, each paragraph folded at
+// spaces to the window's width; as many rows as the window holds.
 void TerminalHost::drawNotice() {
+  noticeForLineInput_ = lineInput();
   curs_set(invisible);
   wattrset(stdscr, A_NORMAL);
-  const std::string lines[] = {
+  werase(stdscr);
+  const std::string size = std::to_string(screenColumns) + " x " + std::to_string(screenRows);
+  const std::string paragraphs[] = {
       "The terminal is too small for Sowpits.",
-      "It needs " + std::to_string(screenColumns) + " x " + std::to_string(screenRows) + ", this one is " +
-          std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
+      "It needs " + size + ", this one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
+      "",
+      "Enlarge the window to " + size + " or more (most terminals open at 80 x 24, one row short): the "
+          "game waits and carries on where it was.",
+      "",
+      noticeForLineInput_ ? "Ctrl+C leaves the game." : "Esc leaves the game.",
   };
+  const auto width = static_cast<std::size_t>(std::max(COLS, 1));
   int row = 0;
-  for (const std::string& text : lines) {
-    if (row < LINES) {
-      mvwaddnstr(stdscr, row++, 0, text.c_str(), COLS);
-    }
+  for (const std::string& paragraph : paragraphs) {
+    std::string_view rest = paragraph;
+    do {
+      std::size_t length = std::min(rest.size(), width);
+      if (length < rest.size()) {
+        const std::size_t space = rest.rfind(' ', length);
+        length = space != std::string_view::npos && space > 0 ? space : length;
+      }
+      if (row < LINES) {
+        mvwaddnstr(stdscr, row, 0, rest.data(), static_cast<int>(length));
+      }
+      ++row;
+      rest.remove_prefix(length);
+      if (!rest.empty() && rest.front() == ' ') {
+        rest.remove_prefix(1);
+      }
+    } while (!rest.empty());
   }
 }
 
@@ -594,6 +692,12 @@ void TerminalHost::setCursorShape(CursorShape shape) {
   }
 }
 
+// The shape the terminal said its cursor had at the start, or else its own
+// default: never a shape of our choosing.
+std::string TerminalHost::startShape() const {
+  return tiparm(setShape_.c_str(), startShape_.value_or(terminalDefaultShape));
+}
+
 TerminalHost::Look TerminalHost::lookOf(ColorPair color) {
   const std::size_t index =
       static_cast<std::size_t>((color.foreground % colorsPerLook) * colorsPerLook + color.background % colorsPerLook);
@@ -620,7 +724,7 @@ TerminalHost::Look TerminalHost::lookOf(ColorPair color) {
 void TerminalHost::prepareCrashReset() {
   std::string reset = capability("sgr0") + capability("op") + capability("cnorm") + capability("rmkx");
   if (shapeChanged_) {
-    reset += resetShape_;
+    reset += startShape();
   }
   if (keyboardProtocolOn_) {
     reset += popKeyboardProtocol;

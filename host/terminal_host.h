@@ -6,7 +6,10 @@
 // stays on display after the end. Keys are read as bytes and decoded by the
 // KeyDecoder; the terminal's Ctrl+C, Ctrl+Z, Ctrl+S and Ctrl+\ arrive as keys.
 // A terminal that speaks kitty's keyboard protocol is asked at start to send
-// Esc as a sequence of its own, so that a lone Esc needs no wait.
+// Esc as a sequence of its own, so that a lone Esc needs no wait; one whose
+// cursor shape can be set is asked which shape it shows, to get it back at
+// the end. While nothing happens the host sleeps: it wakes for a key, a
+// resize, a signal, or the end of a key's wait for the rest of its bytes.
 //
 // Every way out hands the terminal back as it was: restore() or the
 // destructor, SIGTERM, SIGHUP, SIGINT and SIGQUIT from outside (noticed at
@@ -20,6 +23,7 @@
 
 #include <array>
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -51,10 +55,13 @@ class TerminalHost final : public Terminal {
   void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait) override;
   void beep() override;
 
-  // Hands the terminal back: the last screen stays, the cursor shows with its
-  // usual shape, modes and colours are reset, and the shell's prompt comes
-  // below the screen. Once; later calls do nothing.
+  // Hands the terminal back: the last screen stays, the cursor shows with the
+  // shape it had at the start, modes and colours are reset, and the shell's
+  // prompt comes below the screen. Once; later calls do nothing.
   void restore();
+  // The same for an end the game shows on its screen: the cursor is left at
+  // `cursorAt` (a cell of the game's screen), and nothing scrolls.
+  void restore(Position cursorAt);
 
  private:
   using Cells = std::array<std::array<Cell, screenColumns>, screenRows>;
@@ -66,9 +73,11 @@ class TerminalHost final : public Terminal {
     short pair = 0;
   };
 
+  void handBack(std::optional<Position> cursorAt);
   void setUpTerminal();
   void leaveAlternateScreen();
   void useKeyboardProtocol();
+  bool waitForInput(std::optional<std::chrono::milliseconds> limit);
   void readArrived(std::vector<KeyEvent>& events);
   void readBytes(std::vector<KeyEvent>& events);
   bool takeInput(int input, std::vector<KeyEvent>& events);
@@ -81,8 +90,10 @@ class TerminalHost final : public Terminal {
   // Cells first to last of a row, from cells_.
   void drawCells(int row, int first, int last);
   void drawNotice();
+  bool lineInput() const;
   void placeCursor();
   void setCursorShape(CursorShape shape);
+  std::string startShape() const;
   Look lookOf(ColorPair color);
   void prepareCrashReset();
   KeyDecoder::Milliseconds now() const;
@@ -101,9 +112,10 @@ class TerminalHost final : public Terminal {
   TextCursor cursor_;
   CursorShape shownShape_ = CursorShape::hidden;
   bool shapeChanged_ = false;
-  std::string setShape_;    // DECSCUSR with a parameter, from terminfo's Ss
-  std::string resetShape_;  // terminfo's Se
+  std::string setShape_;  // DECSCUSR with a parameter, from terminfo's Ss
+  std::optional<int> startShape_;  // DECSCUSR's number for it, as the terminal said
   bool tooSmall_ = false;
+  bool noticeForLineInput_ = false;  // the notice shown tells how to leave a line
   bool restored_ = false;
   bool keyboardProtocolOn_ = false;  // pushed by us, to be popped at the end
   KeyDecoder::Milliseconds nextInputCheck_{0};

@@ -37,6 +37,7 @@ TEST_F(ConsoleTest, OnlyARunOfEmptyPollsRestsTheProcessor) {
   EXPECT_EQ(terminal.idleWaits, 0);
   EXPECT_EQ(console.pollKey(), "");
   EXPECT_EQ(terminal.idleWaits, 1);
+  EXPECT_EQ(terminal.untimedWaits, 1) << "the rest ends only with a key, a resize or a signal";
   terminal.type("4");
   EXPECT_EQ(console.pollKey(), "4");
   EXPECT_EQ(console.pollKey(), "");
@@ -88,10 +89,12 @@ TEST_F(ConsoleTest, EveryWriteIsPresentedAndPositioningAloneIsNot) {
   EXPECT_EQ(terminal.presents, 5);
 }
 
-TEST_F(ConsoleTest, ARefusedCharacterBeeps) {
-  terminal.send(KeyEvent{KeyEvent::Kind::refused, {}});
-  EXPECT_EQ(console.pollKey(), "");
-  EXPECT_EQ(terminal.beeps, 1);
+TEST_F(ConsoleTest, ACharacterTheCodePageLacksIsAKeyWithoutABeep) {
+  terminal.press(scanKey(scanCode::foreignCharacter));
+  terminal.type("5");
+  EXPECT_EQ(console.pollKey(), scanKey(scanCode::foreignCharacter));
+  EXPECT_EQ(console.pollKey(), "5");
+  EXPECT_EQ(terminal.beeps, 0);
 }
 
 TEST_F(ConsoleTest, TimerReadingsAdvanceWithTheClock) {

@@ -171,12 +171,12 @@ class Session:
                 "exec sleep 600\n"
             )
         try:
-            self._start(script, term, width, height)
+            self._start("/bin/sh " + shlex.quote(script), term, width, height)
         except BaseException:
             self.close()
             raise
 
-    def _start(self, script, term, width, height):
+    def _start(self, command, term, width, height):
         self.tmux(
             "start-server", ";",
             "set", "-g", "default-terminal", term, ";",
@@ -184,8 +184,7 @@ class Session:
             "set", "-g", "status", "off", ";",
             "set", "-g", "remain-on-exit", "on", ";",
             "set", "-g", "remain-on-exit-format", "", ";",
-            "new-session", "-d", "-x", str(width), "-y", str(height), "-s", "test",
-            "/bin/sh " + shlex.quote(script),
+            "new-session", "-d", "-x", str(width), "-y", str(height), "-s", "test", command,
         )
 
     def __enter__(self):
@@ -291,6 +290,61 @@ class Session:
         return int(self.wait_for_file("status", "the program to end", timeout).strip())
 
 
+class ScreenSession(Session):
+    """The program in GNU screen instead: screen runs the same script in its
+    one window, and is itself attached in a tmux pane of the size given (a
+    detached screen is 80 x 24 whatever it is told), so that its window is
+    exactly that size and follows the pane's resizes. Keys typed into the
+    pane pass through screen as a user's would.
+
+    screen's own reading of the program's output comes back through its
+    hardcopy command, one byte a cell: the low byte of each character
+    (U+2551 comes back as "Q"). The pane, read as usual, shows what screen
+    draws: every glyph and its colours, but through tmux as well."""
+
+    SCREEN_TERMINAL = "xterm-256color"
+
+    def _start(self, command, term, width, height):
+        if shutil.which("screen") is None:
+            raise Skip("GNU screen is not installed")
+        sockets = os.path.join(self.directory, "screens")
+        os.mkdir(sockets, 0o700)
+        self.environment["SCREENDIR"] = sockets
+        settings = os.path.join(self.directory, "screenrc")
+        with open(settings, "w") as out:
+            # No start message, no scrollback, no bell or message line over
+            # the window, UTF-8 as in the pane, narrow ambiguous glyphs.
+            out.write("startup_message off\ndefutf8 on\ncjkwidth off\ndefscrollback 0\nvbell off\n"
+                      f"bell_msg ''\nmsgwait 0\naltscreen off\nterm {term}\n")
+        super()._start(f"env LANG=C.UTF-8 screen -c {shlex.quote(settings)} -S game {command}",
+                       self.SCREEN_TERMINAL, width, height)
+
+    def hardcopy(self, timeout=5.0):
+        """screen's window, one bytes object a row, trailing blanks left out."""
+        path = os.path.join(self.directory, "hardcopy")
+        if os.path.exists(path):
+            os.remove(path)
+        result = subprocess.run(["screen", "-S", "game", "-X", "hardcopy", path], env=self.environment,
+                                capture_output=True, timeout=10)
+        check(result.returncode == 0, f"screen -X hardcopy failed: {result.stdout!r} {result.stderr!r}")
+        # screen writes the file after the command has returned.
+        height = int(self.pane("#{pane_height}"))
+        deadline = time.monotonic() + timeout
+        while True:
+            if os.path.exists(path):
+                with open(path, "rb") as source:
+                    rows = source.read().split(b"\n")
+                if len(rows) > height:
+                    return [row.rstrip(b" ") for row in rows[:height]]
+            check(time.monotonic() < deadline, "screen wrote no hardcopy")
+            time.sleep(0.02)
+
+
+def as_hardcopy(grid, height):
+    """The rows of a grid as screen's hardcopy gives them."""
+    return [bytes(ord(char) & 0xFF for char in grid.text(row)) for row in range(1, height + 1)]
+
+
 def cpu_seconds(pid):
     """Processor time the process has used, from /proc/PID/schedstat."""
     with open(f"/proc/{pid}/schedstat") as source:
@@ -325,24 +379,29 @@ def terminal_modes(session):
     return dict(zip(MODE_FORMATS, values))
 
 
-def check_restored(session, status, height=25, screen_rows=(), quiet=True):
+def check_restored(session, status, height=25, screen_rows=(), quiet=True, prompt_row=None):
     """The program ended with `status` (None: any) and left the terminal as it
     was; quiet: it wrote nothing to standard error.
 
+    prompt_row: where an end the program shows leaves the cursor, and so the
+    shell's prompt (column 1), with nothing scrolled. None for the other ends
+    (signals, hang-ups): the prompt comes below the program's 25 rows, and on a
+    25-row pane its line end has moved them up one.
+
     screen_rows: (row, text) pairs of the program's last screen, rows as the
-    program wrote them; on a 25-row pane the prompt's line end has moved them
-    up one. Returns the screen with the shell's prompt marker on it.
+    program wrote them. Returns the screen with the shell's prompt marker on it.
     """
     actual = session.exit_status()
     check(status is None or actual == status, f"exit status {actual}, expected {status}")
     grid = session.wait_for_text(PROMPT_MARKER)
-    shift = 1 if height <= 25 else 0
+    shift = 1 if height <= 25 and prompt_row is None else 0
     for row, text in screen_rows:
         shown = grid.text(row - shift)
         check(text in shown, f"the last screen is gone: row {row - shift} is {shown!r}, expected {text!r}\n"
                              f"{grid.dump()}")
     marker_row = grid.find(PROMPT_MARKER)
-    expected_row = 25 if height <= 25 else 26
+    # A window of fewer than 25 rows has scrolled up one under the prompt.
+    expected_row = prompt_row if prompt_row is not None else height if height <= 25 else 26
     check(marker_row == expected_row and grid.text(marker_row).startswith(PROMPT_MARKER),
           f"the shell prompt is on row {marker_row}, expected row {expected_row} column 1\n{grid.dump()}")
     # What the shell writes after the program comes in the terminal's own colours.
@@ -360,6 +419,19 @@ def check_restored(session, status, height=25, screen_rows=(), quiet=True):
     errors = session.file("stderr")
     check(not quiet or not errors, f"the program wrote to standard error: {errors!r}")
     return grid
+
+
+def check_whole_screen(grid, expected, height, prompt_row):
+    """Every row of the pane, 1 to its last, shows what `expected` (the
+    program's rows 1 to 25, trailing blanks left out) says, with the shell's
+    prompt marker at the start of prompt_row and nothing below the program's
+    rows."""
+    rows = list(expected) + [""] * (max(height, len(expected)) - len(expected))
+    rows[prompt_row - 1] = PROMPT_MARKER + rows[prompt_row - 1][len(PROMPT_MARKER):]
+    shown = [grid.text(row) for row in range(1, height + 1)]
+    differing = [row for row in range(1, height + 1) if shown[row - 1] != rows[row - 1]]
+    check(not differing, f"the final screen differs in rows {differing}:\n{grid.dump()}\nexpected:\n" +
+          "\n".join(f"{row:2}|{line}" for row, line in enumerate(rows[:height], start=1)))
 
 
 def run_tests(tests):
