@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the keys a terminal reports are on the PC, as tables.
 //
 // A terminal names a key by the final byte of a CSI or SS3 sequence, by the
