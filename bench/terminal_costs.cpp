@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/terminal_costs.h"
 
 // Before term.h, whose capability macros (tab, lines) would rewrite names in

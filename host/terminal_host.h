@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's terminal on the real tty, through ncursesw.
 //
 // The 25 x 80 screen stands at the top-left of the terminal, one cell a code

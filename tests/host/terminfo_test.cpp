@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Capability strings and the key strings of real terminfo entries: the
 // decoder must give each key string its key, whether the host passes the
 // strings in or the decoder's own parser meets them alone.

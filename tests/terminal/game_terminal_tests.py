@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Real-terminal tests of the game, run by CTest.
 
 Usage: game_terminal_tests.py --game PATH [--term TERM] [--size COLUMNSxROWS] TEST
@@ -686,15 +687,16 @@ def shows_notice(way_out):
     return lambda grid: grid.lines()[:7] == NOTICE_HEAD + [way_out] and not any(grid.lines()[7:])
 
 
-def final_screen(args, keys):
+def final_screen(args, keys, prompt_row):
     """The screen the program leaves on a terminal of 80 x 25 after the
-    keys (tmux key names, each a step waited for by its predicate)."""
+    keys (tmux key names, each a step waited for by its predicate), with the
+    shell's prompt on the row given."""
     with start_game(args, width=80, height=25) as session:
         for key, predicate in keys:
             session.send(key) if key in ("Enter", "Escape", "C-c") else session.type(key)
             if predicate:
                 session.wait_for(predicate, f"the screen after {key!r}")
-        return check_restored(session, None, height=25).lines()
+        return check_restored(session, None, height=25, prompt_row=prompt_row).lines()
 
 
 @test
@@ -704,7 +706,7 @@ def small_window(args):
     behind it; ended behind it, the game leaves its own last screen cropped
     to the window, the goodbye screen or the break."""
     names = [("Ann", None), ("Enter", lambda g: g.find(SECOND_PROMPT)), ("Bob", None), ("Enter", None)]
-    goodbye = final_screen(args, names + [("Escape", None)])
+    goodbye = final_screen(args, names + [("Escape", None)], prompt_row=9)
     with Session([args.game], term=args.term, width=80, height=24) as session:
         session.wait_for(shows_notice(NOTICE_IN_LINE_INPUT), "the notice at a name prompt")
         session.type("Ann")
@@ -721,14 +723,14 @@ def small_window(args):
         session.resize(80, 24)
         session.wait_for(shows_notice(NOTICE_IN_PLAY), "the notice in play")
         session.send("Escape")
-        grid = check_restored(session, 0, height=24)
+        grid = check_restored(session, 0, height=24, prompt_row=9)
         # Both have scrolled up one row under the prompt: rows 2 to 24 of the
         # game's last screen stand on rows 1 to 23.
         check(grid.lines()[:23] == goodbye[:23], f"the goodbye screen, cropped to 24 rows, is not left:\n"
                                                   f"{grid.dump()}\nexpected:\n" + "\n".join(goodbye[:23]))
 
     broken = final_screen(args, [("ab", lambda g: g.find(FIRST_PROMPT + "ab")), ("C-c", lambda g: g.find("*Break*")),
-                                 ("x", None)])
+                                 ("x", None)], prompt_row=7)
     with Session([args.game], term=args.term, width=80, height=24) as session:
         session.wait_for(shows_notice(NOTICE_IN_LINE_INPUT), "the notice at a name prompt")
         session.type("ab")
@@ -736,7 +738,7 @@ def small_window(args):
         # The break waits for any key, Esc among them.
         session.wait_for(shows_notice(NOTICE_IN_PLAY), "the notice after the break")
         session.type("x")
-        grid = check_restored(session, None, height=24)
+        grid = check_restored(session, None, height=24, prompt_row=7)
         check(grid.lines()[:23] == broken[:23], f"the break, cropped to 24 rows, is not left:\n{grid.dump()}\n"
                                                 f"expected:\n" + "\n".join(broken[:23]))
         check(any("*Break*" in line for line in broken), f"no break on the screen:\n" + "\n".join(broken))

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A program in a real terminal for one test: a private tmux server.
 
 Each Session starts its own tmux server (-L, a private TMUX_TMPDIR, no
