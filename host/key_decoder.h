@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "console/keyboard.h"
+#include "host/terminal_keys.h"
 
 namespace sowpits {
 
@@ -93,12 +94,6 @@ class KeyDecoder {
     std::optional<KeyEvent> event;
     Reply reply = Reply::none;
     int replied = 0;  // the shape of a cursorShape reply, the column of a cursorPosition one
-  };
-
-  struct Modifiers {
-    bool shift = false;
-    bool alt = false;
-    bool ctrl = false;
   };
 
   void drain(std::vector<KeyEvent>& events);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What the terminfo database says of the terminal: whether the game can run
-// on it, and the strings its keys send, for the keys that have PC scan codes.
+// on it, its capability strings, and the strings its keys send, for the keys
+// that have PC scan codes.
 #pragma once
 
 #include <string>
@@ -34,6 +35,14 @@ inline constexpr const char* xtermStandIn = "xterm-256color";
 // Whether the loaded terminal type takes colours as 0xRRGGBB numbers
 // (terminfo's RGB, a flag, a number or a string).
 bool hasDirectColor();
+
+// The loaded terminal type's string for the capability of that terminfo
+// name; empty when the type lacks it, has it cancelled, or has it as a
+// number or flag.
+std::string capability(const char* name);
+
+// Keeps ncurses from sending a capability of the loaded terminal type.
+void blankCapability(const char* name);
 
 // The key strings of the loaded terminal type (after setupterm or newterm).
 std::vector<KeyString> terminfoKeyStrings();
