@@ -34,8 +34,11 @@ const DEFAULTS = {
 };
 
 // What the game sees of the world: nothing of the server's own environment.
+// The page's ANSI colours are the PC's own and no theme changes them, so the
+// game is told of an xterm of those colours alone (with 256 it would ask for
+// xterm's palette entries above 15, which are near the PC's but not equal).
 const GAME_ENVIRONMENT = Object.freeze({
-  TERM: 'xterm-256color',
+  TERM: 'xterm',
   LANG: 'C.UTF-8',
   PATH: '/usr/bin:/bin',
 });

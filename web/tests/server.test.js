@@ -183,7 +183,7 @@ describe('games', () => {
       await waitIdle(pid, 'the start');
       assert.equal(fs.readlinkSync(`/proc/${pid}/exe`), require('./support').KNOWN_START_GAME);
       const environment = fs.readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').filter(Boolean).sort();
-      assert.deepEqual(environment, ['LANG=C.UTF-8', 'PATH=/usr/bin:/bin', 'PWD=/', 'TERM=xterm-256color']);
+      assert.deepEqual(environment, ['LANG=C.UTF-8', 'PATH=/usr/bin:/bin', 'PWD=/', 'TERM=xterm']);
       socket.close();
       assert.match((await lines.next()).value, /^game 1 ended by signal SIGHUP$|^game 1 ended with exit status \d+$/);
     } finally {
