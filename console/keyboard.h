@@ -1,4 +1,6 @@
-// Keys, the type-ahead queue, the line editor's rules and the Esc trap.
+// SPDX-License-Identifier: MIT
+// Keys and the codes of the keys that type no plain character, the key events
+// a terminal reports, the type-ahead queue and the Esc trap.
 //
 // A key is a text: one character for a key that types one (Ctrl+C is code 3),
 // or a zero byte followed by the key's PC scan code.

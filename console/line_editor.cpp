@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/line_editor.h"
 
 #include <cassert>
@@ -31,7 +32,7 @@ bool isWordCharacter(unsigned char code) {
 }
 
 LineEditor::LineEditor(int firstColumn) : firstColumn_(firstColumn) {
-  assert(firstColumn >= 1 && firstColumn <= 80);
+  assert(firstColumn >= 1 && firstColumn <= screenColumns);
 }
 
 EditResult LineEditor::apply(const Key& key) {

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // The board's row sums and the invariants of the game record.
 #include "game/state.h"
 
 namespace sowpits {
 
 int rowSeeds(const Board& board, PlayerNumber player) {
-  const int first = player == 1 ? firstPitOfPlayer1 : firstPitOfPlayer2;
+  const int first = firstOwnPit(sideOf(player));
   int sum = 0;
   for (int index = first; index < first + pitsPerRow; ++index) {
     sum += seeds(board, index);

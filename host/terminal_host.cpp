@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/terminal_host.h"
 
 // ncurses defines many of its functions as macros too (timeout, clear,
@@ -13,6 +14,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -303,7 +305,11 @@ void TerminalHost::leaveAlternateScreen() {
 void TerminalHost::useKeyboardProtocol() {
   std::string queries(askKeyboardProtocol);
   // A terminal without DECSCUSR gets no shape changed and needs no answer.
-  if (!setShape_.empty()) {
+  // GNU screen (which names its session in STY) passes a device control
+  // string it does not know on to its own terminal as text.
+  const char* screenSession = std::getenv("STY");
+  const bool insideScreen = screenSession != nullptr && *screenSession != '\0';
+  if (!setShape_.empty() && !insideScreen) {
     queries += askCursorShape;
   }
   queries += askDeviceAttributes;
@@ -366,7 +372,15 @@ void TerminalHost::present(const Screen& screen, TextCursor cursor) {
   // cost a whole update that sends nothing.
   const bool moved = cursor != cursor_;
   cursor_ = cursor;
-  if (tooSmall_ || (!drawn && !moved)) {
+  if (tooSmall_) {
+    // The way out that the notice gives depends on whether a line is typed.
+    if (lineInput() != noticeForLineInput_) {
+      drawNotice();
+      wrefresh(stdscr);
+    }
+    return;
+  }
+  if (!drawn && !moved) {
     return;
   }
   placeCursor();
@@ -447,6 +461,13 @@ void TerminalHost::handBack(std::optional<Position> cursorAt) {
   }
   restored_ = true;
   crashResetLength = 0;
+  if (tooSmall_) {
+    // The game's own last screen stays, as much of it as the window holds.
+    werase(stdscr);
+    for (int row = 1; row <= std::min(LINES, screenRows); ++row) {
+      drawCells(row, 1, std::min(COLS, screenColumns));
+    }
+  }
   curs_set(normal);
   wrefresh(stdscr);
   // endwin leaves the bottom row alone only when pair 0 is the terminal's
@@ -461,12 +482,12 @@ void TerminalHost::handBack(std::optional<Position> cursorAt) {
   std::fflush(stdout);
   endwin();
   // endwin leaves the cursor on the terminal's last row. Only a move puts it
-  // anywhere else: a line end there would scroll the game's screen. A
-  // terminal too small for the game shows the notice instead, and the prompt
-  // goes below it as after any other end.
+  // anywhere else: a line end there would scroll the game's screen. In a
+  // window too small for the game, a position the window cuts off gets the
+  // prompt below it as after any other end.
   const std::string address = capability("cup");
-  if (cursorAt && !tooSmall_) {
-    const int row = std::clamp(cursorAt->row, 1, screenRows);
+  if (cursorAt && cursorAt->row <= std::min(LINES, screenRows) && cursorAt->column <= COLS) {
+    const int row = std::max(cursorAt->row, 1);
     const int column = std::clamp(cursorAt->column, 1, screenColumns);
     putp(tiparm(address.c_str(), row - 1, column - 1));
   } else if (LINES > screenRows) {
@@ -624,19 +645,45 @@ void TerminalHost::drawCells(int row, int first, int last) {
   mvwadd_wchnstr(stdscr, row - 1, first - 1, line.data(), static_cast<int>(count));
 }
 
+// A shown cursor is the console's line input at work.
+bool TerminalHost::lineInput() const { return cursor_.shape != CursorShape::hidden; }
+
+// What the size is and how to go on from here, each paragraph folded at
+// spaces to the window's width; as many rows as the window holds.
 void TerminalHost::drawNotice() {
+  noticeForLineInput_ = lineInput();
   curs_set(invisible);
   wattrset(stdscr, A_NORMAL);
-  const std::string lines[] = {
+  werase(stdscr);
+  const std::string size = std::to_string(screenColumns) + " x " + std::to_string(screenRows);
+  const std::string paragraphs[] = {
       "The terminal is too small for Sowpits.",
-      "It needs " + std::to_string(screenColumns) + " x " + std::to_string(screenRows) + ", this one is " +
-          std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
+      "It needs " + size + ", this one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
+      "",
+      "Enlarge the window to " + size + " or more (most terminals open at 80 x 24, one row short): the "
+          "game waits and carries on where it was.",
+      "",
+      noticeForLineInput_ ? "Ctrl+C leaves the game." : "Esc leaves the game.",
   };
+  const auto width = static_cast<std::size_t>(std::max(COLS, 1));
   int row = 0;
-  for (const std::string& text : lines) {
-    if (row < LINES) {
-      mvwaddnstr(stdscr, row++, 0, text.c_str(), COLS);
-    }
+  for (const std::string& paragraph : paragraphs) {
+    std::string_view rest = paragraph;
+    do {
+      std::size_t length = std::min(rest.size(), width);
+      if (length < rest.size()) {
+        const std::size_t space = rest.rfind(' ', length);
+        length = space != std::string_view::npos && space > 0 ? space : length;
+      }
+      if (row < LINES) {
+        mvwaddnstr(stdscr, row, 0, rest.data(), static_cast<int>(length));
+      }
+      ++row;
+      rest.remove_prefix(length);
+      if (!rest.empty() && rest.front() == ' ') {
+        rest.remove_prefix(1);
+      }
+    } while (!rest.empty());
   }
 }
 

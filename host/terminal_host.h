@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's terminal on the real tty, through ncursesw.
 //
 // The 25 x 80 screen stands at the top-left of the terminal, one cell a code
@@ -90,6 +91,7 @@ class TerminalHost final : public Terminal {
   // Cells first to last of a row, from cells_.
   void drawCells(int row, int first, int last);
   void drawNotice();
+  bool lineInput() const;
   void placeCursor();
   void setCursorShape(CursorShape shape);
   std::string startShape() const;
@@ -114,6 +116,7 @@ class TerminalHost final : public Terminal {
   std::string setShape_;  // DECSCUSR with a parameter, from terminfo's Ss
   std::optional<int> startShape_;  // DECSCUSR's number for it, as the terminal said
   bool tooSmall_ = false;
+  bool noticeForLineInput_ = false;  // the notice shown tells how to leave a line
   bool restored_ = false;
   bool keyboardProtocolOn_ = false;  // pushed by us, to be popped at the end
   KeyDecoder::Milliseconds nextInputCheck_{0};

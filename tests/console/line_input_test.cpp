@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 #include "console/console.h"
 #include "console/program_end.h"
 #include "tests/support/fake_terminal.h"
+#include "tests/support/screen_rows.h"
 
 namespace sowpits {
 namespace {
@@ -48,11 +50,8 @@ class LineInputTest : public ::testing::Test {
 
   // The row's codes up to its last non-blank.
   std::string row(int r) const {
-    std::string text;
-    for (int c = 1; c <= screenColumns; ++c) {
-      text += static_cast<char>(console.screen().cell(r, c).code);
-    }
-    return text.substr(0, text.find_last_not_of(' ') + 1);
+    const std::string codes = testing::rowCodes(console.screen(), r);
+    return codes.substr(0, codes.find_last_not_of(' ') + 1);
   }
 
   void typeKeys(const std::vector<Key>& keys) {

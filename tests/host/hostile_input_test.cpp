@@ -1,17 +1,17 @@
+// SPDX-License-Identifier: MIT
 // Hostile bytes from the terminal: every C1 code, broken UTF-8, NUL and 0xff
 // runs, sequences split across reads, an endless CSI and a huge paste, first
 // through the key decoder and then on through the console's queue into a
 // prompted line.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/line_editor.h"
 #include "host/key_decoder.h"
-#include "tests/host/print_key_event.h"
+#include "tests/support/print.h"
 #include "tests/support/fake_terminal.h"
 
 namespace sowpits {
@@ -25,16 +25,7 @@ KeyEvent scan(int value) { return {KeyEvent::Kind::key, scanKey(static_cast<std:
 // A character code page 437 lacks: a key of its own.
 const KeyEvent foreign = scan(scanCode::foreignCharacter);
 
-std::string hex(std::string_view bytes) {
-  std::string text;
-  for (const char c : bytes) {
-    char number[4];
-    std::snprintf(number, sizeof number, "%02x", static_cast<unsigned char>(c));
-    text += text.empty() ? "" : " ";
-    text += number;
-  }
-  return text;
-}
+std::string show(std::string_view bytes) { return describeBytes(bytes); }
 
 std::string show(const Events& events) { return describe(events); }
 
@@ -70,7 +61,7 @@ struct Case {
 // 20 ms after the first: within the Esc timeout, so nothing may change.
 void checkSplits(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + ": bytes " + hex(c.bytes));
+    SCOPED_TRACE(std::string(c.name) + ": bytes " + show(c.bytes));
     const Events whole = decode(c.bytes, c.bytes.size() + 1, milliseconds{0});
     EXPECT_EQ(whole, c.expected) << "expected " << show(c.expected) << " got " << show(whole);
     for (std::size_t cut = 1; cut < c.bytes.size(); ++cut) {
@@ -95,7 +86,7 @@ TEST(HostileInput, EveryC1CodeRawOrAsUtf8MeansNothing) {
     const std::string raw(1, static_cast<char>(c1));
     const std::string utf8 = {'\xc2', static_cast<char>(c1)};
     for (const std::string& form : {raw, utf8}) {
-      SCOPED_TRACE("bytes " + hex(form));
+      SCOPED_TRACE("bytes " + show(form));
       const Events alone = decode(form, 1, milliseconds{0});
       EXPECT_TRUE(alone.empty()) << show(alone);
       const Events before = decode(form + "z", 1, milliseconds{0});

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key decoder: byte sequences of real terminals and the key events they
 // must give, fed whole and byte by byte; the Esc timeout; what is swallowed.
 //
@@ -8,12 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "tests/host/print_key_event.h"
+#include "tests/support/print.h"
 
 namespace sowpits {
 namespace {
@@ -28,23 +28,7 @@ const KeyEvent lone{KeyEvent::Kind::escape, {}};
 // A character code page 437 lacks: a key of its own.
 const KeyEvent foreign = scan(scanCode::foreignCharacter);
 
-std::string show(std::string_view bytes) {
-  std::string text;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == 0x1B) {
-      text += "ESC ";
-    } else if (byte > ' ' && byte < 0x7F) {
-      text += c;
-      text += ' ';
-    } else {
-      char number[8];
-      std::snprintf(number, sizeof number, "\\x%02x ", byte);
-      text += number;
-    }
-  }
-  return text;
-}
+std::string show(std::string_view bytes) { return describeBytes(bytes); }
 
 std::string show(const Events& events) { return describe(events); }
 

@@ -1,28 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/fake_terminal.h"
 
 namespace sowpits::testing {
 
 using std::chrono::milliseconds;
-
-namespace {
-constexpr milliseconds day{24LL * 60 * 60 * 1000};
-
-milliseconds toMilliseconds(TimeOfDay time) {
-  return milliseconds{((time.hours * 60LL + time.minutes) * 60 + time.seconds) * 1000 + time.hundredths * 10LL};
-}
-}  // namespace
-
-FakeClock::FakeClock(TimeOfDay start) : sinceMidnight_(toMilliseconds(start)) {}
-
-TimeOfDay FakeClock::timeOfDay() {
-  const long long ms = sinceMidnight_.count();
-  return TimeOfDay{static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60),
-                   static_cast<int>(ms / 1000 % 60), static_cast<int>(ms / 10 % 100)};
-}
-
-void FakeClock::set(TimeOfDay time) { sinceMidnight_ = toMilliseconds(time); }
-
-void FakeClock::advance(milliseconds step) { sinceMidnight_ = (sinceMidnight_ + step) % day; }
 
 void FakeTerminal::type(std::string_view characters) {
   for (char c : characters) {

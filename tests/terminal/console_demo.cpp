@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program of the test suite that drives the console on the real terminal
 // the way the game does: the Esc trap, a prompted line, then the keys one by
 // one as pollKey returns them ("code 97", "scan 72").
@@ -6,22 +7,11 @@
 #include "console/clock.h"
 #include "console/program_end.h"
 #include "host/program.h"
+#include "tests/support/print.h"
 
 namespace {
 
 using sowpits::Console;
-using sowpits::Key;
-
-std::string describe(const Key& key) {
-  if (key.size() == 2 && key[0] == '\0') {
-    return "scan " + std::to_string(static_cast<unsigned char>(key[1]));
-  }
-  std::string text = "code";
-  for (const char c : key) {
-    text += " " + std::to_string(static_cast<unsigned char>(c));
-  }
-  return text;
-}
 
 // Glyphs a test can look for: arrows, the double vertical line, a face, a
 // block, the house, e acute, and the blanks of 0 and 255.
@@ -51,9 +41,9 @@ void runDemo(Console& console) {
   console.printText("Stored [" + name + "]", true);
   console.printText("Keys:", true);
   for (;;) {
-    const Key key = console.pollKey();
+    const sowpits::Key key = console.pollKey();
     if (!key.empty()) {
-      console.printText(describe(key), true);
+      console.printText(sowpits::describe(key), true);
     }
   }
 }
