@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The console as the game sees it: the screen, the keyboard, the clock and the
-// random sequence, behind one set of operations.
+// random sequence behind one set of operations, shown on a Terminal.
 //
 // Every operation first checks the Esc trap, so a recorded Esc acts before the
-// game's next step; none is checked inside an operation. After each one the
+// game's next step; none is checked inside an operation. After each write the
 // screen is presented, so every write reaches the terminal in order, and the
-// keys that have arrived are taken into the type-ahead queue.
+// keys that have arrived are taken into the type-ahead queue. The console
+// waits for keys without a limit only when it has nothing to do until one
+// comes: at the second empty poll in a row and at a line prompt.
 #pragma once
 
 #include <chrono>
@@ -39,7 +41,8 @@ class Console {
   void printNumber(int value, bool lineEnd);
   void printNumber(double value, bool lineEnd);
 
-  // Never waits: the oldest typed key, or "" when none waits.
+  // The oldest typed key, or "" when none waits. Only the second of two empty
+  // polls in a row waits, until a key comes (or a resize or a signal).
   Key pollKey();
   // Writes the prompt and "? ", then edits a line until Enter; returns the
   // stored text.
@@ -48,10 +51,10 @@ class Console {
   const Screen& screen() const { return screen_; }
 
  private:
-  void enter();
+  void checkEscapeTrap();
   void present();
   // Shows what a write changed and takes the keys that came meanwhile.
-  void afterWrite();
+  void presentAndTakeKeys();
   void takeKeys(std::chrono::milliseconds wait);
   Key waitForKey();
   // Ends on the next key event of any kind, a lone Esc included, which is

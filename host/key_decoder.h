@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "console/keyboard.h"
+#include "host/terminal_keys.h"
 
 namespace sowpits {
 
@@ -83,12 +84,6 @@ class KeyDecoder {
     std::optional<KeyEvent> event;
     Reply reply = Reply::none;
     int replied = 0;  // the shape, for a cursorShape reply
-  };
-
-  struct Modifiers {
-    bool shift = false;
-    bool alt = false;
-    bool ctrl = false;
   };
 
   void drain(std::vector<KeyEvent>& events);
