@@ -125,12 +125,14 @@ def describe(grid, glyphs=UNICODE_ARROW):
     return f"board {board_of(grid)}, arrow {arrow_of(grid, glyphs)}\n{grid.dump()}"
 
 
+def new_round_shown(grid, glyphs=UNICODE_ARROW):
+    return board_of(grid) == model.START_BOARD and arrow_of(grid, glyphs) is not None and \
+        all(grid.text(row) == "" for row in (1, 4, 5, 6, 7, 17)) and grid.find("Score") is not None
+
+
 def read_first_player(session, glyphs=UNICODE_ARROW):
     """Waits for a new round's screen; returns the player drawn to start."""
-    def fresh(grid):
-        return board_of(grid) == model.START_BOARD and arrow_of(grid, glyphs) is not None and \
-            all(grid.text(row) == "" for row in (1, 4, 5, 6, 7, 17)) and grid.find("Score") is not None
-    grid = session.wait_for(fresh, "a new round's board")
+    grid = session.wait_for(lambda grid: new_round_shown(grid, glyphs), "a new round's board")
     player, column = arrow_of(grid, glyphs)
     check(column == model.arrow_column(model.START_CURSOR), f"a round starts with the arrow in column 46:\n"
                                                             f"{grid.dump()}")
@@ -187,9 +189,14 @@ def hold_the_wipe(session):
     while time.monotonic() < deadline:
         # Row 1 of the board screen is blank; the wipe's first letters fall in
         # rows 1 and 2, columns 1 and 2, and stay until its second pass.
-        if wipe_letters_at_top(session.screen()):
+        grid = session.screen()
+        if wipe_letters_at_top(grid):
             os.kill(pid, signal.SIGSTOP)
             return wipe_letters_at_top(session.screen())
+        # The whole wipe may pass between two looks when the machine is busy.
+        if new_round_shown(grid):
+            os.kill(pid, signal.SIGSTOP)
+            return False
         time.sleep(0.001)
     raise TestFailure(f"the wipe never began; the screen:\n{session.screen().dump()}")
 
