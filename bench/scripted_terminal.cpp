@@ -45,7 +45,7 @@ void ScriptedTerminal::present(const Screen& screen, TextCursor cursor) {
   }
 }
 
-void ScriptedTerminal::collectKeys(std::vector<KeyEvent>& events, milliseconds wait) {
+void ScriptedTerminal::collectKeys(std::vector<KeyEvent>& events, milliseconds wait, std::size_t) {
   if (ended_) {
     throw ScriptDone{};
   }

@@ -30,7 +30,7 @@ std::optional<TimeOfDay> parseTimeOfDay(const char* text);
 class NullTerminal final : public Terminal {
  public:
   void present(const Screen&, TextCursor) override {}
-  void collectKeys(std::vector<KeyEvent>&, std::chrono::milliseconds) override {}
+  void collectKeys(std::vector<KeyEvent>&, std::chrono::milliseconds, std::size_t) override {}
   void beep() override {}
 };
 
@@ -56,7 +56,7 @@ class ScriptedTerminal final : public Terminal {
   std::function<void(const Screen&, TextCursor)> onPresent;
 
   void present(const Screen& screen, TextCursor cursor) override;
-  void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait) override;
+  void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait, std::size_t room) override;
   void beep() override {}
 
  private:

@@ -4,7 +4,9 @@
 // Every operation first checks the Esc trap, so a recorded Esc acts before the
 // game's next step; none is checked inside an operation. After each one the
 // screen is presented, so every write reaches the terminal in order, and the
-// keys that have arrived are taken into the type-ahead queue.
+// keys that have arrived are taken into the type-ahead queue. The terminal
+// hands over no more keys than the queue has room for, so a consumer that
+// keeps up loses none; keys that come behind a full queue are dropped.
 #pragma once
 
 #include <chrono>
@@ -56,6 +58,8 @@ class Console {
   // Shows what a write changed and takes the keys that came meanwhile.
   void afterWrite();
   void takeKeys(std::chrono::milliseconds wait);
+  // A key past the queue's bound is lost, with one bell for a whole burst.
+  void dropKey();
   Key waitForKey();
   // Ends on the next key event of any kind, a lone Esc included, which is
   // not handed to the trap: the wait after Break ends the program either way.
@@ -71,6 +75,7 @@ class Console {
   TextCursor presentedCursor_;
   std::vector<KeyEvent> arrived_;
   bool lastPollEmpty_ = false;
+  bool dropping_ = false;
   float lastTimerReading_ = -1.0F;
 };
 

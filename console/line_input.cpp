@@ -168,7 +168,7 @@ void Console::waitForAnyKeyEvent() {
   }
   do {
     arrived_.clear();
-    terminal_.collectKeys(arrived_, idleWait);
+    terminal_.collectKeys(arrived_, idleWait, keys_.room());
   } while (arrived_.empty());
 }
 

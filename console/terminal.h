@@ -27,8 +27,12 @@ class Terminal {
   virtual void present(const Screen& screen, TextCursor cursor) = 0;
 
   // Appends the key events that have arrived. When none has, waits up to
-  // `wait` for the first one; a zero wait only looks.
-  virtual void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait) = 0;
+  // `wait` for the first one; a zero wait only looks. Lone Esc presses come
+  // whatever the `room`; other events come up to `room` of them, and the
+  // rest waits for a later call. With no room at all, a bounded piece of the
+  // input is still read, so that an Esc behind a flood is seen; its other
+  // events may come too, for the caller to drop.
+  virtual void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait, std::size_t room) = 0;
 
   virtual void beep() = 0;
 };

@@ -41,11 +41,11 @@ class IdleHook final : public Terminal {
   std::function<void()> onIdle;
 
   void present(const Screen& screen, TextCursor cursor) override { inner_.present(screen, cursor); }
-  void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait) override {
+  void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait, std::size_t room) override {
     if (wait >= Console::idleWait && onIdle) {
       onIdle();
     }
-    inner_.collectKeys(events, wait);
+    inner_.collectKeys(events, wait, room);
   }
   void beep() override { inner_.beep(); }
 

@@ -47,12 +47,12 @@ class Observer final : public Terminal {
   std::function<void()> onIdle;
 
   void present(const Screen& screen, TextCursor cursor) override { inner_.present(screen, cursor); }
-  void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait) override {
+  void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait, std::size_t room) override {
     onLook();
     if (wait >= Console::idleWait) {
       onIdle();
     }
-    inner_.collectKeys(events, wait);
+    inner_.collectKeys(events, wait, room);
   }
   void beep() override { inner_.beep(); }
 
