@@ -22,8 +22,16 @@
 // - The terminal's answers to the queries for the keyboard protocol
 //   (CSI ? flags u) and for its device attributes (CSI ? ... c): noted and
 //   swallowed, never keys.
+// - Strings that are no key (OSC, DCS, APC, PM and SOS, 7-bit or 8-bit, up to
+//   BEL or ST) and X10 mouse reports (CSI M and three bytes): swallowed as
+//   they come, without being kept. A string that stops arriving before its
+//   end (a pause of the Esc timeout) ends there as the key its first two
+//   bytes make, so that Alt+] or Alt+P typed alone keeps the keys after it.
+// - In a locale that is not UTF-8, bytes from 0x80 up as the characters of
+//   the locale's 8-bit set, given as a table.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -40,6 +48,10 @@ struct KeyString {
   Key key;
 };
 
+// The characters of an 8-bit set for bytes 0x80 to 0xFF; 0 for a byte that
+// is none.
+using EightBitSet = std::array<char32_t, 128>;
+
 class KeyDecoder {
  public:
   using Milliseconds = std::chrono::milliseconds;
@@ -52,7 +64,8 @@ class KeyDecoder {
 
   // Strings that do not begin with ESC are ignored: a terminal whose Left is
   // Ctrl+H must not lose its Backspace.
-  explicit KeyDecoder(std::vector<KeyString> terminalKeys = {});
+  // Without an 8-bit set, bytes from 0x80 up are UTF-8.
+  explicit KeyDecoder(std::vector<KeyString> terminalKeys = {}, std::optional<EightBitSet> eightBitSet = {});
 
   void feed(std::string_view bytes, Milliseconds now, std::vector<KeyEvent>& events);
   // Decodes what is pending if the timeout has passed by `now`.
@@ -72,6 +85,17 @@ class KeyDecoder {
     std::size_t length = 0;
     std::optional<KeyEvent> event;
     Reply reply = Reply::none;
+    // A string begins: `event` is what it ends as if it stops arriving.
+    bool opensString = false;
+  };
+
+  // Where a string that is being swallowed stands.
+  struct StringBody {
+    bool open = false;
+    std::optional<KeyEvent> ending;  // for a string cut off by a pause
+    bool afterEscape = false;
+    int continuationBytes = 0;  // of a UTF-8 character, which may be ST
+    char32_t character = 0;
   };
 
   struct Modifiers {
@@ -87,6 +111,12 @@ class KeyDecoder {
   Step decodeFront(std::string_view bytes, bool complete) const;
   Step decodeEscape(std::string_view bytes, bool complete) const;
   Step decodeUtf8(std::string_view bytes, bool complete) const;
+  Step decodeEightBit(std::string_view bytes, bool complete) const;
+  static Step decodeCharacter(char32_t character, std::string_view bytes, std::size_t length, bool complete);
+  Step decodeAltCharacter(std::string_view bytes, bool complete) const;
+  // False once the string has ended; a byte that ends it by beginning
+  // something else is left to decode.
+  bool swallow(unsigned char byte, bool& keepByte);
   std::optional<Step> matchTerminalKey(std::string_view bytes, bool complete) const;
   static Step decodeSequence(std::string_view bytes, std::size_t start, char introducer, bool complete,
                              Modifiers extra);
@@ -94,7 +124,9 @@ class KeyDecoder {
                                                    char final, Modifiers extra);
 
   std::vector<KeyString> terminalKeys_;
+  std::optional<EightBitSet> eightBitSet_;
   std::string pending_;
+  StringBody string_;
   Milliseconds lastByteAt_{0};
   bool skipping_ = false;  // inside a sequence cut off for its length
   bool keyboardFlagsReplied_ = false;

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <string_view>
 
 #include "host/glyphs.h"
@@ -101,6 +102,17 @@ bool underJobControl() {
 }
 
 bool isKeyEvent(const KeyEvent& event) { return event.kind != KeyEvent::Kind::escape; }
+
+// The locale's own characters for the bytes from 0x80 up.
+EightBitSet localeEightBitSet() {
+  constexpr int firstHighByte = 0x80;
+  EightBitSet set{};
+  for (std::size_t index = 0; index < set.size(); ++index) {
+    const wint_t character = btowc(firstHighByte + static_cast<int>(index));
+    set[index] = character == WEOF ? 0 : static_cast<char32_t>(character);
+  }
+  return set;
+}
 
 constexpr short largestPair = 32767;
 // The colours nearly every cell is drawn in, the PC's light grey on blue.
@@ -195,7 +207,7 @@ void TerminalHost::setUpTerminal() {
     usualColors_ = terminalColorOf(usualColors.foreground, usualColors.background, colors_);
   }
   curs_set(invisible);
-  decoder_ = KeyDecoder(terminfoKeyStrings());
+  decoder_ = KeyDecoder(terminfoKeyStrings(), unicode_ ? std::nullopt : std::optional{localeEightBitSet()});
   setShape_ = capability("Ss");
   resetShape_ = capability("Se");
   choosePairZero();
