@@ -63,13 +63,11 @@ long nanosecondsSince(const timespec& start) {
 
 // Writes without blocking, waiting for room a short while at most; the
 // file's flags are shared with the shell, so they go back as they were.
-void writeBounded(const char* bytes, std::size_t length) {
+void writeBounded(const char* bytes, std::size_t length, const timespec& start) {
   const int flags = fcntl(STDOUT_FILENO, F_GETFL);
   if (flags != -1) {
     fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
   }
-  timespec start{};
-  clock_gettime(CLOCK_MONOTONIC, &start);
   while (length > 0) {
     const ssize_t written = write(STDOUT_FILENO, bytes, length);
     if (written > 0) {
@@ -106,10 +104,12 @@ void handBack() {
   }
   armed = 0;
   const int savedErrno = errno;
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
   if (writingNow != 0) {
-    writeBounded(&cancel, 1);
+    writeBounded(&cancel, 1, start);
   }
-  writeBounded(shared.reset, shared.resetLength);
+  writeBounded(shared.reset, shared.resetLength, start);
   if (inForeground(STDIN_FILENO)) {
     tcsetattr(STDIN_FILENO, TCSANOW, &shared.inputModes);
   }
@@ -255,7 +255,9 @@ void SignalGuard::stopProcess() {
   struct sigaction ours {};
   sigaction(SIGTSTP, &fallback, &ours);
   unblock(SIGTSTP);
-  raise(SIGTSTP);
+  // The whole process group, as the terminal would: a shell waits for the
+  // job, not for this process.
+  kill(0, SIGTSTP);
   sigaction(SIGTSTP, &ours, nullptr);
   stopNoted = 0;
 }

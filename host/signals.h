@@ -75,9 +75,9 @@ class SignalGuard {
   bool takeResume();
   bool takeResize();
 
-  // Stops the process as SIGTSTP does by default, once the host has handed
-  // the terminal back; returns when it is continued (at once where nothing
-  // can continue it: an orphaned process group ignores the stop).
+  // Stops the process group as the terminal's SIGTSTP does by default, once
+  // the host has handed the terminal back; returns when it is continued (at
+  // once where nothing can continue it: an orphaned group ignores the stop).
   void stopProcess();
 };
 

@@ -177,7 +177,16 @@ TerminalHost::Cells TerminalHost::unknownCells() {
 
 void TerminalHost::setUpTerminal() {
   readSize();
+  // ncurses would set the scrolling region to the rows it is told of, which
+  // may be fewer than the terminal's: the whole terminal is set once here,
+  // and the game never scrolls through ncurses.
+  const std::string scrollingRegion = capability("csr");
+  blankCapability("csr");
   leaveAlternateScreen();
+  if (!scrollingRegion.empty()) {
+    putp(tiparm(scrollingRegion.c_str(), 0, rows_ - 1));
+    std::fflush(stdout);
+  }
   raw();
   noecho();
   nonl();
@@ -403,7 +412,10 @@ void TerminalHost::serveSignals() {
   }
   if (signals_->takeResume()) {
     // Stopped from outside (SIGSTOP), which could not be caught: the
-    // terminal is handed back now, for ncurses to resume from.
+    // terminal is handed back now, for ncurses to resume from. A job
+    // continued in the background is stopped again by the modes (SIGTTOU)
+    // before it writes a byte, until the shell brings it back.
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &programModes_);
     handBack();
     takeBack();
   }
