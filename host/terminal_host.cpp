@@ -385,8 +385,12 @@ void TerminalHost::handBack() {
 void TerminalHost::takeBack() {
   tcsetattr(STDIN_FILENO, TCSADRAIN, &programModes_);
   readSize();
-  // The refresh after endwin resumes ncurses, with its own modes, and the
-  // clear redraws every cell.
+  // The refresh after endwin resumes ncurses, with its own modes, while
+  // pair 0 is still the terminal's own colours, as it was when the terminal
+  // was handed back; it shows a cleared terminal, then the usual pair 0 and
+  // a clear redraw every cell.
+  werase(stdscr);
+  refresh();
   resized();
   if (keyboardProtocolOn_) {
     writeBytes(pushDisambiguation);
