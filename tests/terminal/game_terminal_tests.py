@@ -761,6 +761,110 @@ def signal_table_in_play(args):
     signal_table(args, enter_names, [TITLE[::2], (8, "  Ann")])
 
 
+FLOOD_SIZE = 8 * 1024 * 1024
+# Peak resident memory allowed after a flood, in KiB.
+FLOOD_PEAK_KIB = 16 * 1024
+# Within this time of the flood's end the game answers a key.
+FLOOD_ANSWER = 1.0
+
+
+def bytes_read(pid):
+    with open(f"/proc/{pid}/io") as source:
+        return int(next(line for line in source if line.startswith("rchar:")).split()[1])
+
+
+def peak_memory_kib(pid):
+    with open(f"/proc/{pid}/status") as source:
+        return int(next(line for line in source if line.startswith("VmHWM:")).split()[1])
+
+
+def flood_bytes():
+    """Every byte but the keys of play and Esc: controls, C1 codes, broken
+    UTF-8, beginnings of sequences and strings."""
+    junk = bytes(byte for byte in range(256) if byte not in b"456\x1b")
+    return (junk * (FLOOD_SIZE // len(junk) + 1))[:FLOOD_SIZE]
+
+
+def wait_for_flood_read(session, pid, before):
+    deadline = time.monotonic() + PASTE_DEADLINE
+    while bytes_read(pid) - before < FLOOD_SIZE:
+        check(time.monotonic() < deadline, f"the game read {bytes_read(pid) - before} of the flood's bytes in "
+                                           f"{PASTE_DEADLINE} s")
+        time.sleep(0.01)
+    return time.monotonic()
+
+
+def check_after_flood(args, session, game, pid, ended, where):
+    """A key within a second of the flood's end; the peak memory."""
+    key = "6" if game.cursor > 0 else "4"
+    game.press(key)
+    session.send(key)
+    session.wait_for(shows(game), f"the key after the flood {where}", timeout=FLOOD_ANSWER + 5)
+    answered = time.monotonic() - ended
+    peak = peak_memory_kib(pid)
+    print(f"{where}: {FLOOD_SIZE} bytes; a key answered {answered * 1000:.0f} ms after the last was read; "
+          f"peak resident memory {peak} KiB")
+    check(answered < FLOOD_ANSWER, f"{where}: the key took {answered:.2f} s after the flood")
+    # A sanitized build keeps shadow memory of its own.
+    check(args.sanitized or peak < FLOOD_PEAK_KIB, f"{where}: peak resident memory {peak} KiB")
+
+
+@test
+def flood_in_play(args):
+    """8 MiB pasted at the board: the board stays, memory stays small, and a
+    key acts within a second of the last byte."""
+    with start_game(args) as session:
+        game = enter_names(session)
+        press(session, game, "5")
+        pid = session.program_pid()
+        before = bytes_read(pid)
+        session.paste(flood_bytes())
+        ended = wait_for_flood_read(session, pid, before)
+        check_after_flood(args, session, game, pid, ended, "at the board")
+
+
+@test
+def flood_in_wipe(args):
+    """8 MiB pasted during the wipe, which takes no keys: the wipe goes on, the
+    next round starts, memory stays small, a key acts within a second."""
+    with start_game(args) as session:
+        reach_the_wipe(session, enter_names(session))
+        pid = session.program_pid()
+        before = bytes_read(pid)
+        session.paste(flood_bytes())
+        os.kill(pid, signal.SIGCONT)
+        game = model.Game(read_first_player(session))
+        ended = wait_for_flood_read(session, pid, before)
+        session.wait_idle()
+        check_after_flood(args, session, game, pid, ended, "in the wipe")
+
+
+@test
+def eight_bit_locale(args):
+    """In ISO 8859-1, e acute and u diaeresis typed as their bytes enter codes
+    130 and 129 (shown as ASCII look-alikes); the currency sign, which code
+    page 437 lacks, is refused."""
+    if shutil.which("localedef") is None:
+        raise Skip("localedef is not installed")
+    locales = tempfile.mkdtemp(prefix="sowpits-locale-")
+    try:
+        made = subprocess.run(["localedef", "-i", "en_US", "-f", "ISO-8859-1",
+                               os.path.join(locales, "en_US.ISO-8859-1")], capture_output=True)
+        if made.returncode not in (0, 1) or not os.path.isdir(os.path.join(locales, "en_US.ISO-8859-1")):
+            raise Skip(f"no ISO 8859-1 locale can be made: {made.stderr.decode(errors='replace')}")
+        with start_game(args, lang="en_US.ISO-8859-1",
+                        shell_setup=f"LOCPATH={shlex.quote(locales)}; export LOCPATH") as session:
+            session.type("R")
+            session.send_bytes(b"\xe9")
+            session.send_bytes(b"\xa4")
+            session.send_bytes(b"\xfc")
+            session.type("!")
+            grid = session.wait_for(lambda g: g.text(PROMPT_ROW).endswith("!"), "the typed name")
+            check(grid.text(PROMPT_ROW) == FIRST_PROMPT + "Reu!", f"the name line is {grid.text(PROMPT_ROW)!r}")
+    finally:
+        shutil.rmtree(locales, ignore_errors=True)
+
+
 JOB_PROMPT = "JOBSHELL$ "
 
 

@@ -119,6 +119,13 @@ class Game:
         env.update(environment or {})
 
         def child_setup():
+            # A signal this script's own parent ignored would stay ignored.
+            for number in range(1, signal.SIGRTMAX + 1):
+                if number not in (signal.SIGKILL, signal.SIGSTOP):
+                    try:
+                        signal.signal(number, signal.SIG_DFL)
+                    except (OSError, ValueError):
+                        pass
             os.setsid()
             fcntl.ioctl(input_fd, termios.TIOCSCTTY, 0)
             if memory_limit:
