@@ -13,55 +13,34 @@
 #include "bench/scripted_terminal.h"
 #include "console/console.h"
 #include "game/driver.h"
+#include "game/layout.h"
 #include "game/rules.h"
 #include "game/wipe.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/worked_moves.h"
 
 namespace sowpits::bench {
 
 namespace {
 
-struct WorkedMove {
-  const char* name;
-  Board before;
-  CursorPosition cursor;
-  PlayerNumber player;
-};
-
-// Boards in index order: player 1's pits 0 to 5, store 6, player 2's pits 7
-// to 12, store 13; the worked examples of the sowing rules.
-const WorkedMove workedMoves[] = {
-    {"StartPit2StoreLanding", {4, 4, 4, 4, 4, 4, 0, 4, 4, 4, 4, 4, 4, 0}, 2, 1},
-    {"Capture", {4, 4, 4, 2, 4, 0, 6, 6, 4, 4, 4, 2, 4, 0}, 3, 1},
-    {"CaptureFromEmptyFacingPit", {4, 4, 4, 2, 4, 0, 6, 0, 4, 4, 4, 8, 4, 0}, 3, 1},
-    {"NoCaptureInOpponentsRow", {4, 4, 4, 4, 4, 4, 0, 0, 4, 4, 4, 4, 4, 4}, 3, 1},
-    {"Player1SkipsStore13", {4, 1, 4, 4, 10, 4, 5, 4, 4, 4, 4, 0, 0, 0}, 4, 1},
-    {"Player2SkipsStore6", {0, 4, 4, 4, 4, 4, 0, 4, 12, 0, 4, 4, 4, 0}, 4, 2},
-    {"ThirteenSeeds", {13, 3, 2, 2, 2, 2, 4, 4, 4, 4, 4, 2, 2, 0}, 0, 1},
-    {"RoundEndAfterStoreLanding", {0, 0, 0, 0, 0, 1, 20, 3, 2, 1, 0, 0, 1, 20}, 5, 1},
-    {"RoundEndByCapture", {2, 0, 0, 0, 1, 0, 20, 3, 0, 0, 0, 0, 0, 22}, 4, 1},
-    {"ThirtySeedsTwiceRound", {1, 1, 1, 1, 30, 1, 0, 2, 2, 2, 2, 2, 2, 1}, 4, 1},
-};
-
-void makeMoveFrom(benchmark::State& state, const WorkedMove& move) {
+void makeMoveFrom(benchmark::State& state, const testing::WorkedMove& move) {
   NullTerminal terminal;
-  SteppingClock clock;
+  testing::FakeClock clock;
   Console console(terminal, clock);
+  const GameState start = testing::startOf(move);
   GameState game;
   for (auto _ : state) {
-    game.board = move.before;
-    game.cursorPosition = move.cursor;
-    game.playerNumber = move.player;
-    game.side = sideOf(move.player);
+    game = start;
     benchmark::DoNotOptimize(makeMove(console, game));
     benchmark::ClobberMemory();
   }
-  state.counters["seeds"] = seeds(move.before, move.player == 1 ? move.cursor : facingPit(move.cursor));
+  state.counters["seeds"] = seeds(move.before, selectedPit(sideOf(move.player), move.cursor));
 }
 
 // The keys of one round as the scripted player types them, recorded once:
 // both names, the moves to the round's end and the key after the result.
 std::vector<Delivery> recordRound() {
-  SteppingClock clock;
+  testing::FakeClock clock;
   ScriptedTerminal terminal(clock);
   Console console(terminal, clock);
   ScriptedPlayer player("Ann", "Bob", 1);
@@ -89,7 +68,7 @@ std::vector<Delivery> recordRound() {
 void wholeRound(benchmark::State& state) {
   const std::vector<Delivery> script = recordRound();
   for (auto _ : state) {
-    SteppingClock clock;
+    testing::FakeClock clock;
     ScriptedTerminal terminal(clock);
     Console console(terminal, clock);
     std::size_t next = 0;
@@ -110,9 +89,9 @@ void wholeRound(benchmark::State& state) {
 
 void wipe(benchmark::State& state) {
   NullTerminal terminal;
-  SteppingClock clock;
+  testing::FakeClock clock;
   Console console(terminal, clock);
-  console.setColor(7, 1);
+  console.setColor(layout::foregroundColor, layout::backgroundColor);
   console.seedRandom(static_cast<double>(console.timerSeconds()));
   for (auto _ : state) {
     wipeScreen(console);
@@ -123,7 +102,7 @@ void wipe(benchmark::State& state) {
 }  // namespace
 
 void registerGameBenchmarks() {
-  for (const WorkedMove& move : workedMoves) {
+  for (const testing::WorkedMove& move : testing::workedMoves()) {
     benchmark::RegisterBenchmark((std::string("makeMove/") + move.name).c_str(),
                                  [&move](benchmark::State& state) { makeMoveFrom(state, move); });
   }

@@ -41,6 +41,21 @@ struct Segment {
   std::vector<Part> parts{Part{}};
 };
 
+// The time of day written HH:MM:SS.CC, or nothing when it is not.
+std::optional<TimeOfDay> parseTimeOfDay(const char* text) {
+  TimeOfDay time;
+  char end = '\0';
+  if (std::sscanf(text, "%2d:%2d:%2d.%2d%c", &time.hours, &time.minutes, &time.seconds, &time.hundredths, &end) !=
+      4) {
+    return std::nullopt;
+  }
+  if (time.hours < 0 || time.hours > 23 || time.minutes < 0 || time.minutes > 59 || time.seconds < 0 ||
+      time.seconds > 59 || time.hundredths < 0 || time.hundredths > 99) {
+    return std::nullopt;
+  }
+  return time;
+}
+
 std::string hex(const std::string& bytes) {
   static constexpr char digits[] = "0123456789abcdef";
   std::string text;
@@ -116,7 +131,7 @@ int main(int argc, char** argv) {
   try {
     const TerminalCosts costs = loadTerminalCosts(terminalType);
     LeastOutput least(costs);
-    SteppingClock clock(*start);
+    testing::FakeClock clock(*start);
     ScriptedTerminal terminal(clock);
     Console console(terminal, clock);
     ScriptedPlayer player(names[0], names[1], rounds);

@@ -4,8 +4,9 @@
 #include <string_view>
 #include <utility>
 
-#include "game/board_screen.h"
 #include "game/layout.h"
+#include "tests/support/board_on_screen.h"
+#include "tests/support/screen_rows.h"
 
 namespace sowpits::bench {
 
@@ -13,39 +14,15 @@ namespace {
 
 using namespace layout;
 
-constexpr int playerTwoHeadCode = upArrowCode + 1;
 constexpr char resultKey = ' ';
 // No round of the rule comes near this; more means the game or the reading
 // of the screen has gone wrong.
 constexpr int keysPerRoundLimit = 5000;
 
-std::string rowText(const Screen& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= screenColumns; ++column) {
-    text.push_back(static_cast<char>(screen.cell(row, column).code));
-  }
-  return text;
-}
-
-int countAt(const Screen& screen, Position at) {
-  int count = 0;
-  for (int column = at.column + 1; column <= screenColumns; ++column) {
-    const int code = screen.cell(at.row, column).code;
-    if (code < '0' || code > '9') {
-      break;
-    }
-    count = count * 10 + (code - '0');
-  }
-  return count;
-}
-
+using testing::rowCodes;
 
 // Sowing steps from the selected pit to the mover's own store.
-int distanceToStore(PlayerNumber player, CursorPosition cursor) {
-  return player == 1 ? storeOfPlayer1 - cursor : cursor + 1;
-}
-
-int selectedPit(PlayerNumber player, CursorPosition cursor) { return player == 1 ? cursor : facingPit(cursor); }
+int distanceToStore(Side side, CursorPosition cursor) { return ownStore(side) - selectedPit(side, cursor); }
 
 std::vector<KeyEvent> keys(std::string_view text) {
   std::vector<KeyEvent> events;
@@ -59,33 +36,35 @@ std::vector<KeyEvent> keys(std::string_view text) {
 
 BoardView readBoard(const Screen& screen) {
   BoardView view;
-  for (int column = arrowAreaColumn; column < arrowAreaColumn + static_cast<int>(arrowAreaBlanks.size()); ++column) {
-    if (screen.cell(arrowAreaTopRow, column).code == upArrowCode) {
-      view.player = 1;
-    } else if (screen.cell(arrowAreaBottomRow, column).code == playerTwoHeadCode) {
-      view.player = 2;
-    } else {
-      continue;
-    }
-    view.cursor = (arrowRightmostColumn - column) / pitSpacing;
-    break;
+  const testing::ArrowOnScreen arrow = testing::arrowOnScreen(screen);
+  if (arrow.player != 0) {
+    view.player = arrow.player;
+    view.cursor = (arrowRightmostColumn - arrow.column) / pitSpacing;
   }
+  view.board = testing::boardOnScreen(screen);
   for (int index = 0; index < hollowCount; ++index) {
-    seeds(view.board, index) = static_cast<std::int16_t>(countAt(screen, hollowPosition(index)));
+    if (seeds(view.board, index) < 0) {
+      throw std::runtime_error("expected the count of hollow " + std::to_string(index));
+    }
   }
   return view;
 }
 
 CursorPosition chooseMove(const BoardView& view) {
+  const Side side = sideOf(view.player);
   std::optional<CursorPosition> nearest;
   for (int distance = 1; distance <= pitsPerRow; ++distance) {
-    const CursorPosition cursor = view.player == 1 ? storeOfPlayer1 - distance : distance - 1;
-    const int held = seeds(view.board, selectedPit(view.player, cursor));
-    if (held == distanceToStore(view.player, cursor)) {
-      return cursor;
-    }
-    if (held > 0 && !nearest) {
-      nearest = cursor;
+    for (CursorPosition cursor = rightmostCursorPosition; cursor <= leftmostCursorPosition; ++cursor) {
+      if (distanceToStore(side, cursor) != distance) {
+        continue;
+      }
+      const int held = seeds(view.board, selectedPit(side, cursor));
+      if (held == distance) {
+        return cursor;
+      }
+      if (held > 0 && !nearest) {
+        nearest = cursor;
+      }
     }
   }
   if (!nearest) {
@@ -100,7 +79,7 @@ ScriptedPlayer::ScriptedPlayer(std::string name1, std::string name2, int rounds)
 std::vector<KeyEvent> ScriptedPlayer::nameStep(const Screen& screen) {
   const int player = nameSteps_ / 2 + 1;
   const std::string prompt = " Player " + std::to_string(player) + " Enter name...? ";
-  if (rowText(screen, screen.position().row).find(prompt) == std::string::npos) {
+  if (rowCodes(screen, screen.position().row).find(prompt) == std::string::npos) {
     throw std::runtime_error("expected the prompt for player " + std::to_string(player) + "'s name");
   }
   const bool typeName = nameSteps_ % 2 == 0;
@@ -112,7 +91,7 @@ std::optional<std::vector<KeyEvent>> ScriptedPlayer::next(const Screen& screen) 
   if (nameSteps_ < 4) {
     return nameStep(screen);
   }
-  const std::string result = rowText(screen, resultRow);
+  const std::string result = rowCodes(screen, resultRow);
   if (result.find(" wins...") != std::string::npos || result.find("It's a Draw...") != std::string::npos) {
     if (!resultShown_) {
       resultShown_ = true;

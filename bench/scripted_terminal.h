@@ -1,6 +1,7 @@
 // In-memory terminals for measuring the game: one that shows nothing and
 // types nothing, and one that types what a script gives it each time the
-// console waits for keys. Both cost no more than the console itself.
+// console waits for keys, moving the fake clock on at the shorter waits. Both
+// cost no more than the console itself.
 #pragma once
 
 #include <chrono>
@@ -8,24 +9,10 @@
 #include <optional>
 #include <vector>
 
-#include "console/clock.h"
 #include "console/terminal.h"
+#include "tests/support/fake_clock.h"
 
 namespace sowpits::bench {
-
-// A time of day that moves on only when the console waits.
-class SteppingClock final : public Clock {
- public:
-  explicit SteppingClock(TimeOfDay start = {12, 0, 0, 0});
-  TimeOfDay timeOfDay() override;
-  void advance(std::chrono::milliseconds step);
-
- private:
-  std::chrono::milliseconds sinceMidnight_;
-};
-
-// The time of day written HH:MM:SS.CC, or nothing when it is not.
-std::optional<TimeOfDay> parseTimeOfDay(const char* text);
 
 class NullTerminal final : public Terminal {
  public:
@@ -44,12 +31,12 @@ struct Delivery {
   bool last = false;
 };
 
-// The console waits for keys when it asks to wait at least Console::idleWait:
+// The console waits for keys when it asks to wait for them untilInput:
 // a line prompt, a key wait, or a key loop that keeps finding nothing. Only
 // then does the script type; shorter waits move the clock on.
 class ScriptedTerminal final : public Terminal {
  public:
-  explicit ScriptedTerminal(SteppingClock& clock) : clock_(clock) {}
+  explicit ScriptedTerminal(testing::FakeClock& clock) : clock_(clock) {}
 
   // What arrives at a wait; nothing ends the run (ScriptDone).
   std::function<std::optional<Delivery>()> nextDelivery;
@@ -60,7 +47,7 @@ class ScriptedTerminal final : public Terminal {
   void beep() override {}
 
  private:
-  SteppingClock& clock_;
+  testing::FakeClock& clock_;
   bool ended_ = false;
 };
 

@@ -44,13 +44,6 @@ void Console::takeKeys(milliseconds wait) {
       case KeyEvent::Kind::escape:
         trap_.record();
         break;
-      case KeyEvent::Kind::refused:
-        if (keys_.room() == 0) {
-          dropKey();
-        } else {
-          terminal_.beep();
-        }
-        break;
     }
   }
   // A piece read behind a full queue may have been large; its memory goes back.
@@ -137,10 +130,10 @@ void Console::printNumber(double value, bool lineEnd) {
 
 Key Console::pollKey() {
   enter();
-  // Two empty polls in a row mean nobody is typing: wait on the terminal
-  // rather than spin. The empty result in between still reaches the caller,
-  // so a key typed twice is seen as two presses.
-  takeKeys(lastPollEmpty_ && keys_.empty() ? idleWait : milliseconds{0});
+  // Two empty polls in a row mean nobody is typing: sleep until the terminal
+  // has something rather than spin. The empty result in between still
+  // reaches the caller, so a key typed twice is seen as two presses.
+  takeKeys(lastPollEmpty_ && keys_.empty() ? Terminal::untilInput : milliseconds{0});
   Key key = keys_.pop();
   lastPollEmpty_ = key.empty();
   return key;
@@ -149,7 +142,7 @@ Key Console::pollKey() {
 Key Console::waitForKey() {
   present();
   while (keys_.empty()) {
-    takeKeys(idleWait);
+    takeKeys(Terminal::untilInput);
   }
   return keys_.pop();
 }

@@ -48,10 +48,6 @@ class Console {
 
   const Screen& screen() const { return screen_; }
 
-  // How long a key loop that keeps finding nothing gives the processor up
-  // between two polls; a key that arrives ends the wait at once.
-  static constexpr std::chrono::milliseconds idleWait{50};
-
  private:
   void enter();
   void present();

@@ -1,4 +1,5 @@
-// Keys, the type-ahead queue, the line editor's rules and the Esc trap.
+// Keys and the codes of the keys that type no plain character, the key events
+// a terminal reports, the type-ahead queue and the Esc trap.
 //
 // A key is a text: one character for a key that types one (Ctrl+C is code 3),
 // or a zero byte followed by the key's PC scan code.
@@ -39,6 +40,11 @@ inline constexpr std::uint8_t ctrlRight = 116;
 inline constexpr std::uint8_t ctrlEnd = 117;
 inline constexpr std::uint8_t f11 = 133;
 inline constexpr std::uint8_t f12 = 134;
+// Codes of our own, above the PC's highest (Alt+Tab, 165), for keys the PC
+// has no scan code for.
+// A character that code page 437 lacks (the euro sign, an emoji): still a
+// press of a key, though nothing can show it.
+inline constexpr std::uint8_t foreignCharacter = 240;
 }  // namespace scanCode
 
 // Character codes of the keys that type a control character.
@@ -50,11 +56,10 @@ inline constexpr char enter = 13;
 inline constexpr char escape = 27;  // Esc pressed with Shift, Ctrl or Alt
 }  // namespace keyCode
 
-// What the terminal reports: a key for the queue, a lone Esc for the trap
-// (Esc with Shift, Ctrl and Alt up, whatever the lock keys), or a character
-// that code page 437 lacks, which is refused with a beep.
+// What the terminal reports: a key for the queue or a lone Esc for the trap
+// (Esc with Shift, Ctrl and Alt up, whatever the lock keys).
 struct KeyEvent {
-  enum class Kind { key, escape, refused };
+  enum class Kind { key, escape };
   Kind kind = Kind::key;
   Key key;
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;

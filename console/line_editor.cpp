@@ -31,7 +31,7 @@ bool isWordCharacter(unsigned char code) {
 }
 
 LineEditor::LineEditor(int firstColumn) : firstColumn_(firstColumn) {
-  assert(firstColumn >= 1 && firstColumn <= 80);
+  assert(firstColumn >= 1 && firstColumn <= screenColumns);
 }
 
 EditResult LineEditor::apply(const Key& key) {
@@ -88,6 +88,8 @@ EditResult LineEditor::applyScanCode(unsigned char code) {
       return EditResult::edited;
     case scanCode::up:
     case scanCode::down:
+    // A character the line could not hold.
+    case scanCode::foreignCharacter:
       return EditResult::beep;
     case scanCode::left:
     case scanCode::right:

@@ -4,22 +4,20 @@
 //
 // The cursor is an index into the line, 0 to its length. The editor draws
 // nothing; it knows the screen column (1 to 80) of the line's first character
-// only so that Tab can stop where the screen's tab stops are.
+// only so that Tab can stop where the screen's tab stops (console/screen.h)
+// are.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 
 #include "console/keyboard.h"
+#include "console/screen.h"
 #include "console/text.h"
 
 namespace sowpits {
 
 inline constexpr std::size_t maxLineLength = 255;
-
-// Tab stops stand at columns 9, 17, 25, ...; a row of 80 holds ten of them
-// exactly, so they line up on every row a long line wraps onto.
-inline constexpr int tabWidth = 8;
 
 enum class EditResult {
   edited,       // the key did its work (perhaps nothing: Left at the start)

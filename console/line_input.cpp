@@ -144,6 +144,10 @@ Text Console::readLine(std::string_view prompt) {
       screen_.printText(breakPrompt, false);
       present();
       waitForAnyKeyEvent();
+      // The shell's prompt comes on the next row. The message's line end
+      // left the prompt in the scrolling rows, so that row is on the screen
+      // and no line end that could scroll it is needed.
+      screen_.setPosition(screen_.position().row + 1, 1);
       throw ProgramEnd{breakStatus};
     }
 
@@ -168,7 +172,7 @@ void Console::waitForAnyKeyEvent() {
   }
   do {
     arrived_.clear();
-    terminal_.collectKeys(arrived_, idleWait, keys_.room());
+    terminal_.collectKeys(arrived_, Terminal::untilInput, keys_.room());
   } while (arrived_.empty());
 }
 

@@ -19,8 +19,6 @@ namespace sowpits {
 namespace {
 
 constexpr int colorCount = 16;
-constexpr int tabWidth = 8;
-constexpr int highestCode = 255;
 constexpr std::uint32_t allRows = (std::uint32_t{1} << screenRows) - 1;
 constexpr std::uint32_t scrollingRowsMask = (std::uint32_t{1} << scrollingRows) - 1;
 
@@ -185,7 +183,7 @@ void Screen::printText(std::string_view text, bool lineEnd) {
 }
 
 void Screen::printCode(int code, bool lineEnd) {
-  if (code < 0 || code > highestCode) {
+  if (code < 0 || code >= cellCodes) {
     illegalFunctionCall();
   }
   const char character = static_cast<char>(static_cast<unsigned char>(code));

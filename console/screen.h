@@ -18,6 +18,14 @@ inline constexpr int screenRows = 25;
 inline constexpr int screenColumns = 80;
 inline constexpr int scrollingRows = 24;
 
+// The codes a cell can hold: code page 437's 0 to 255.
+inline constexpr int cellCodes = 256;
+
+// Tab stops stand at columns 9, 17, 25, ...; a row of 80 holds ten of them
+// exactly, so they line up on every row a long line wraps onto.
+inline constexpr int tabWidth = 8;
+static_assert(screenColumns % tabWidth == 0);
+
 // PC text colours, 0 to 15 for the foreground and for the background.
 struct ColorPair {
   std::uint8_t foreground = 7;

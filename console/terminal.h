@@ -27,12 +27,18 @@ class Terminal {
   virtual void present(const Screen& screen, TextCursor cursor) = 0;
 
   // Appends the key events that have arrived. When none has, waits up to
-  // `wait` for the first one; a zero wait only looks. Lone Esc presses come
+  // `wait` for the first one; a zero wait only looks, and untilInput has no
+  // limit of its own. A resize, a signal or the end of a key's wait for the
+  // rest of its bytes may end a wait with nothing. Lone Esc presses come
   // whatever the `room`; other events come up to `room` of them, and the
   // rest waits for a later call. With no room at all, a bounded piece of the
   // input is still read, so that an Esc behind a flood is seen; its other
   // events may come too, for the caller to drop.
   virtual void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait, std::size_t room) = 0;
+
+  // A wait for keys that only the terminal ends: the program sleeps until
+  // something happens.
+  static constexpr std::chrono::milliseconds untilInput = std::chrono::milliseconds::max();
 
   virtual void beep() = 0;
 };

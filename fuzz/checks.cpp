@@ -1,9 +1,7 @@
 #include "fuzz/checks.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -11,14 +9,16 @@
 #include "console/line_editor.h"
 #include "console/program_end.h"
 #include "host/key_decoder.h"
-#include "tests/host/print_key_event.h"
 #include "tests/support/fake_terminal.h"
+#include "tests/support/print.h"
+#include "tests/support/screen_rows.h"
 
 namespace sowpits::fuzz {
 
 namespace {
 
 using std::chrono::milliseconds;
+using testing::rowCodes;
 using Events = std::vector<KeyEvent>;
 
 constexpr std::uint8_t chunkCountMask = 0x0F;
@@ -32,7 +32,7 @@ static_assert(chunkDelayStep * 7 < KeyDecoder::escapeTimeout);
 constexpr std::uint8_t scriptScanCode = 0;
 constexpr std::uint8_t scriptCharacter = 1;
 constexpr std::uint8_t scriptLoneEscape = 2;
-constexpr std::uint8_t scriptRefused = 4;
+constexpr std::uint8_t scriptForeignCharacter = 4;
 
 constexpr unsigned char firstPrintable = 32;
 constexpr unsigned char deleteCode = 127;
@@ -70,24 +70,10 @@ EightBitSet latin1() {
   return set;
 }
 
-std::string hex(std::string_view bytes) {
-  std::string text;
-  for (const char c : bytes) {
-    std::array<char, 4> number{};
-    std::snprintf(number.data(), number.size(), "%02x", static_cast<unsigned char>(c));
-    text += text.empty() ? "" : " ";
-    text += number.data();
-  }
-  return "[" + text + "]";
-}
+// Bytes in brackets, so that none at all still shows.
+std::string show(std::string_view bytes) { return "[" + describeBytes(bytes) + "]"; }
 
-std::string show(const Events& events) {
-  std::string text = "[";
-  for (const KeyEvent& event : events) {
-    text += " " + describe(event);
-  }
-  return text + " ]";
-}
+std::string show(const Events& events) { return describe(events); }
 
 std::string show(Position at) { return "row " + std::to_string(at.row) + " column " + std::to_string(at.column); }
 
@@ -103,14 +89,6 @@ std::optional<KeyEvent> misshapenEvent(const Events& events) {
     }
   }
   return std::nullopt;
-}
-
-std::string rowText(const Screen& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= screenColumns; ++column) {
-    text += static_cast<char>(screen.cell(row, column).code);
-  }
-  return text;
 }
 
 bool inGrid(Position at, int lastColumn) {
@@ -145,8 +123,8 @@ std::vector<KeyEvent> keyScript(Bytes script) {
       case scriptLoneEscape:
         events.push_back({KeyEvent::Kind::escape, {}});
         break;
-      case scriptRefused:
-        events.push_back({KeyEvent::Kind::refused, {}});
+      case scriptForeignCharacter:
+        events.push_back({KeyEvent::Kind::key, scanKey(scanCode::foreignCharacter)});
         break;
       default:
         events.push_back({KeyEvent::Kind::key, Key(1, static_cast<char>(script[i]))});
@@ -167,8 +145,8 @@ std::string checkKeyDecoder(Bytes data) {
   const std::optional<EightBitSet> eightBitSet =
       (header & eightBitSetBit) != 0 ? std::optional{latin1()} : std::nullopt;
   auto fail = [&](const std::string& what) {
-    return "key decoder: " + what + "; bytes " + hex(bytes) + ", feeds " +
-           hex({reinterpret_cast<const char*>(chunks.data()), chunks.size()}) +
+    return "key decoder: " + what + "; bytes " + show(bytes) + ", feeds " +
+           show({reinterpret_cast<const char*>(chunks.data()), chunks.size()}) +
            (withTerminalKeys ? "" : ", without the terminal's key strings") +
            (eightBitSet ? ", in ISO 8859-1" : "");
   };
@@ -240,8 +218,8 @@ std::string checkLineEditor(Bytes data) {
     const std::size_t cursor = editor.cursor();
     auto fail = [&](const std::string& what) {
       return "line editor: " + what + "; from column " + std::to_string(firstColumn) + ", key " +
-             std::to_string(step) + " (" + describe(event) + ") on line " + hex(before) + " at " +
-             std::to_string(cursorBefore) + (insertBefore ? " inserting" : "") + ", now line " + hex(line) + " at " +
+             std::to_string(step) + " (" + describe(event) + ") on line " + show(before) + " at " +
+             std::to_string(cursorBefore) + (insertBefore ? " inserting" : "") + ", now line " + show(line) + " at " +
              std::to_string(cursor);
     };
 
@@ -272,7 +250,7 @@ std::string checkLineEditor(Bytes data) {
       }
     }
     if (const auto stored = storedText(line); stored && line.find(*stored) == Text::npos) {
-      return fail("the stored text " + hex(*stored) + " is not part of the line");
+      return fail("the stored text " + show(*stored) + " is not part of the line");
     }
   }
   return {};
@@ -307,7 +285,7 @@ std::string checkLineInput(Bytes data) {
   console.clearScreen();
   console.setPosition(screenRows, 1);
   console.printText(std::string(screenColumns, bottomRowMark), false);
-  const std::string bottomRow = rowText(console.screen(), screenRows);
+  const std::string bottomRow = rowCodes(console.screen(), screenRows);
   console.setPosition(row, column);
 
   std::string finding;
@@ -324,8 +302,8 @@ std::string checkLineInput(Bytes data) {
       finding = "the output position left the screen: " + show(screen.position());
     } else if (terminal.cursor.shape != CursorShape::hidden && !inGrid(terminal.cursor.at, screenColumns)) {
       finding = "the text cursor left the screen: " + show(terminal.cursor.at);
-    } else if (row != screenRows && rowText(screen, screenRows) != bottomRow) {
-      finding = "row 25 changed: " + hex(rowText(screen, screenRows));
+    } else if (row != screenRows && rowCodes(screen, screenRows) != bottomRow) {
+      finding = "row 25 changed: " + show(rowCodes(screen, screenRows));
     }
   };
   for (const KeyEvent& event : script) {
@@ -338,7 +316,7 @@ std::string checkLineInput(Bytes data) {
       return fail(finding);
     }
     if (name.size() > maxLineLength) {
-      return fail("the name is longer than " + std::to_string(maxLineLength) + ": " + hex(name));
+      return fail("the name is longer than " + std::to_string(maxLineLength) + ": " + show(name));
     }
     if (terminal.cursor.shape != CursorShape::hidden) {
       return fail("the text cursor still shows after Enter");
@@ -351,7 +329,7 @@ std::string checkLineInput(Bytes data) {
     // again (its prompt moves, and Tab with it).
     if (const std::optional<Text> expected = firstLineStored(script, firstColumn.value_or(1));
         expected && name != *expected) {
-      return fail("the name is " + hex(name) + ", the keys typed " + hex(*expected));
+      return fail("the name is " + show(name) + ", the keys typed " + show(*expected));
     }
     // The trap acts at the first check after the line is accepted.
     bool trapRan = false;
@@ -370,12 +348,14 @@ std::string checkLineInput(Bytes data) {
     if (end.status != breakStatus) {
       return fail("the program ended with status " + std::to_string(end.status));
     }
+    // The output position is left at the start of the row below the prompt.
     const Position at = console.screen().position();
-    const std::string promptRow = rowText(console.screen(), at.row);
-    const bool breakShown = at.row > 1 && (rowText(console.screen(), at.row - 1).find(breakMessage) != std::string::npos ||
-                                           rowText(console.screen(), screenRows).find(breakMessage) != std::string::npos);
-    if (!promptRow.starts_with(breakPrompt) || !breakShown) {
-      return fail("Break left the screen at " + show(at) + " with that row " + hex(promptRow));
+    const int promptAt = at.row - 1;
+    const std::string promptRow = promptAt >= 1 ? rowCodes(console.screen(), promptAt) : std::string{};
+    const bool breakShown = promptAt > 1 && (rowCodes(console.screen(), promptAt - 1).find(breakMessage) != std::string::npos ||
+                                           rowCodes(console.screen(), screenRows).find(breakMessage) != std::string::npos);
+    if (at.column != 1 || !promptRow.starts_with(breakPrompt) || !breakShown) {
+      return fail("Break left the screen at " + show(at) + " with that row " + show(promptRow));
     }
   } catch (const EscapeTrapRan&) {
     return fail("the Esc trap ran inside readLine");

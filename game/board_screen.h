@@ -1,5 +1,6 @@
-// The board screen's three drawing operations: the title block, the 14 seed
-// counts and the selection arrow. Layout constants are in game/layout.h.
+// The board screen's three drawing operations (the title block, the 14 seed
+// counts and the selection arrow) and where each count stands. Layout
+// constants are in game/layout.h.
 #pragma once
 
 #include "console/console.h"

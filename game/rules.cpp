@@ -10,7 +10,7 @@ namespace sowpits {
 
 bool makeMove(Console& console, GameState& state) {
   Board& board = state.board;
-  const int chosen = (state.side + 1) * (pitsPerRow - state.cursorPosition) + state.cursorPosition;
+  const int chosen = selectedPit(state.side, state.cursorPosition);
   const int inHand = seeds(board, chosen);
   if (inHand == 0) {
     return false;
@@ -18,14 +18,14 @@ bool makeMove(Console& console, GameState& state) {
   seeds(board, chosen) = 0;
   drawNumbers(console, state);
 
-  const int skippedStore = state.side < 0 ? storeOfPlayer2 : storeOfPlayer1;
+  const int skipped = skippedStore(state.side);
   int skipCount = 0;
   int landed = chosen;
   for (int i = 1; i <= inHand; ++i) {
     for (;;) {
       landed = (chosen + i + skipCount) % hollowCount;
       ++seeds(board, landed);
-      if (landed != skippedStore) {
+      if (landed != skipped) {
         break;
       }
       --seeds(board, landed);
@@ -34,21 +34,19 @@ bool makeMove(Console& console, GameState& state) {
     drawNumbers(console, state);
   }
 
-  // 3.5 x Side + 3.5 (the mover's first pit) and 3.5 x Side + 9.5 (the mover's
-  // store), doubled so that they stay whole numbers.
-  const int ownRowStart = (7 * state.side + 7) / 2;
-  const int ownStore = (7 * state.side + 19) / 2;
-  if (seeds(board, landed) == 1 && -1 < landed - ownRowStart && landed - ownRowStart < pitsPerRow) {
+  const int rowStart = firstOwnPit(state.side);
+  const int store = ownStore(state.side);
+  if (seeds(board, landed) == 1 && -1 < landed - rowStart && landed - rowStart < pitsPerRow) {
     seeds(board, landed) = 0;
     const int facing = facingPit(landed);
-    seeds(board, ownStore) = static_cast<std::int16_t>(seeds(board, ownStore) + seeds(board, facing) + 1);
+    seeds(board, store) = static_cast<std::int16_t>(seeds(board, store) + seeds(board, facing) + 1);
     seeds(board, facing) = 0;
   }
 
-  if (landed != ownStore) {
+  if (landed != store) {
     state.side = -state.side;
   }
-  state.playerNumber = (state.side + 1) / 2 + 1;
+  state.playerNumber = playerOf(state.side);
 
   const int player1Row = rowSeeds(board, 1);
   const int player2Row = rowSeeds(board, 2);

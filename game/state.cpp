@@ -4,7 +4,7 @@
 namespace sowpits {
 
 int rowSeeds(const Board& board, PlayerNumber player) {
-  const int first = player == 1 ? firstPitOfPlayer1 : firstPitOfPlayer2;
+  const int first = firstOwnPit(sideOf(player));
   int sum = 0;
   for (int index = first; index < first + pitsPerRow; ++index) {
     sum += seeds(board, index);

@@ -1,4 +1,6 @@
-// The one record of game data and the board's invariants.
+// The one record of game data, the ring's formulas (which pit the arrow
+// selects, where the mover's row and store are, which store is skipped) and
+// the invariants of the record.
 //
 // A board holds 14 seed counts in sowing order: player 1's pits 0 to 5, then
 // player 1's store 6, player 2's pits 7 to 12, then player 2's store 13.
@@ -16,10 +18,6 @@ namespace sowpits {
 
 inline constexpr int hollowCount = 14;
 inline constexpr int pitsPerRow = 6;
-inline constexpr int firstPitOfPlayer1 = 0;
-inline constexpr int storeOfPlayer1 = 6;
-inline constexpr int firstPitOfPlayer2 = 7;
-inline constexpr int storeOfPlayer2 = 13;
 inline constexpr int seedsPerPit = 4;
 inline constexpr int totalSeeds = 2 * pitsPerRow * seedsPerPit;
 static_assert(totalSeeds == 48);
@@ -44,6 +42,26 @@ inline constexpr int facingPit(int pit) { return 12 - pit; }
 
 inline constexpr Side sideOf(PlayerNumber player) { return 2 * player - 3; }
 inline constexpr PlayerNumber playerOf(Side side) { return (side + 1) / 2 + 1; }
+
+// The mover's pit in the arrow's column: the cursor itself for player 1,
+// 12 - cursor for player 2.
+inline constexpr int selectedPit(Side side, CursorPosition cursor) {
+  return (side + 1) * (pitsPerRow - cursor) + cursor;
+}
+
+// The first pit of the mover's row, 3.5 x Side + 3.5, and the mover's store,
+// 3.5 x Side + 9.5, each doubled so that it stays a whole number.
+inline constexpr int firstOwnPit(Side side) { return (7 * side + 7) / 2; }
+inline constexpr int ownStore(Side side) { return (7 * side + 19) / 2; }
+
+// The store the mover's seeds pass by: the opponent's.
+inline constexpr int skippedStore(Side side) { return ownStore(-side); }
+
+inline constexpr int firstPitOfPlayer1 = firstOwnPit(sideOf(1));
+inline constexpr int storeOfPlayer1 = ownStore(sideOf(1));
+inline constexpr int firstPitOfPlayer2 = firstOwnPit(sideOf(2));
+inline constexpr int storeOfPlayer2 = ownStore(sideOf(2));
+static_assert(firstPitOfPlayer1 == 0 && storeOfPlayer1 == 6 && firstPitOfPlayer2 == 7 && storeOfPlayer2 == 13);
 
 struct GameState {
   Board board{};

@@ -17,7 +17,8 @@ constexpr unsigned char deleteByte = 0x7F;
 constexpr unsigned char firstHighByte = 0x80;
 constexpr char32_t c1Csi = 0x9B;  // 8-bit forms of ESC [ and ESC O
 constexpr char32_t c1Ss3 = 0x8F;
-constexpr char32_t c1St = 0x9C;  // the string terminator, ESC \ in 7 bits
+constexpr char32_t c1St = 0x9C;
+constexpr char32_t c1Dcs = 0x90;  // the string terminator, ESC \ in 7 bits
 constexpr unsigned char bell = 0x07;
 // What begins the strings no key sends, after ESC and in 8 bits: DCS, SOS,
 // OSC, PM and APC.
@@ -128,16 +129,16 @@ static_assert(firstKeypadMove == 57417, "KP_LEFT");
 
 KeyEvent keyEvent(Key key) { return {KeyEvent::Kind::key, std::move(key)}; }
 KeyEvent escapeEvent() { return {KeyEvent::Kind::escape, {}}; }
-KeyEvent refusedEvent() { return {KeyEvent::Kind::refused, {}}; }
 KeyEvent characterEvent(char code) { return keyEvent(Key(1, code)); }
-// A typed character, however it came: its code page 437 code, or refused.
+KeyEvent scanEvent(std::uint8_t code) { return keyEvent(scanKey(code)); }
+// A typed character, however it came: its code page 437 code, or the key of
+// a character the code page lacks.
 KeyEvent typedCharacterEvent(char32_t character) {
   if (const auto code = typedCode(character)) {
     return characterEvent(static_cast<char>(*code));
   }
-  return refusedEvent();
+  return foreignCharacterEvent();
 }
-KeyEvent scanEvent(std::uint8_t code) { return keyEvent(scanKey(code)); }
 
 bool isParameterByte(unsigned char byte) { return byte >= 0x30 && byte <= 0x3F; }
 bool isIntermediateByte(unsigned char byte) { return byte >= 0x20 && byte <= 0x2F; }
@@ -261,6 +262,8 @@ Fields parseFields(std::string_view parameters) {
 
 }  // namespace
 
+KeyEvent foreignCharacterEvent() { return scanEvent(scanCode::foreignCharacter); }
+
 KeyDecoder::KeyDecoder(std::vector<KeyString> terminalKeys, std::optional<EightBitSet> eightBitSet)
     : eightBitSet_(eightBitSet) {
   for (KeyString& entry : terminalKeys) {
@@ -304,6 +307,8 @@ bool KeyDecoder::swallow(unsigned char byte, bool& keepByte) {
     if (byte != '\\') {
       pending_.push_back(static_cast<char>(escapeByte));
       keepByte = true;
+    } else {
+      noteReply();
     }
     return false;
   }
@@ -315,6 +320,10 @@ bool KeyDecoder::swallow(unsigned char byte, bool& keepByte) {
     body.afterEscape = true;
     return true;
   }
+  if (body.kept < body.start.size()) {
+    body.start[body.kept] = static_cast<char>(byte);
+  }
+  body.kept = std::min(body.kept + 1, body.start.size() + 1);
   if (eightBitSet_) {
     body.open = byte < firstHighByte || (*eightBitSet_)[byte - firstHighByte] != c1St;
     return body.open;
@@ -344,6 +353,24 @@ void KeyDecoder::expire(Milliseconds now, std::vector<KeyEvent>& events) {
   if (!pending_.empty() || skipping_) {
     skipping_ = false;
     flush(events);
+  }
+}
+
+// The one string that is a reply: DECRQSS's answer for DECSCUSR, a digit
+// saying the request was valid (1, or 0 in older xterms), "$r", then the
+// setting as it would be set, "n SP q" with a shape from 0 to 6.
+void KeyDecoder::noteReply() {
+  if (!string_.deviceControl || string_.kept > string_.start.size()) {
+    return;
+  }
+  std::string_view answer(string_.start.data(), string_.kept);
+  const std::size_t setting = answer.find("$r");
+  if (setting == std::string_view::npos || setting > 1 || !answer.ends_with(" q")) {
+    return;
+  }
+  answer = answer.substr(setting + 2, answer.size() - setting - 4);
+  if (answer.size() == 1 && answer[0] >= '0' && answer[0] <= '6') {
+    cursorShape_ = answer[0] - '0';
   }
 }
 
@@ -393,12 +420,16 @@ void KeyDecoder::take(Step& step, std::vector<KeyEvent>& events) {
   if (step.opensString) {
     string_ = StringBody{};
     string_.open = true;
+    string_.deviceControl = step.deviceControl;
     string_.ending = std::move(step.event);
   } else if (step.event) {
     events.push_back(std::move(*step.event));
   }
   keyboardFlagsReplied_ = keyboardFlagsReplied_ || step.reply == Reply::keyboardFlags;
   deviceAttributesReplied_ = deviceAttributesReplied_ || step.reply == Reply::deviceAttributes;
+  if (step.reply == Reply::cursorShape) {
+    cursorShape_ = step.replied;
+  }
 }
 
 KeyDecoder::Step KeyDecoder::decodeFront(std::string_view bytes, bool complete) const {
@@ -425,7 +456,7 @@ KeyDecoder::Step KeyDecoder::decodeFront(std::string_view bytes, bool complete) 
 KeyDecoder::Step KeyDecoder::decodeEightBit(std::string_view bytes, bool complete) const {
   const char32_t character = (*eightBitSet_)[byteAt(bytes, 0) - firstHighByte];
   if (character == 0) {
-    return {1, refusedEvent()};
+    return {1, foreignCharacterEvent()};
   }
   return decodeCharacter(character, bytes, 1, complete);
 }
@@ -441,6 +472,7 @@ KeyDecoder::Step KeyDecoder::decodeCharacter(char32_t character, std::string_vie
   if (c1StringIntroducers.find(character) != std::u32string_view::npos) {
     Step step{length, std::nullopt};
     step.opensString = !complete;
+    step.deviceControl = character == c1Dcs;
     return step;
   }
   if (character >= firstC1 && character <= lastC1) {
@@ -509,6 +541,7 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::string_view bytes, bool complete)
     const auto code = altCode(second);
     Step step{2, code ? std::optional{scanEvent(*code)} : std::nullopt};
     step.opensString = !complete && stringIntroducers.find(static_cast<char>(second)) != std::string_view::npos;
+    step.deviceControl = second == 'P';
     return step;
   }
   return decodeAltCharacter(bytes, complete);
@@ -532,6 +565,9 @@ KeyDecoder::Step KeyDecoder::decodeAltCharacter(std::string_view bytes, bool com
   return {1 + utf8.length, std::nullopt};
 }
 
+// ESC P, up to the string terminator ESC \. Only a terminal sends one (Alt+P
+// is ESC P with nothing after it); an ESC that is not the terminator breaks
+// the string off, and begins what follows.
 std::optional<KeyDecoder::Step> KeyDecoder::matchTerminalKey(std::string_view bytes, bool complete) const {
   const KeyString* longest = nullptr;
   bool longerMayCome = false;

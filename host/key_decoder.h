@@ -8,7 +8,8 @@
 //
 // What it understands:
 // - UTF-8 characters, entered as their code page 437 codes; one the code page
-//   lacks is refused; invalid bytes are dropped.
+//   lacks is the key of its own for such characters; invalid bytes are
+//   dropped.
 // - Control bytes as their codes, with 13 and 10 as Enter, 127 and 8 as
 //   Backspace and 0 as the PC's Ctrl+2.
 // - ESC alone (nothing after it within the timeout) as the lone Esc.
@@ -20,8 +21,9 @@
 // - Kitty's keyboard protocol: Esc as CSI 27 u, the keypad's own key numbers
 //   as the keys they stand for, and the lock keys ignored.
 // - The terminal's answers to the queries for the keyboard protocol
-//   (CSI ? flags u) and for its device attributes (CSI ? ... c): noted and
-//   swallowed, never keys.
+//   (CSI ? flags u), for its device attributes (CSI ? ... c) and for the
+//   cursor's shape (DECRQSS for DECSCUSR, ESC P 1 $ r shape SP q ESC \):
+//   noted and swallowed, never keys.
 // - Strings that are no key (OSC, DCS, APC, PM and SOS, 7-bit or 8-bit, up to
 //   BEL or ST) and X10 mouse reports (CSI M and three bytes): swallowed as
 //   they come, without being kept. A string that stops arriving before its
@@ -41,6 +43,10 @@
 #include "console/keyboard.h"
 
 namespace sowpits {
+
+// The key for a character that code page 437 lacks, however the terminal
+// sent it: every such character comes out as this one event.
+KeyEvent foreignCharacterEvent();
 
 // A terminal's string for a key, as terminfo gives it.
 struct KeyString {
@@ -76,26 +82,34 @@ class KeyDecoder {
   // Whether the answers have come since the decoder was made.
   bool keyboardFlagsReplied() const { return keyboardFlagsReplied_; }
   bool deviceAttributesReplied() const { return deviceAttributesReplied_; }
+  // The DECSCUSR parameter of the shape the terminal said its cursor has.
+  std::optional<int> cursorShape() const { return cursorShape_; }
 
  private:
   // Bytes taken from the front of the input and what they mean; no length
   // means more bytes must come first.
-  enum class Reply { none, keyboardFlags, deviceAttributes };
+  enum class Reply { none, keyboardFlags, deviceAttributes, cursorShape };
   struct Step {
     std::size_t length = 0;
     std::optional<KeyEvent> event;
     Reply reply = Reply::none;
+    int replied = 0;  // the shape, for a cursorShape reply
     // A string begins: `event` is what it ends as if it stops arriving.
     bool opensString = false;
+    bool deviceControl = false;
   };
 
   // Where a string that is being swallowed stands.
   struct StringBody {
     bool open = false;
+    bool deviceControl = false;
     std::optional<KeyEvent> ending;  // for a string cut off by a pause
     bool afterEscape = false;
     int continuationBytes = 0;  // of a UTF-8 character, which may be ST
     char32_t character = 0;
+    // The first bytes of a DCS, enough for the one reply that is a DCS.
+    std::array<char, 8> start{};
+    std::size_t kept = 0;  // up to one past start's size
   };
 
   struct Modifiers {
@@ -117,6 +131,7 @@ class KeyDecoder {
   // False once the string has ended; a byte that ends it by beginning
   // something else is left to decode.
   bool swallow(unsigned char byte, bool& keepByte);
+  void noteReply();
   std::optional<Step> matchTerminalKey(std::string_view bytes, bool complete) const;
   static Step decodeSequence(std::string_view bytes, std::size_t start, char introducer, bool complete,
                              Modifiers extra);
@@ -131,6 +146,7 @@ class KeyDecoder {
   bool skipping_ = false;  // inside a sequence cut off for its length
   bool keyboardFlagsReplied_ = false;
   bool deviceAttributesReplied_ = false;
+  std::optional<int> cursorShape_;
 };
 
 }  // namespace sowpits

@@ -1,7 +1,10 @@
 // Sowpits: the game on the terminal it is started in.
+#include "console/clock.h"
 #include "game/driver.h"
 #include "host/program.h"
 
 int main() {
-  return sowpits::runOnTerminal([](sowpits::Console& console) { sowpits::startGame(console); }, "sowpits");
+  sowpits::SystemClock clock;
+  return sowpits::runOnTerminal([](sowpits::Console& console) { sowpits::startGame(console); }, clock,
+                                "sowpits");
 }

@@ -3,23 +3,23 @@
 #include <cstdio>
 #include <exception>
 
-#include "console/clock.h"
 #include "console/program_end.h"
 #include "host/terminal_host.h"
 
 namespace sowpits {
 
-int runOnTerminal(const std::function<void(Console&)>& game, const char* programName) {
+int runOnTerminal(const std::function<void(Console&)>& game, Clock& clock, const char* programName) {
   try {
     TerminalHost host;
-    SystemClock clock;
     Console console(host, clock);
     try {
       game(console);
     } catch (const ProgramEnd& end) {
       // The last operation may have changed the screen without showing it.
       host.present(console.screen(), TextCursor{});
-      host.restore();
+      // The game's own end leaves its last screen as it is, the shell's
+      // prompt to come at the output position.
+      host.restore(console.screen().position());
       return end.status;
     }
     host.restore();

@@ -4,13 +4,14 @@
 
 #include <functional>
 
+#include "console/clock.h"
 #include "console/console.h"
 
 namespace sowpits {
 
 // Returns the program's exit status: the ProgramEnd's, or 1 when the
 // terminal cannot be used (after one line on standard error, prefixed with
-// `programName`).
-int runOnTerminal(const std::function<void(Console&)>& game, const char* programName);
+// `programName`). The game's time of day comes from `clock`.
+int runOnTerminal(const std::function<void(Console&)>& game, Clock& clock, const char* programName);
 
 }  // namespace sowpits

@@ -230,6 +230,17 @@ void SignalGuard::disarm() { armed = 0; }
 
 void SignalGuard::writing(bool inProgress) { writingNow = inProgress ? 1 : 0; }
 
+bool SignalGuard::noted() const { return stopNoted != 0 || resumeNoted != 0 || resizeNoted != 0; }
+
+sigset_t SignalGuard::notedSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigaddset(&set, SIGCONT);
+  sigaddset(&set, SIGWINCH);
+  return set;
+}
+
 bool SignalGuard::takeStop() {
   const bool noted = stopNoted != 0;
   stopNoted = 0;

@@ -15,6 +15,7 @@
 // The handlers serve one terminal at a time: what they need is global.
 #pragma once
 
+#include <signal.h>
 #include <termios.h>
 
 #include <span>
@@ -69,6 +70,11 @@ class SignalGuard {
   // Around the host's writes to the terminal: a signal that comes in the
   // middle of one first cancels the escape sequence it may have cut short.
   void writing(bool inProgress);
+
+  // Whether a stop, continue or resize waits to be taken.
+  bool noted() const;
+  // Those three signals, to hold off while looking at their notes.
+  static sigset_t notedSignals();
 
   // Each is taken once: the signal has come since the last call.
   bool takeStop();

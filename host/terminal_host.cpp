@@ -6,6 +6,7 @@
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -46,7 +47,8 @@ void blankCapability(const char* name) {
   }
 }
 
-// DECSCUSR's shapes; the PC's cursor blinks.
+// DECSCUSR's shapes; the PC's cursor blinks. 0 is the terminal's own default.
+constexpr int terminalDefaultShape = 0;
 constexpr int blinkingBlock = 1;
 constexpr int blinkingUnderline = 3;
 // curs_set's visibilities.
@@ -54,10 +56,13 @@ constexpr int invisible = 0;
 constexpr int normal = 1;
 constexpr int veryVisible = 2;
 
-// Kitty's keyboard protocol: the query for its flags followed by the primary
-// device attributes query, which every terminal answers; then push and pop of
-// disambiguation, which sends Esc as CSI 27 u.
-constexpr std::string_view askKeyboardProtocol = "\x1b[?u\x1b[c";
+// Kitty's keyboard protocol: the query for its flags, then push and pop of
+// disambiguation, which sends Esc as CSI 27 u. The cursor's shape: DECRQSS
+// asking for DECSCUSR. The primary device attributes query goes last: every
+// terminal answers it, and after its answers to the others.
+constexpr std::string_view askKeyboardProtocol = "\x1b[?u";
+constexpr std::string_view askCursorShape = "\x1bP$q q\x1b\\";
+constexpr std::string_view askDeviceAttributes = "\x1b[c";
 constexpr std::string_view pushDisambiguation = "\x1b[>1u";
 constexpr std::string_view popKeyboardProtocol = "\x1b[<u";
 // The answers normally come at once; a terminal that sends none delays the
@@ -177,16 +182,7 @@ TerminalHost::Cells TerminalHost::unknownCells() {
 
 void TerminalHost::setUpTerminal() {
   readSize();
-  // ncurses would set the scrolling region to the rows it is told of, which
-  // may be fewer than the terminal's: the whole terminal is set once here,
-  // and the game never scrolls through ncurses.
-  const std::string scrollingRegion = capability("csr");
-  blankCapability("csr");
   leaveAlternateScreen();
-  if (!scrollingRegion.empty()) {
-    putp(tiparm(scrollingRegion.c_str(), 0, rows_ - 1));
-    std::fflush(stdout);
-  }
   raw();
   noecho();
   nonl();
@@ -218,7 +214,6 @@ void TerminalHost::setUpTerminal() {
   curs_set(invisible);
   decoder_ = KeyDecoder(terminfoKeyStrings(), unicode_ ? std::nullopt : std::optional{localeEightBitSet()});
   setShape_ = capability("Ss");
-  resetShape_ = capability("Se");
   choosePairZero();
   tooSmall_ = LINES < screenRows || COLS < screenColumns;
   if (tooSmall_) {
@@ -247,15 +242,25 @@ void TerminalHost::leaveAlternateScreen() {
 // apart for each screen. Keys typed while the answers come are kept for the
 // first collectKeys; answers that come later are swallowed by the decoder.
 void TerminalHost::useKeyboardProtocol() {
-  writeBytes(askKeyboardProtocol);
+  std::string queries(askKeyboardProtocol);
+  // A terminal without DECSCUSR gets no shape changed and needs no answer.
+  if (!setShape_.empty()) {
+    queries += askCursorShape;
+  }
+  queries += askDeviceAttributes;
+  writeBytes(queries);
   const milliseconds deadline = now() + replyWait;
   while (!decoder_.deviceAttributesReplied() && earlyEvents_.size() < KeyQueue::capacity) {
     const milliseconds left = deadline - now();
     if (left <= milliseconds{0}) {
       break;
     }
-    input_.await(left);
+    waitForInput(left);
     takeInput(earlyEvents_, KeyQueue::capacity - earlyEvents_.size(), true);
+  }
+  // An answer that comes later may not be the terminal's: keys are arriving.
+  if (decoder_.deviceAttributesReplied()) {
+    startShape_ = decoder_.cursorShape();
   }
   if (decoder_.keyboardFlagsReplied()) {
     writeBytes(pushDisambiguation);
@@ -298,7 +303,15 @@ void TerminalHost::present(const Screen& screen, TextCursor cursor) {
   // cost a whole update that sends nothing.
   const bool moved = cursor != cursor_;
   cursor_ = cursor;
-  if (tooSmall_ || (!drawn && !moved)) {
+  if (tooSmall_) {
+    // The way out that the notice gives depends on whether a line is typed.
+    if (lineInput() != noticeForLineInput_) {
+      drawNotice();
+      refresh();
+    }
+    return;
+  }
+  if (!drawn && !moved) {
     return;
   }
   placeCursor();
@@ -315,17 +328,21 @@ void TerminalHost::collectKeys(std::vector<KeyEvent>& events, milliseconds wait,
   events.insert(events.end(), earlyEvents_.begin(), earlyEvents_.end());
   earlyEvents_.clear();
   const auto keysSoFar = static_cast<std::size_t>(std::count_if(events.begin() + static_cast<std::ptrdiff_t>(first), events.end(), isKeyEvent));
-  const std::size_t left = room > keysSoFar ? room - keysSoFar : 0;
-  if (room == 0 || left > 0) {
-    takeInput(events, left, false);
+  const std::size_t roomLeft = room > keysSoFar ? room - keysSoFar : 0;
+  if (room == 0 || roomLeft > 0) {
+    takeInput(events, roomLeft, false);
   }
   if (events.size() == first && wait > milliseconds{0}) {
-    milliseconds limit = wait;
-    if (const auto deadline = decoder_.deadline()) {
-      limit = std::clamp(*deadline - now(), milliseconds{0}, wait);
+    std::optional<milliseconds> limit;
+    if (wait != untilInput) {
+      limit = wait;
     }
-    if (limit > milliseconds{0}) {
-      input_.await(limit);
+    if (const auto deadline = decoder_.deadline()) {
+      const milliseconds left = std::max(*deadline - now(), milliseconds{0});
+      limit = std::min(limit.value_or(left), left);
+    }
+    if (!limit || *limit > milliseconds{0}) {
+      waitForInput(limit);
       serveSignals();
       takeInput(events, room, true);
     }
@@ -340,12 +357,16 @@ void TerminalHost::beep() {
   }
 }
 
-void TerminalHost::restore() {
+void TerminalHost::restore() { finish(std::nullopt); }
+
+void TerminalHost::restore(Position cursorAt) { finish(cursorAt); }
+
+void TerminalHost::finish(std::optional<Position> cursorAt) {
   if (restored_) {
     return;
   }
   restored_ = true;
-  handBack();
+  handBack(cursorAt);
   signals_.reset();
   if (!screenBroken_) {
     delscreen(screen_);
@@ -353,24 +374,40 @@ void TerminalHost::restore() {
   screen_ = nullptr;
 }
 
-void TerminalHost::handBack() {
+void TerminalHost::handBack(std::optional<Position> cursorAt) {
   signals_->disarm();
+  if (tooSmall_) {
+    // The game's own last screen stays, as much of it as the window holds.
+    werase(stdscr);
+    for (int row = 1; row <= std::min(LINES, screenRows); ++row) {
+      drawCells(row, 1, std::min(COLS, screenColumns));
+    }
+  }
   curs_set(normal);
   wrefresh(stdscr);
   // endwin leaves the bottom row alone only when pair 0 is the terminal's
   // own colours, and the prompt's line end must come in them.
   usePairZeroAsDefault();
-  if (shapeChanged_ && !resetShape_.empty()) {
-    putp(resetShape_.c_str());
+  if (shapeChanged_) {
+    putp(startShape().c_str());
   }
   if (keyboardProtocolOn_) {
     writeBytes(popKeyboardProtocol);
   }
   std::fflush(stdout);
   endwin();
-  // endwin leaves the cursor on the terminal's last row.
-  if (LINES > screenRows) {
-    putp(tiparm(capability("cup").c_str(), screenRows, 0));
+  putp(wholeScrollingRegion().c_str());
+  // endwin leaves the cursor on the terminal's last row. Only a move puts it
+  // anywhere else: a line end there would scroll the game's screen. A
+  // terminal too small for the game shows the notice instead, and the prompt
+  // goes below it as after any other end.
+  const std::string address = capability("cup");
+  if (cursorAt && !tooSmall_) {
+    const int row = std::clamp(cursorAt->row, 1, screenRows);
+    const int column = std::clamp(cursorAt->column, 1, screenColumns);
+    putp(tiparm(address.c_str(), row - 1, column - 1));
+  } else if (LINES > screenRows) {
+    putp(tiparm(address.c_str(), screenRows, 0));
   } else {
     std::fputs("\n", stdout);
   }
@@ -401,7 +438,7 @@ void TerminalHost::takeBack() {
 }
 
 void TerminalHost::stop() {
-  handBack();
+  handBack(std::nullopt);
   signals_->stopProcess();
   signals_->takeResume();
   takeBack();
@@ -420,7 +457,7 @@ void TerminalHost::serveSignals() {
     // continued in the background is stopped again by the modes (SIGTTOU)
     // before it writes a byte, until the shell brings it back.
     tcsetattr(STDIN_FILENO, TCSADRAIN, &programModes_);
-    handBack();
+    handBack(std::nullopt);
     takeBack();
   }
   if (signals_->takeResize()) {
@@ -465,6 +502,32 @@ void TerminalHost::takeInput(std::vector<KeyEvent>& events, std::size_t room, bo
     input_.take(1);
     keys += static_cast<std::size_t>(std::count_if(events.begin() + static_cast<std::ptrdiff_t>(before), events.end(), isKeyEvent));
   }
+}
+
+// Sleeps until input comes, a stop, a continue or a resize, or `limit` has
+// passed (no limit: only those; the signals that end the program end it in
+// their handlers). True when there may be something to read. The signals
+// are held off from the look at their notes until the sleep begins, so that
+// one arriving in between still cuts the sleep short.
+bool TerminalHost::waitForInput(std::optional<milliseconds> limit) {
+  if (!input_.pending().empty()) {
+    return true;
+  }
+  const sigset_t held = SignalGuard::notedSignals();
+  sigset_t previous;
+  sigprocmask(SIG_BLOCK, &held, &previous);
+  bool ready = signals_->noted();
+  if (!ready) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    timespec timeout{};
+    if (limit) {
+      timeout.tv_sec = static_cast<time_t>(limit->count() / 1000);
+      timeout.tv_nsec = static_cast<long>(limit->count() % 1000 * 1000000);
+    }
+    ready = ppoll(&input, 1, limit ? &timeout : nullptr, &previous) > 0;
+  }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  return ready;
 }
 
 // Where the shell has job control, Ctrl+Z stops the program as the terminal
@@ -591,19 +654,45 @@ void TerminalHost::drawCells(int row, int first, int last) {
   mvwadd_wchnstr(stdscr, row - 1, first - 1, line.data(), static_cast<int>(count));
 }
 
+// A shown cursor is the console's line input at work.
+bool TerminalHost::lineInput() const { return cursor_.shape != CursorShape::hidden; }
+
+// What the size is and how to go on from here, each paragraph folded at
+// spaces to the window's width; as many rows as the window holds.
 void TerminalHost::drawNotice() {
+  noticeForLineInput_ = lineInput();
   curs_set(invisible);
   wattrset(stdscr, A_NORMAL);
-  const std::string lines[] = {
+  werase(stdscr);
+  const std::string size = std::to_string(screenColumns) + " x " + std::to_string(screenRows);
+  const std::string paragraphs[] = {
       "The terminal is too small for Sowpits.",
-      "It needs " + std::to_string(screenColumns) + " x " + std::to_string(screenRows) + ", this one is " +
-          std::to_string(columns_) + " x " + std::to_string(rows_) + ".",
+      "It needs " + size + ", this one is " + std::to_string(columns_) + " x " + std::to_string(rows_) + ".",
+      "",
+      "Enlarge the window to " + size + " or more (most terminals open at 80 x 24, one row short): the "
+          "game waits and carries on where it was.",
+      "",
+      noticeForLineInput_ ? "Ctrl+C leaves the game." : "Esc leaves the game.",
   };
+  const auto width = static_cast<std::size_t>(std::max(COLS, 1));
   int row = 0;
-  for (const std::string& text : lines) {
-    if (row < LINES) {
-      mvwaddnstr(stdscr, row++, 0, text.c_str(), COLS);
-    }
+  for (const std::string& paragraph : paragraphs) {
+    std::string_view rest = paragraph;
+    do {
+      std::size_t length = std::min(rest.size(), width);
+      if (length < rest.size()) {
+        const std::size_t space = rest.rfind(' ', length);
+        length = space != std::string_view::npos && space > 0 ? space : length;
+      }
+      if (row < LINES) {
+        mvwaddnstr(stdscr, row, 0, rest.data(), static_cast<int>(length));
+      }
+      ++row;
+      rest.remove_prefix(length);
+      if (!rest.empty() && rest.front() == ' ') {
+        rest.remove_prefix(1);
+      }
+    } while (!rest.empty());
   }
 }
 
@@ -633,6 +722,22 @@ void TerminalHost::setCursorShape(CursorShape shape) {
     shapeChanged_ = true;
     armHandBack();
   }
+}
+
+// ncurses sets the scrolling region to the rows it is told of, which may be
+// fewer than the terminal's: the whole terminal's, for what comes after.
+std::string TerminalHost::wholeScrollingRegion() const {
+  const std::string region = capability("csr");
+  if (region.empty() || rows_ <= LINES) {
+    return "";
+  }
+  return tiparm(region.c_str(), 0, rows_ - 1);
+}
+
+// The shape the terminal said its cursor had at the start, or else its own
+// default: never a shape of our choosing.
+std::string TerminalHost::startShape() const {
+  return tiparm(setShape_.c_str(), startShape_.value_or(terminalDefaultShape));
 }
 
 TerminalHost::Look TerminalHost::lookOf(ColorPair color) {
@@ -667,11 +772,12 @@ void TerminalHost::refresh() {
 void TerminalHost::armHandBack() {
   std::string reset = capability("sgr0") + capability("op") + capability("cnorm") + capability("rmkx");
   if (shapeChanged_) {
-    reset += resetShape_;
+    reset += startShape();
   }
   if (keyboardProtocolOn_) {
     reset += popKeyboardProtocol;
   }
+  reset += wholeScrollingRegion();
   const std::string address = capability("cup");
   if (!address.empty()) {
     reset += tiparm(address.c_str(), std::min(LINES - 1, screenRows), 0);

@@ -6,7 +6,10 @@
 // stays on display after the end. Keys are read as bytes and decoded by the
 // KeyDecoder; the terminal's Ctrl+C, Ctrl+Z, Ctrl+S and Ctrl+\ arrive as keys.
 // A terminal that speaks kitty's keyboard protocol is asked at start to send
-// Esc as a sequence of its own, so that a lone Esc needs no wait.
+// Esc as a sequence of its own, so that a lone Esc needs no wait; one whose
+// cursor shape can be set is asked which shape it shows, to get it back at
+// the end. While nothing happens the host sleeps: it wakes for a key, a
+// resize, a signal, or the end of a key's wait for the rest of its bytes.
 //
 // Every way out hands the terminal back as it was: restore() or the
 // destructor, a hung-up terminal (as SIGHUP), and every signal whose default
@@ -59,10 +62,13 @@ class TerminalHost final : public Terminal {
   void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait, std::size_t room) override;
   void beep() override;
 
-  // Hands the terminal back: the last screen stays, the cursor shows with its
-  // usual shape, modes and colours are reset, and the shell's prompt comes
-  // below the screen. Once; later calls do nothing.
+  // Hands the terminal back: the last screen stays, the cursor shows with the
+  // shape it had at the start, modes and colours are reset, and the shell's
+  // prompt comes below the screen. Once; later calls do nothing.
   void restore();
+  // The same for an end the game shows on its screen: the cursor is left at
+  // `cursorAt` (a cell of the game's screen), and nothing scrolls.
+  void restore(Position cursorAt);
 
  private:
   using Cells = std::array<std::array<Cell, screenColumns>, screenRows>;
@@ -74,6 +80,7 @@ class TerminalHost final : public Terminal {
     short pair = 0;
   };
 
+  void finish(std::optional<Position> cursorAt);
   void setUpTerminal();
   void leaveAlternateScreen();
   void useKeyboardProtocol();
@@ -81,11 +88,12 @@ class TerminalHost final : public Terminal {
   // presses (a bounded piece when there is no room); the tty is asked at
   // most once a millisecond unless `now` says otherwise.
   void takeInput(std::vector<KeyEvent>& events, std::size_t room, bool now);
+  bool waitForInput(std::optional<std::chrono::milliseconds> limit);
   void stopOnSuspendKey(std::vector<KeyEvent>& events, std::size_t first);
   void serveSignals();
   void endOnSignal();
-  // Through ncurses, as at the end; the terminal is to be taken again.
-  void handBack();
+  // Through ncurses, as at the end; after a stop the terminal is taken again.
+  void handBack(std::optional<Position> cursorAt);
   void takeBack();
   void stop();
   void readSize();
@@ -94,10 +102,13 @@ class TerminalHost final : public Terminal {
   void usePairZeroAsDefault();
   // Cells first to last of a row, from cells_.
   void drawCells(int row, int first, int last);
+  bool lineInput() const;
   void drawNotice();
   void placeCursor();
   void refresh();
   void setCursorShape(CursorShape shape);
+  std::string startShape() const;
+  std::string wholeScrollingRegion() const;
   Look lookOf(ColorPair color);
   // What a signal's handler writes and sets, kept up to date.
   void armHandBack();
@@ -126,9 +137,10 @@ class TerminalHost final : public Terminal {
   TextCursor cursor_;
   CursorShape shownShape_ = CursorShape::hidden;
   bool shapeChanged_ = false;
-  std::string setShape_;    // DECSCUSR with a parameter, from terminfo's Ss
-  std::string resetShape_;  // terminfo's Se
+  std::string setShape_;  // DECSCUSR with a parameter, from terminfo's Ss
+  std::optional<int> startShape_;  // DECSCUSR's number for it, as the terminal said
   bool tooSmall_ = false;
+  bool noticeForLineInput_ = false;  // the notice shown tells how to leave a line
   bool restored_ = false;
   bool keyboardProtocolOn_ = false;  // pushed by us, to be popped at the end
   KeyDecoder::Milliseconds nextInputCheck_{0};

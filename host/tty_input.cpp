@@ -36,12 +36,4 @@ TtyInput::Read TtyInput::fill() {
   return errno == EINTR || errno == EAGAIN ? Read::nothing : Read::failed;
 }
 
-void TtyInput::await(std::chrono::milliseconds wait) const {
-  if (start_ < end_) {
-    return;
-  }
-  pollfd input{fd_, POLLIN, 0};
-  poll(&input, 1, static_cast<int>(wait.count()));
-}
-
 }  // namespace sowpits

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstddef>
 #include <string_view>
 
@@ -26,9 +25,6 @@ class TtyInput {
   // has been taken. A terminal that has hung up reads as endless end of
   // input; `failed` leaves the reason in errno.
   Read fill();
-
-  // Waits up to `wait` for input or a hang-up; a signal cuts it short.
-  void await(std::chrono::milliseconds wait) const;
 
  private:
   int fd_;

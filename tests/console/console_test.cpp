@@ -37,6 +37,7 @@ TEST_F(ConsoleTest, OnlyARunOfEmptyPollsRestsTheProcessor) {
   EXPECT_EQ(terminal.idleWaits, 0);
   EXPECT_EQ(console.pollKey(), "");
   EXPECT_EQ(terminal.idleWaits, 1);
+  EXPECT_EQ(terminal.untimedWaits, 1) << "the rest ends only with a key, a resize or a signal";
   terminal.type("4");
   EXPECT_EQ(console.pollKey(), "4");
   EXPECT_EQ(console.pollKey(), "");
@@ -88,10 +89,12 @@ TEST_F(ConsoleTest, EveryWriteIsPresentedAndPositioningAloneIsNot) {
   EXPECT_EQ(terminal.presents, 5);
 }
 
-TEST_F(ConsoleTest, ARefusedCharacterBeeps) {
-  terminal.send(KeyEvent{KeyEvent::Kind::refused, {}});
-  EXPECT_EQ(console.pollKey(), "");
-  EXPECT_EQ(terminal.beeps, 1);
+TEST_F(ConsoleTest, ACharacterTheCodePageLacksIsAKeyWithoutABeep) {
+  terminal.press(scanKey(scanCode::foreignCharacter));
+  terminal.type("5");
+  EXPECT_EQ(console.pollKey(), scanKey(scanCode::foreignCharacter));
+  EXPECT_EQ(console.pollKey(), "5");
+  EXPECT_EQ(terminal.beeps, 0);
 }
 
 // A flood that comes while the game writes and takes no key (the wipe, the
@@ -103,13 +106,10 @@ TEST_F(ConsoleTest, AFloodBehindABusyGameKeepsTheBoundOneBellAndTheEsc) {
   for (std::size_t i = 0; i < flood; ++i) {
     terminal.type(std::string(1, static_cast<char>('a' + i % 26)));
   }
-  for (std::size_t i = 0; i < flood; ++i) {
-    terminal.send({KeyEvent::Kind::refused, {}});
-  }
   terminal.pressEscape();
   console.printText("x", false);
   console.printText("x", false);
-  EXPECT_EQ(terminal.beeps, 1) << "one bell for the burst, none for the refused characters dropped in it";
+  EXPECT_EQ(terminal.beeps, 1) << "one bell for the whole burst";
   EXPECT_EQ(trapRuns, 0);
   console.setPosition(1, 1);
   EXPECT_EQ(trapRuns, 1) << "the Esc behind the flood";

@@ -101,9 +101,10 @@ const std::vector<EditCase> editCases = {
     {"Tab stops at 255 with a beep", 1, keys({full.substr(0, 250), "\t"}), full.substr(0, 250) + "     ", 255,
      false, 1},
 
-    {"Up, Down and Alt+letters beep", 1,
-     keys({"ab", up, down, scanKey(16), scanKey(25), scanKey(30), scanKey(38), scanKey(44), scanKey(50)}), "ab", 2,
-     false, 8},
+    {"Up, Down, Alt+letters and characters the code page lacks beep", 1,
+     keys({"ab", up, down, scanKey(16), scanKey(25), scanKey(30), scanKey(38), scanKey(44), scanKey(50),
+           scanKey(scanCode::foreignCharacter)}),
+     "ab", 2, false, 9},
     {"function keys and other scan keys do nothing", 1,
      keys({"ab", left, ins, scanKey(59), scanKey(68), scanKey(133), scanKey(134), scanKey(scanCode::pageUp),
            scanKey(26), scanKey(51)}),

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/program_end.h"
 #include "tests/support/fake_terminal.h"
+#include "tests/support/screen_rows.h"
 
 namespace sowpits {
 namespace {
@@ -48,11 +49,8 @@ class LineInputTest : public ::testing::Test {
 
   // The row's codes up to its last non-blank.
   std::string row(int r) const {
-    std::string text;
-    for (int c = 1; c <= screenColumns; ++c) {
-      text += static_cast<char>(console.screen().cell(r, c).code);
-    }
-    return text.substr(0, text.find_last_not_of(' ') + 1);
+    const std::string codes = testing::rowCodes(console.screen(), r);
+    return codes.substr(0, codes.find_last_not_of(' ') + 1);
   }
 
   void typeKeys(const std::vector<Key>& keys) {
@@ -189,6 +187,22 @@ TEST_F(LineInputTest, BreakShowsItsTwoLinesAndEndsAtTheNextKey) {
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.status, breakStatus);
   }
+  EXPECT_EQ(console.screen().position(), (Position{7, 1})) << "the shell's prompt comes below the message";
+}
+
+TEST_F(LineInputTest, BreakOnTheLastScrollingRowLeavesTheOutputPositionOnRow25) {
+  console.setPosition(25, 1);
+  console.printText("Row 25", false);
+  console.setPosition(24, 1);
+  terminal.type("Ann");
+  terminal.press(ctrlC);
+  terminal.type("x");
+  EXPECT_THROW(console.readLine(playerPrompt), ProgramEnd);
+  // "*Break*"'s line end scrolls as any would; nothing after the key does.
+  EXPECT_EQ(row(23), " Player 1 Enter name...? Ann*Break*");
+  EXPECT_EQ(row(24), "Hit any key to return to system");
+  EXPECT_EQ(row(25), "Row 25");
+  EXPECT_EQ(console.screen().position(), (Position{25, 1}));
 }
 
 TEST_F(LineInputTest, ALoneEscEndsTheBreakWaitWithoutTheTrap) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace sowpits {
 namespace {
@@ -19,13 +21,28 @@ TEST(RandomSequence, FirstValuesFromTheStartState) {
   }
 }
 
-TEST(RandomSequence, NeverReachesOne) {
+// The increment is odd and the multiplier is 1 more than a multiple of 4, so
+// by the Hull-Dobell theorem the sequence runs through all 2^24 states before
+// it repeats: every value k / 2^24 comes exactly once, 0 included, and the
+// largest is 1 - 2^-24, never 1.
+TEST(RandomSequence, RunsThroughEveryStateOnceAndNeverReachesOne) {
+  constexpr std::uint32_t period = 1U << 24;
   RandomSequence random;
-  for (int i = 0; i < (1 << 24); ++i) {
+  std::vector<bool> seen(period);
+  double largest = -1.0;
+  for (std::uint32_t draw = 1; draw <= period; ++draw) {
     const double u = random.randomUnit();
-    ASSERT_GE(u, 0.0);
-    ASSERT_LT(u, 1.0);
+    const double scaled = u * 16777216.0;
+    ASSERT_TRUE(scaled >= 0.0 && scaled < period && scaled == static_cast<std::uint32_t>(scaled))
+        << "draw " << draw << " gives " << u;
+    const auto state = static_cast<std::uint32_t>(scaled);
+    ASSERT_FALSE(seen[state]) << "state " << state << " again at draw " << draw;
+    seen[state] = true;
+    largest = std::max(largest, u);
   }
+  EXPECT_EQ(random.state(), RandomSequence::startState) << "the period is 2^24";
+  EXPECT_EQ(largest, 16777215.0 / 16777216.0);
+  EXPECT_TRUE(seen[0]);
 }
 
 // Seeds are timer readings, widened from float; the expected states come from

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/program_end.h"
+#include "tests/support/screen_rows.h"
 
 namespace sowpits {
 
@@ -27,13 +28,7 @@ namespace sowpits {
 
 namespace {
 
-std::string rowText(const Screen& screen, int row, int from = 1, int to = screenColumns) {
-  std::string text;
-  for (int column = from; column <= to; ++column) {
-    text.push_back(static_cast<char>(screen.cell(row, column).code));
-  }
-  return text;
-}
+using testing::rowCodes;
 
 std::string blanks(std::size_t count) { return std::string(count, ' '); }
 
@@ -58,7 +53,7 @@ void checkLayout(const std::vector<LayoutCase>& cases) {
     c.run(screen);
     for (const Expect& e : c.cells) {
       const int last = e.column + static_cast<int>(e.text.size()) - 1;
-      EXPECT_EQ(rowText(screen, e.row, e.column, last), e.text)
+      EXPECT_EQ(rowCodes(screen, e.row, e.column, last), e.text)
           << "row " << e.row << " columns " << e.column << " to " << last;
     }
     EXPECT_EQ(screen.position(), c.position);
@@ -301,7 +296,7 @@ TEST(Screen, BellsAreCountedNotShown) {
   s.printText("\a\a", false);
   EXPECT_EQ(s.takeBells(), 2);
   EXPECT_EQ(s.takeBells(), 0);
-  EXPECT_EQ(rowText(s, 2, 1, 4), blanks(4));
+  EXPECT_EQ(rowCodes(s, 2, 1, 4), blanks(4));
   EXPECT_EQ(s.position(), (Position{2, 2}));
 }
 
@@ -392,7 +387,7 @@ TEST(Screen, IllegalCallsStopWithTheMessage) {
     } catch (const ProgramEnd& end) {
       EXPECT_EQ(end.status, failureStatus);
     }
-    EXPECT_EQ(rowText(s, 5, 1, 34), blanks(9) + "at Illegal function call ");
+    EXPECT_EQ(rowCodes(s, 5, 1, 34), blanks(9) + "at Illegal function call ");
     EXPECT_EQ(s.cell(5, 13).color, (ColorPair{14, 1}));
     EXPECT_EQ(s.position(), (Position{6, 1}));
     EXPECT_EQ(s.color(), (ColorPair{14, 1})) << "a refused colour is not taken";
@@ -404,9 +399,9 @@ TEST(Screen, IllegalCallMessageFollowsTheLineRules) {
   markRows(s);
   s.setPosition(25, 70);
   EXPECT_THROW(s.setPosition(25, 81), ProgramEnd);
-  EXPECT_EQ(rowText(s, 23, 1, 22), "Illegal function call ");
-  EXPECT_EQ(rowText(s, 24, 1, 80), blanks(80));
-  EXPECT_EQ(rowText(s, 25, 1, 7), "bottom ");
+  EXPECT_EQ(rowCodes(s, 23, 1, 22), "Illegal function call ");
+  EXPECT_EQ(rowCodes(s, 24, 1, 80), blanks(80));
+  EXPECT_EQ(rowCodes(s, 25, 1, 7), "bottom ");
   EXPECT_EQ(s.position(), (Position{24, 1}));
 }
 

@@ -1,6 +1,7 @@
 // What the game's tests share: a console over the fake terminal and clock, a
-// hook for keys that arrive only once the game has gone idle, and ways of
-// reading the board screen back.
+// hook for keys that arrive only once the game has gone idle, which drawing a
+// present ended, a board as text, and the goodbye screen as it must be. The
+// board screen itself is read back by tests/support/board_on_screen.h.
 //
 // Rows and columns count from 1, as on the screen.
 #pragma once
@@ -15,7 +16,9 @@
 #include "console/console.h"
 #include "game/leave.h"
 #include "game/state.h"
+#include "tests/support/board_on_screen.h"
 #include "tests/support/fake_terminal.h"
+#include "tests/support/screen_rows.h"
 
 namespace sowpits::testing {
 
@@ -42,7 +45,7 @@ class IdleHook final : public Terminal {
 
   void present(const Screen& screen, TextCursor cursor) override { inner_.present(screen, cursor); }
   void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait, std::size_t room) override {
-    if (wait >= Console::idleWait && onIdle) {
+    if (wait == Terminal::untilInput && onIdle) {
       onIdle();
     }
     inner_.collectKeys(events, wait, room);
@@ -63,80 +66,6 @@ struct Table {
 
 // Thrown by a test's own Esc handler to leave a key loop that never returns.
 struct LeftLoop {};
-
-// One row of the screen as text, each cell's code as one byte.
-inline std::string rowCodes(const Screen& screen, int row) {
-  std::string codes;
-  for (int column = 1; column <= screenColumns; ++column) {
-    codes.push_back(static_cast<char>(screen.cell(row, column).code));
-  }
-  return codes;
-}
-
-// One row as UTF-8 with trailing blanks dropped; the arrow codes 24 and 25 and
-// the double line 186 show as ↑, ↓ and ║, any other code outside printable
-// ASCII as '?'.
-inline std::string rowPicture(const Screen& screen, int row) {
-  std::string picture;
-  for (int column = 1; column <= screenColumns; ++column) {
-    const int code = screen.cell(row, column).code;
-    if (code == 24) {
-      picture += "↑";
-    } else if (code == 25) {
-      picture += "↓";
-    } else if (code == 186) {
-      picture += "║";
-    } else if (code >= 32 && code < 127) {
-      picture.push_back(static_cast<char>(code));
-    } else {
-      picture.push_back('?');
-    }
-  }
-  picture.erase(picture.find_last_not_of(' ') + 1);
-  return picture;
-}
-
-// The whole screen as rowPicture shows each row, row 1 first.
-using Picture = std::array<std::string, screenRows>;
-
-inline Picture screenPicture(const Screen& screen) {
-  Picture picture;
-  for (int row = 1; row <= screenRows; ++row) {
-    picture[static_cast<std::size_t>(row - 1)] = rowPicture(screen, row);
-  }
-  return picture;
-}
-
-// The count whose number form begins at the cell, -1 when no digits follow
-// its sign position.
-inline int countAt(const Screen& screen, int row, int column) {
-  int count = -1;
-  for (int c = column + 1; c <= screenColumns; ++c) {
-    const int code = screen.cell(row, c).code;
-    if (code < '0' || code > '9') {
-      break;
-    }
-    count = (count < 0 ? 0 : count * 10) + (code - '0');
-  }
-  return count;
-}
-
-// Where each hollow's count begins, in index order: player 1's pits on row
-// 10 from the right, store 6, player 2's pits on row 16 from the left, store 13.
-inline constexpr std::array<Position, hollowCount> countCells{{
-    {10, 65}, {10, 55}, {10, 45}, {10, 35}, {10, 25}, {10, 15}, {13, 5},
-    {16, 15}, {16, 25}, {16, 35}, {16, 45}, {16, 55}, {16, 65}, {13, 75},
-}};
-
-// The 14 counts as the board screen shows them, in index order.
-inline Board boardOnScreen(const Screen& screen) {
-  Board board{};
-  for (int index = 0; index < hollowCount; ++index) {
-    const Position at = countCells[static_cast<std::size_t>(index)];
-    seeds(board, index) = static_cast<std::int16_t>(countAt(screen, at.row, at.column));
-  }
-  return board;
-}
 
 // Whether the write just presented was drawNumbers' last count (store 13,
 // whose number form fills columns 75 to 77 or 78).
@@ -159,28 +88,6 @@ inline bool arrowJustDrawn(const Screen& screen) {
     }
   }
   return false;
-}
-
-// The arrow as the screen shows it.
-struct ArrowOnScreen {
-  int column = 0;  // 0 when no arrow head is found
-  PlayerNumber player = 0;
-  friend bool operator==(const ArrowOnScreen&, const ArrowOnScreen&) = default;
-  friend std::ostream& operator<<(std::ostream& out, const ArrowOnScreen& arrow) {
-    return out << "arrow of player " << arrow.player << " in column " << arrow.column;
-  }
-};
-
-inline ArrowOnScreen arrowOnScreen(const Screen& screen) {
-  for (int column = 8; column <= 69; ++column) {
-    if (screen.cell(11, column).code == 24) {
-      return {column, 1};
-    }
-    if (screen.cell(15, column).code == 25) {
-      return {column, 2};
-    }
-  }
-  return {};
 }
 
 // A board in index order with the stores set apart: "4 4 4 4 4 4 | 0 | ...".

@@ -49,7 +49,7 @@ class Observer final : public Terminal {
   void present(const Screen& screen, TextCursor cursor) override { inner_.present(screen, cursor); }
   void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait, std::size_t room) override {
     onLook();
-    if (wait >= Console::idleWait) {
+    if (wait == Terminal::untilInput) {
       onIdle();
     }
     inner_.collectKeys(events, wait, room);
@@ -133,8 +133,8 @@ Outcome playRandomGame(unsigned seed) {
         break;
       }
       default:
-        terminal.send(KeyEvent{KeyEvent::Kind::refused, {}});
-        typed = "(refused)";
+        terminal.press(scanKey(scanCode::foreignCharacter));
+        typed = "(foreign character)";
         break;
     }
     if (typed.size() == 1) {

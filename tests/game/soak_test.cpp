@@ -1,7 +1,6 @@
 // A long run in memory: 10,000 rounds (1,000 under the sanitizers) played by
-// scripted keys, the board's
-// invariants checked after every move, and no allocation by the game once
-// the run has settled.
+// scripted keys, the board's invariants checked whenever the key loop waits,
+// and no allocation by the game once the run has settled.
 //
 // This binary counts every operator new. Two queues of keys allocate blocks
 // as keys pass through them: the console's type-ahead queue and the fake
@@ -122,12 +121,10 @@ TEST(Soak, RoundAfterRoundKeepsTheBoardSoundAndAllocatesNothing) {
       table.terminal.type("x");
       return;
     }
-    const int first = state.playerNumber == 1 ? firstPitOfPlayer1 : firstPitOfPlayer2;
     int target = -1;
     for (int tries = 0; target < 0; ++tries) {
       const int cursor = static_cast<int>(choice() % pitsPerRow);
-      const int pit = state.playerNumber == 1 ? first + cursor : storeOfPlayer2 - 1 - cursor;
-      if (seeds(state.board, pit) > 0 || tries > 64) {
+      if (seeds(state.board, selectedPit(state.side, cursor)) > 0 || tries > 64) {
         target = cursor;
       }
     }

@@ -4,14 +4,13 @@
 // prompted line.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/line_editor.h"
 #include "host/key_decoder.h"
-#include "tests/host/print_key_event.h"
+#include "tests/support/print.h"
 #include "tests/support/fake_terminal.h"
 
 namespace sowpits {
@@ -22,18 +21,10 @@ using Events = std::vector<KeyEvent>;
 
 KeyEvent code(int value) { return {KeyEvent::Kind::key, Key(1, static_cast<char>(value))}; }
 KeyEvent scan(int value) { return {KeyEvent::Kind::key, scanKey(static_cast<std::uint8_t>(value))}; }
-const KeyEvent refused{KeyEvent::Kind::refused, {}};
+// A character code page 437 lacks: a key of its own.
+const KeyEvent foreign = scan(scanCode::foreignCharacter);
 
-std::string hex(std::string_view bytes) {
-  std::string text;
-  for (const char c : bytes) {
-    char number[4];
-    std::snprintf(number, sizeof number, "%02x", static_cast<unsigned char>(c));
-    text += text.empty() ? "" : " ";
-    text += number;
-  }
-  return text;
-}
+std::string show(std::string_view bytes) { return describeBytes(bytes); }
 
 std::string show(const Events& events) { return describe(events); }
 
@@ -69,7 +60,7 @@ struct Case {
 // 20 ms after the first: within the Esc timeout, so nothing may change.
 void checkSplits(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + ": bytes " + hex(c.bytes));
+    SCOPED_TRACE(std::string(c.name) + ": bytes " + show(c.bytes));
     const Events whole = decode(c.bytes, c.bytes.size() + 1, milliseconds{0});
     EXPECT_EQ(whole, c.expected) << "expected " << show(c.expected) << " got " << show(whole);
     for (std::size_t cut = 1; cut < c.bytes.size(); ++cut) {
@@ -95,7 +86,7 @@ TEST(HostileInput, EveryC1CodeRawOrAsUtf8MeansNothing) {
     const std::string raw(1, static_cast<char>(c1));
     const std::string utf8 = {'\xc2', static_cast<char>(c1)};
     for (const std::string& form : {raw, utf8}) {
-      SCOPED_TRACE("bytes " + hex(form));
+      SCOPED_TRACE("bytes " + show(form));
       const Events alone = decode(form, 1, milliseconds{0});
       EXPECT_TRUE(alone.empty()) << show(alone);
       const Events before = decode(form + "z", 1, milliseconds{0});
@@ -195,15 +186,15 @@ TEST(HostileInput, AnEightBitLocaleIsDecodedByItsOwnSet) {
   };
   const std::vector<Eight> cases = {
       {"e acute, u diaeresis, pound", "\xe9\xfc\xa3", {code(130), code(129), code(156)}},
-      {"a character code page 437 lacks", "\xa4", {refused}},
-      {"a letter of another script", "\xc1", {refused}},
-      {"a byte the set leaves out", "\xfe", {refused}},
+      {"a character code page 437 lacks", "\xa4", {foreign}},
+      {"a letter of another script", "\xc1", {foreign}},
+      {"a byte the set leaves out", "\xfe", {foreign}},
       {"an 8-bit CSI", "\x9b" "1;5D", {scan(scanCode::ctrlLeft)}},
       {"an 8-bit OSC ended by ST", "\x9d" "0;\xe9\x9c" "a", characters("a")},
       {"Alt with e acute, then a key", "\x1b\xe9" "z", characters("z")},
   };
   for (const Eight& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + ": bytes " + hex(c.bytes));
+    SCOPED_TRACE(std::string(c.name) + ": bytes " + show(c.bytes));
     KeyDecoder decoder({}, koi8);
     Events events;
     decoder.feed(c.bytes, milliseconds{1000}, events);
@@ -223,7 +214,7 @@ TEST(HostileInput, BrokenUtf8DropsOnlyItsOwnBytes) {
       {"a cut character before a whole one", "\xe2\x82\xc3\xa9", {code(130)}},
       {"a cut emoji before Up", "\xf0\x9f" + csi + "A", {scan(scanCode::up)}},
       {"a cut character before Enter", "\xe2\r", {code(keyCode::enter)}},
-      {"a refused character among letters", "a\xe2\x82\xac" "b", {code('a'), refused, code('b')}},
+      {"a foreign character among letters", "a\xe2\x82\xac" "b", {code('a'), foreign, code('b')}},
   });
 }
 

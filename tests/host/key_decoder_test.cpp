@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "tests/host/print_key_event.h"
+#include "tests/support/print.h"
 
 namespace sowpits {
 namespace {
@@ -24,25 +24,10 @@ KeyEvent key(const char* text) { return {KeyEvent::Kind::key, Key(text)}; }
 KeyEvent code(int value) { return {KeyEvent::Kind::key, Key(1, static_cast<char>(value))}; }
 KeyEvent scan(int value) { return {KeyEvent::Kind::key, scanKey(static_cast<std::uint8_t>(value))}; }
 const KeyEvent lone{KeyEvent::Kind::escape, {}};
-const KeyEvent refused{KeyEvent::Kind::refused, {}};
+// A character code page 437 lacks: a key of its own.
+const KeyEvent foreign = scan(scanCode::foreignCharacter);
 
-std::string show(std::string_view bytes) {
-  std::string text;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == 0x1B) {
-      text += "ESC ";
-    } else if (byte > ' ' && byte < 0x7F) {
-      text += c;
-      text += ' ';
-    } else {
-      char number[8];
-      std::snprintf(number, sizeof number, "\\x%02x ", byte);
-      text += number;
-    }
-  }
-  return text;
-}
+std::string show(std::string_view bytes) { return describeBytes(bytes); }
 
 std::string show(const Events& events) { return describe(events); }
 
@@ -81,6 +66,7 @@ void checkCases(const std::vector<Case>& cases, const std::vector<KeyString>& te
 const std::string esc = "\x1b";
 const std::string csi = "\x1b[";
 const std::string ss3 = "\x1bO";
+const std::string st = "\x1b\\";  // the string terminator
 
 TEST(KeyDecoder, Bytes) {
   checkCases({
@@ -100,9 +86,9 @@ TEST(KeyDecoder, Bytes) {
       {"n tilde", "\xc3\xb1", {code(164)}},
       {"pound", "\xc2\xa3", {code(156)}},
       {"one half", "\xc2\xbd", {code(171)}},
-      {"euro is refused once", "\xe2\x82\xac", {refused}},
-      {"emoji is refused once", "\xf0\x9f\x98\x80", {refused}},
-      {"a control code's glyph is refused", "\xe2\x99\xaa", {refused}},
+      {"euro is one foreign character", "\xe2\x82\xac", {foreign}},
+      {"emoji is one foreign character", "\xf0\x9f\x98\x80", {foreign}},
+      {"a control code's glyph is foreign", "\xe2\x99\xaa", {foreign}},
   });
 }
 
@@ -258,7 +244,7 @@ TEST(KeyDecoder, CsiU) {
       {"Backspace", csi + "127u", {code(8)}},
       {"Ctrl+Backspace", csi + "127;5u", {code(127)}},
       {"e acute", csi + "233u", {code(130)}},
-      {"euro", csi + "8364u", {refused}},
+      {"euro", csi + "8364u", {foreign}},
       {"Ctrl+Enter", csi + "13;5u", {code(10)}},
       {"the protocol's flags reply", csi + "?1u", {}},
       {"a code point beyond Unicode", csi + "99999999u", {}},
@@ -309,20 +295,29 @@ TEST(KeyDecoder, TerminalReplies) {
     Events expected;
     bool flags;
     bool attributes;
+    std::optional<int> shape;  // what DECRQSS said of the cursor
   };
   const ReplyCase cases[] = {
-      {"nothing", "ab", {key("a"), key("b")}, false, false},
-      {"flags of a terminal without the protocol on", csi + "?0u", {}, true, false},
-      {"flags then device attributes", csi + "?1u" + csi + "?62;22c", {}, true, true},
-      {"device attributes only (tmux, xterm)", csi + "?62;22c", {}, false, true},
-      {"the Linux console's device attributes", csi + "?6c", {}, false, true},
-      {"VT100 device attributes", csi + "?1;2c", {}, false, true},
+      {"nothing", "ab", {key("a"), key("b")}, false, false, {}},
+      {"flags of a terminal without the protocol on", csi + "?0u", {}, true, false, {}},
+      {"flags then device attributes", csi + "?1u" + csi + "?62;22c", {}, true, true, {}},
+      {"device attributes only (tmux, xterm)", csi + "?62;22c", {}, false, true, {}},
+      {"the Linux console's device attributes", csi + "?6c", {}, false, true, {}},
+      {"VT100 device attributes", csi + "?1;2c", {}, false, true, {}},
       {"typed keys around late replies", "x" + csi + "?0u" + "y" + csi + "?62;22c" + "z",
-       {key("x"), key("y"), key("z")}, true, true},
-      {"8-bit CSI", "?62;22c", {}, false, true},
-      {"secondary device attributes are not the primary", csi + ">1;10;0c", {}, false, false},
-      {"a key with u is not the flags reply", csi + "97u", {key("a")}, false, false},
-      {"the reply cut off by Enter", csi + "?0" + "\r", {code(13)}, false, false},
+       {key("x"), key("y"), key("z")}, true, true, {}},
+      {"8-bit CSI", "?62;22c", {}, false, true, {}},
+      {"secondary device attributes are not the primary", csi + ">1;10;0c", {}, false, false, {}},
+      {"a key with u is not the flags reply", csi + "97u", {key("a")}, false, false, {}},
+      {"the reply cut off by Enter", csi + "?0" + "\r", {code(13)}, false, false, {}},
+      {"xterm's cursor shape", esc + "P1$r2 q" + st, {}, false, false, 2},
+      {"the shape with the validity digit of older xterms", esc + "P0$r4 q" + st, {}, false, false, 4},
+      {"the shape among keys and the attributes", "x" + esc + "P1$r0 q" + st + "y" + csi + "?62;22c",
+       {key("x"), key("y")}, false, true, 0},
+      {"an invalid request", esc + "P0$r" + st, {}, false, false, {}},
+      {"a shape DECSCUSR does not have", esc + "P1$r7 q" + st, {}, false, false, {}},
+      {"a setting other than the shape", esc + "P1$r0m" + st, {}, false, false, {}},
+      {"a shape cut off by Up", esc + "P1$r2" + csi + "A", {scan(scanCode::up)}, false, false, {}},
   };
   for (const ReplyCase& c : cases) {
     SCOPED_TRACE(std::string(c.name) + ": bytes " + show(c.bytes));
@@ -340,6 +335,7 @@ TEST(KeyDecoder, TerminalReplies) {
       EXPECT_EQ(events, c.expected) << "expected " << show(c.expected) << " got " << show(events);
       EXPECT_EQ(decoder.keyboardFlagsReplied(), c.flags) << (byteByByte ? "byte by byte" : "one piece");
       EXPECT_EQ(decoder.deviceAttributesReplied(), c.attributes) << (byteByByte ? "byte by byte" : "one piece");
+      EXPECT_EQ(decoder.cursorShape(), c.shape) << (byteByByte ? "byte by byte" : "one piece");
     }
   }
 }
@@ -364,6 +360,8 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
       {"Alt with a control means nothing", esc + "\x01" + "x", {key("x")}},
       {"a CSI too long to be a key", longSequence + "5", {key("5")}},
       {"an endless CSI", endless, {}},
+      {"a device control string", esc + "Pq#0;2;0;0;0" + st + "x", {key("x")}},
+      {"Alt+P is ESC P with nothing after it", esc + "P", {scan(25)}},
       {"a partial CSI at the timeout", csi + "1;", {}},
   });
 }

@@ -9,25 +9,14 @@
 #include <term.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
 
-#include "tests/host/print_key_event.h"
+#include "tests/support/print.h"
 
 namespace sowpits {
 namespace {
 
-std::string show(std::string_view bytes) {
-  std::string text;
-  for (const char c : bytes) {
-    if (c == '\x1b') {
-      text += "ESC ";
-    } else {
-      text += c;
-    }
-  }
-  return text;
-}
+std::string show(std::string_view bytes) { return describeBytes(bytes); }
 
 std::vector<KeyEvent> decode(const std::vector<KeyString>& table, const std::string& bytes) {
   KeyDecoder decoder(table);

@@ -4,26 +4,6 @@ namespace sowpits::testing {
 
 using std::chrono::milliseconds;
 
-namespace {
-constexpr milliseconds day{24LL * 60 * 60 * 1000};
-
-milliseconds toMilliseconds(TimeOfDay time) {
-  return milliseconds{((time.hours * 60LL + time.minutes) * 60 + time.seconds) * 1000 + time.hundredths * 10LL};
-}
-}  // namespace
-
-FakeClock::FakeClock(TimeOfDay start) : sinceMidnight_(toMilliseconds(start)) {}
-
-TimeOfDay FakeClock::timeOfDay() {
-  const long long ms = sinceMidnight_.count();
-  return TimeOfDay{static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60),
-                   static_cast<int>(ms / 1000 % 60), static_cast<int>(ms / 10 % 100)};
-}
-
-void FakeClock::set(TimeOfDay time) { sinceMidnight_ = toMilliseconds(time); }
-
-void FakeClock::advance(milliseconds step) { sinceMidnight_ = (sinceMidnight_ + step) % day; }
-
 void FakeTerminal::type(std::string_view characters) {
   for (char c : characters) {
     press(Key(1, c));
@@ -46,7 +26,13 @@ void FakeTerminal::collectKeys(std::vector<KeyEvent>& events, milliseconds wait,
   if (pending_.empty()) {
     if (wait.count() > 0) {
       ++idleWaits;
-      clock_.advance(wait);
+      // A wait with no limit ends with nothing only where a resize or a
+      // signal would end it: the clock has nowhere to go.
+      if (wait == untilInput) {
+        ++untimedWaits;
+      } else {
+        clock_.advance(wait);
+      }
       if (++fruitlessWaits_ > patience) {
         throw ScriptExhausted{};
       }

@@ -1,5 +1,5 @@
-// An in-memory terminal and clock that tests script: keys arrive when the
-// console next looks for them, and every wait moves the fake clock on.
+// An in-memory terminal that tests script: keys arrive when the console next
+// looks for them, and every wait that finds none moves the fake clock on.
 #pragma once
 
 #include <chrono>
@@ -7,22 +7,12 @@
 #include <functional>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
-#include "console/clock.h"
 #include "console/terminal.h"
+#include "tests/support/fake_clock.h"
 
 namespace sowpits::testing {
-
-class FakeClock final : public Clock {
- public:
-  explicit FakeClock(TimeOfDay start = {12, 0, 0, 0});
-  TimeOfDay timeOfDay() override;
-  void set(TimeOfDay time);
-  void advance(std::chrono::milliseconds step);
-
- private:
-  std::chrono::milliseconds sinceMidnight_;
-};
 
 // Thrown when the program waits for a key that the script never types, so a
 // test fails instead of hanging.
@@ -53,6 +43,7 @@ class FakeTerminal final : public Terminal {
   int presents = 0;
   int beeps = 0;
   int idleWaits = 0;
+  int untimedWaits = 0;  // those of idleWaits with no limit of their own
   TextCursor cursor;
 
   // Waits in a row with nothing to deliver before the script counts as spent.

@@ -3,24 +3,14 @@
 // one as pollKey returns them ("code 97", "scan 72").
 #include <string>
 
+#include "console/clock.h"
 #include "console/program_end.h"
 #include "host/program.h"
+#include "tests/support/print.h"
 
 namespace {
 
 using sowpits::Console;
-using sowpits::Key;
-
-std::string describe(const Key& key) {
-  if (key.size() == 2 && key[0] == '\0') {
-    return "scan " + std::to_string(static_cast<unsigned char>(key[1]));
-  }
-  std::string text = "code";
-  for (const char c : key) {
-    text += " " + std::to_string(static_cast<unsigned char>(c));
-  }
-  return text;
-}
 
 // Glyphs a test can look for: arrows, the double vertical line, a face, a
 // block, the house, e acute, and the blanks of 0 and 255.
@@ -50,13 +40,16 @@ void runDemo(Console& console) {
   console.printText("Stored [" + name + "]", true);
   console.printText("Keys:", true);
   for (;;) {
-    const Key key = console.pollKey();
+    const sowpits::Key key = console.pollKey();
     if (!key.empty()) {
-      console.printText(describe(key), true);
+      console.printText(sowpits::describe(key), true);
     }
   }
 }
 
 }  // namespace
 
-int main() { return sowpits::runOnTerminal(runDemo, "console_demo"); }
+int main() {
+  sowpits::SystemClock clock;
+  return sowpits::runOnTerminal(runDemo, clock, "console_demo");
+}

@@ -30,7 +30,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import sowing_model as model  # noqa: E402
 from tmux_session import (PROMPT_MARKER, Session, Skip, TestFailure, check, check_restored,  # noqa: E402
-                          cpu_seconds, process_ended, run_tests, terminal_modes)
+                          check_whole_screen, cpu_seconds, process_ended, run_tests, terminal_modes)
 
 TESTS = {}
 
@@ -222,9 +222,17 @@ def erases_in_colour(term):
 def check_board_cells(args, grid):
     """The game's 80 x 25 cells are light grey on blue (blanks: on blue); a
     larger terminal shows nothing of the game beyond them."""
+    check_game_cells(args, grid)
+
+
+def check_game_cells(args, grid, skip=(0, 0)):
+    """check_board_cells, but for the first skip[1] cells of row skip[0],
+    which the shell has written."""
     erased = erases_in_colour(args.term)
     for row in range(1, args.height + 1):
         for column in range(1, args.width + 1):
+            if row == skip[0] and column <= skip[1]:
+                continue
             cell = grid.cell(row, column)
             if row > SCREEN_ROWS or column > SCREEN_COLUMNS:
                 check(cell.char == " " and cell.bg is None,
@@ -239,16 +247,28 @@ def check_board_cells(args, grid):
                       f"row {row}, column {column} ({cell.char!r}) is {cell}, expected grey on blue")
 
 
-def check_goodbye(session, height):
-    """The goodbye screen stays: rows 2 to 8 as the program wrote them (row 1,
-    a blank, has gone up on a 25-row pane), nothing below."""
-    grid = check_restored(session, 0, height=height, screen_rows=[(2, "Bye Bye....")])
-    shift = 1 if height <= SCREEN_ROWS else 0
-    lines = [grid.text(row - shift) for row in range(2, 9)]
-    check(lines[0] == "Bye Bye...." and lines[1] == "" and all(lines[2:5]) and lines[5] == "" and lines[6],
-          f"the goodbye screen is not whole:\n{grid.dump()}")
-    below = [grid.text(row) for row in range(9 - shift, grid.find(PROMPT_MARKER))]
-    check(not any(below), f"the goodbye screen left the old screen below it:\n{grid.dump()}")
+# The goodbye screen as game/leave.h's settings make it, rows 1 to 8; the
+# output position ends at row 9, column 1.
+GOODBYE_SCREEN = [
+    "",
+    "Bye Bye....",
+    "",
+    "Sowpits, a sowing game for two players at one keyboard",
+    "Programming: the Sowpits team",
+    "Rules and screens: the Sowpits team",
+    "",
+    "Thanks for playing Sowpits!",
+]
+GOODBYE_PROMPT_ROW = 9
+
+
+def check_goodbye(session, args):
+    """The goodbye screen stays exactly as written, on the game's blue, with
+    nothing of the old screen left and nothing scrolled; the shell's prompt
+    comes at the output position, row 9, column 1."""
+    grid = check_restored(session, 0, height=args.height, prompt_row=GOODBYE_PROMPT_ROW)
+    check_whole_screen(grid, GOODBYE_SCREEN, args.height, GOODBYE_PROMPT_ROW)
+    check_game_cells(args, grid, skip=(GOODBYE_PROMPT_ROW, len(PROMPT_MARKER)))
 
 
 # The name of player 1 typed and edited with every editing key: each step's
@@ -350,12 +370,10 @@ def play(args):
         session.send("Escape")
         session.wait_for_text("Bye Bye....")
         said_bye = time.monotonic()
-        # Six rows under the farewell, wherever the shell's line end has put it.
-        session.wait_for(lambda g: g.find("Bye Bye....") and g.text(g.find("Bye Bye....") + 6),
-                         "the signature line")
+        session.wait_for(lambda g: g.text(8) == GOODBYE_SCREEN[7], "the signature line")
         paused = time.monotonic() - said_bye
         check(paused > 0.9, f"the goodbye screen paused {paused:.2f} s, not a little over one second")
-        check_goodbye(session, args.height)
+        check_goodbye(session, args)
 
 
 @test
@@ -371,7 +389,148 @@ def ascii_locale(args):
         check_board_cells(args, grid)
         play_round(session, game, glyphs=ASCII_ARROW)
         session.send("Escape")
-        check_goodbye(session, args.height)
+        check_goodbye(session, args)
+
+
+def break_and_check(session, args, line_row):
+    """Ctrl+C on the line at line_row: "*Break*" after the text, the message
+    on the next row, and once a key is pressed the program ends with status 0,
+    the screen as the player saw it and the shell's prompt on the row after the
+    message."""
+    session.send("C-c")
+    shown = session.wait_for_text("Hit any key to return to system")
+    check(shown.text(line_row).endswith("*Break*") and shown.find("Hit any key") == line_row + 1,
+          f"the Break message is not below the line on row {line_row}:\n{shown.dump()}")
+    check(session.file("status") is None, "the program ended before the key")
+    session.type("x")
+    grid = check_restored(session, 0, height=args.height, prompt_row=line_row + 2)
+    check_whole_screen(grid, [shown.text(row) for row in range(1, SCREEN_ROWS + 1)], args.height, line_row + 2)
+
+
+@test
+def endings(args):
+    """The ends the game shows leave the terminal exactly: Esc at a name
+    prompt, in play, on the result display and in the wipe, and Break at both
+    prompts and on the last scrolling row. Nothing scrolls; the shell's
+    prompt comes at the output position."""
+    with start_game(args) as session:
+        session.type("Ann")
+        session.send("Escape")
+        # Apart, as a person types: within the Esc wait it would be Alt+Enter.
+        time.sleep(0.1)
+        session.send("Enter")
+        check_goodbye(session, args)
+    with start_game(args) as session:
+        game = enter_names(session)
+        press(session, game, "5")
+        session.send("Escape")
+        check_goodbye(session, args)
+    with start_game(args) as session:
+        play_round(session, enter_names(session))
+        session.wait_idle()
+        session.send("Escape")
+        check_goodbye(session, args)
+    with start_game(args) as session:
+        reach_the_wipe(session, enter_names(session))
+        session.send("Escape")
+        os.kill(session.program_pid(), signal.SIGCONT)
+        check_goodbye(session, args)
+
+    with start_game(args) as session:
+        session.type("ab")
+        session.wait_for_text(FIRST_PROMPT + "ab")
+        break_and_check(session, args, PROMPT_ROW)
+    with start_game(args) as session:
+        session.type("Ann")
+        session.send("Enter")
+        session.wait_for_text(SECOND_PROMPT)
+        session.type("Bo")
+        session.wait_for_text(SECOND_PROMPT + "Bo")
+        break_and_check(session, args, PROMPT_ROW + 1)
+    with start_game(args) as session:
+        # Each refused name takes three rows: the line, a blank, "Redo from
+        # start"; from row 5 the seventh brings the prompt to row 24.
+        for _ in range(7):
+            session.type("a,b")
+            session.send("Enter")
+        session.wait_for(lambda g: g.text(24) == FIRST_PROMPT.rstrip() and g.text(23) == "Redo from start",
+                         "the prompt on row 24")
+        session.type("ab")
+        session.wait_for_text(FIRST_PROMPT + "ab")
+        # "*Break*"'s line end scrolls the rows up as any line end does.
+        break_and_check(session, args, PROMPT_ROW + 18)
+
+
+def wake_ups(pid):
+    """How many times the process has gone to sleep and been woken (or taken
+    off the processor) so far."""
+    with open(f"/proc/{pid}/status") as source:
+        fields = dict(line.split(":", 1) for line in source if ":" in line)
+    return int(fields["voluntary_ctxt_switches"]) + int(fields["nonvoluntary_ctxt_switches"])
+
+
+# Long enough for any timer of the program's own to show.
+IDLE_SPAN = 2.0
+
+
+@test
+def idle_waits(args):
+    """Waiting for a key at the name prompt, at the board and on the result
+    display, the program sleeps without a wake-up of its own."""
+    with start_game(args) as session:
+        pid = session.program_pid()
+
+        def check_asleep(where):
+            session.wait_idle()
+            before = wake_ups(pid)
+            time.sleep(IDLE_SPAN)
+            woken = wake_ups(pid) - before
+            check(woken == 0, f"at {where} the program woke {woken} times in {IDLE_SPAN} s with nobody typing")
+
+        check_asleep("the name prompt")
+        game = enter_names(session)
+        check_asleep("the board")
+        play_round(session, game)
+        check_asleep("the result display")
+
+
+# Characters code page 437 lacks: the euro sign, a letter, an emoji.
+FOREIGN = ["\u20ac", "\u0151", "\U0001f600"]
+
+
+@test
+def foreign_keys(args):
+    """A character code page 437 lacks is a key: nothing at a name prompt,
+    nothing in play, and the key that ends the result display."""
+    with start_game(args) as session:
+        for char in FOREIGN:
+            session.type("A" + char)
+        session.type("n")
+        session.wait_for_text(FIRST_PROMPT + "AAAn")
+        session.send("Enter")
+        session.wait_for_text(SECOND_PROMPT)
+        session.type("Bob")
+        session.send("Enter")
+        game = model.Game(read_first_player(session))
+        session.wait_for(shows(game), "the starting board")
+        board = session.screen().lines()
+        for char in FOREIGN:
+            session.type(char)
+        session.wait_idle()
+        check(session.screen().lines() == board, f"a foreign key changed the board:\n{session.screen().dump()}")
+        # Between two presses of "4" a foreign key is a press of its own: the
+        # second "4" moves the arrow again.
+        session.type("4" + FOREIGN[0] + "4")
+        game.press("4")
+        game.press("4")
+        session.wait_for(shows(game), "the arrow moved twice")
+        session.wait_idle()
+        result = play_round(session, game, names=("AAAn", "Bob"))
+        session.wait_idle()
+        session.type(FOREIGN[0])
+        game = model.Game(read_first_player(session))
+        grid = session.wait_for(lambda g: shows(game)(g) and g.text(17) == "", "the next round")
+        check(result not in grid.text(17), f"the result stays:\n{grid.dump()}")
 
 
 def end_by_signal(session, name, height, screen_rows):
@@ -681,7 +840,9 @@ def hostile_play(args):
         press(session, game, "6" if game.cursor > 0 else "4")
         # Neither the digits that play nor Esc; bytes 0 to 255 otherwise.
         junk = bytes(byte for byte in range(256) if byte not in b"456\x1b")
-        pasted = (junk * (size // len(junk) + 1))[:size]
+        # Ended by BEL: a string the bytes open (an OSC, say) would take in a
+        # key that follows it within the Esc wait.
+        pasted = (junk * (size // len(junk) + 1))[:size - 1] + b"\x07"
         started = time.monotonic()
         session.paste(pasted)
         key = "6" if game.cursor > 0 else "4"

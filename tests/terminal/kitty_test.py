@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
-"""Kitty's keyboard protocol end to end: the game on a pseudo-terminal whose
-answers this script gives, run by CTest.
+"""Kitty's keyboard protocol and the cursor's shape end to end: the game on a
+pseudo-terminal whose answers this script gives, run by CTest.
 
 Usage: kitty_test.py --game PATH [--sanitized] TEST
 
 The game runs on a pseudo-terminal of its own, 80 x 25, TERM=xterm-256color.
 The script reads every byte the game writes, answers its queries as a
-terminal would (kitty, or one that knows only the device attributes), types at
-it and checks what it writes back. Every wait has a deadline. Exit status 0
+terminal would (kitty, or one that knows only the device attributes; one that
+tells its cursor's shape or not), types at it and checks what it writes back. Every wait has a deadline. Exit status 0
 passes, 1 fails.
 """
 
@@ -28,10 +28,16 @@ sys.dont_write_bytecode = True
 
 CSI = b"\x1b["
 ASK_FLAGS = CSI + b"?u"
+ASK_SHAPE = b"\x1bP$q q\x1b\\"
 ASK_ATTRIBUTES = CSI + b"c"
 PUSH = CSI + b">1u"
 POP = CSI + b"<u"
 FLAGS_REPLY = CSI + b"?0u"
+# DECSCUSR and xterm's DECRQSS answer for it: steady underline.
+SET_SHAPE = re.compile(rb"\x1b\[([0-9]*) q")
+STEADY_UNDERLINE = 4
+SHAPE_REPLY = b"\x1bP1$r%d q\x1b\\" % STEADY_UNDERLINE
+TERMINAL_DEFAULT_SHAPE = 0
 ATTRIBUTES_REPLY = CSI + b"?62;22c"
 KITTY_ESC = CSI + b"27u"
 KITTY_SHIFT_ESC = CSI + b"27;2u"
@@ -170,16 +176,17 @@ class Game:
             return source.read()
 
 
-def answer_queries(game, kitty, typed=(b"", b"")):
+def answer_queries(game, kitty, typed=(b"", b""), shape=b""):
     """Waits for the queries, in order, and answers as kitty or as a terminal
     that knows only the device attributes, with keys typed before and between
-    the answers; returns where the queries end."""
+    the answers, and the answer about the cursor's shape given; returns where
+    the queries end."""
     asked, _ = game.wait_for(ASK_FLAGS)
     attributes, _ = game.wait_for(ASK_ATTRIBUTES, after=asked)
-    check(attributes == asked + len(ASK_FLAGS),
-          f"the two queries do not come together: {game.output[asked:attributes + 3]!r}")
+    check(game.output[asked:attributes] == ASK_FLAGS + ASK_SHAPE,
+          f"the queries do not come together: {game.output[asked:attributes + 3]!r}")
     check(game.output.count(ASK_FLAGS) == 1, "the keyboard protocol is asked for more than once")
-    game.send(typed[0] + (FLAGS_REPLY if kitty else b"") + typed[1] + ATTRIBUTES_REPLY)
+    game.send(typed[0] + (FLAGS_REPLY if kitty else b"") + typed[1] + shape + ATTRIBUTES_REPLY)
     return attributes + len(ASK_ATTRIBUTES)
 
 
@@ -301,7 +308,7 @@ def kitty_ways_out(args):
                 game.wait_for_text(b"Hit any key to return to system", after=at)
                 check(POP not in game.output, f"{name}: popped before the last key")
                 game.send(b"x")
-                expected = {130}
+                expected = {0}
             else:
                 os.kill(game.pid, way)
                 # A sanitizer reports a crash in its own way and status.
@@ -364,6 +371,52 @@ def kitty_stop_and_continue(args):
         check(game.output.count(POP) == game.output.count(PUSH) == 3,
               f"{game.output.count(PUSH)} pushes and {game.output.count(POP)} pops")
         check(game.output.rfind(POP) > game.output.rfind(PUSH), "the last push is never popped")
+
+
+def shapes_set(output):
+    """The DECSCUSR parameters written, in order (an empty one is 0)."""
+    return [int(number or b"0") for number in SET_SHAPE.findall(output)]
+
+
+@test
+def cursor_shape(args):
+    """The cursor gets back the shape the terminal said it had, or else the
+    terminal's own default, after every way out: Esc, Break, a signal and a
+    crash. Esc and Break leave the cursor at the output position, the last
+    thing written."""
+    # xterm-256color's cursor_address, to row 9 column 1 and row 7 column 1.
+    ends = {"Esc": CSI + b"9;1H", "Break": CSI + b"7;1H", "SIGTERM": None, "SIGSEGV": None}
+    for answered in (True, False):
+        expected = STEADY_UNDERLINE if answered else TERMINAL_DEFAULT_SHAPE
+        for way, last_bytes in ends.items():
+            name = f"{way}, shape {'told' if answered else 'not told'}"
+            with Game(args.game) as game:
+                answered_at = answer_queries(game, kitty=False, shape=SHAPE_REPLY if answered else b"")
+                at, _ = game.wait_for(PROMPT_1, after=answered_at)
+                game.send(b"ab")
+                at = game.wait_for_text(b"ab", after=at)
+                shown = shapes_set(game.output[answered_at:])
+                check(shown and expected not in shown, f"{name}: the prompt's cursor is shaped {shown}")
+                if way == "Esc":
+                    # A lone Esc, then Enter: it acts once the name is in.
+                    game.send(b"\x1b")
+                    game.quiet_for(0.1)
+                    game.send(b"\r")
+                    game.wait_for(GOODBYE, after=at)
+                elif way == "Break":
+                    game.send(b"\x03")
+                    game.wait_for_text(b"Hit any key to return to system", after=at)
+                    game.send(b"x")
+                else:
+                    os.kill(game.pid, getattr(signal, way))
+                status = game.end()
+                check(way in ("SIGTERM", "SIGSEGV") or status == 0, f"{name}: exit status {status}")
+                shapes = shapes_set(game.output[at:])
+                check(shapes and shapes[-1] == expected,
+                      f"{name}: the cursor's shapes at the end are {shapes}, expected the last to be {expected}")
+                if last_bytes is not None:
+                    check(game.output.endswith(last_bytes),
+                          f"{name}: the output does not end with the move {last_bytes!r}: {game.output[-60:]!r}")
 
 
 def main():

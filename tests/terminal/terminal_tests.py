@@ -20,8 +20,8 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from tmux_session import (PROMPT_MARKER, Session, TestFailure, check, check_restored, cpu_seconds,  # noqa: E402
-                          process_ended, run_tests)
+from tmux_session import (PROMPT_MARKER, Session, TestFailure, check, check_restored,  # noqa: E402
+                          check_whole_screen, cpu_seconds, process_ended, run_tests)
 
 TESTS = {}
 
@@ -118,7 +118,10 @@ def break_key(args):
         check(grid.text(5) == "Hit any key to return to system", f"row 5 is {grid.text(5)!r}")
         check(session.file("status") is None, "the program ended before the key")
         session.type("x")
-        check_restored(session, 130, screen_rows=[(4, "Name? ab*Break*"), (5, "Hit any key"), (25, "Row 25")])
+        # The shell's prompt comes on the row after the message, nothing scrolled.
+        grid = check_restored(session, 0, prompt_row=6)
+        expected = ["Console demo", GLYPH_ROW, "bright", "Name? ab*Break*", "Hit any key to return to system"]
+        check_whole_screen(grid, expected + [""] * 19 + ["Row 25"], 25, prompt_row=6)
 
 
 @test
@@ -132,9 +135,9 @@ def escape_in_line(args):
         session.wait_for_text("Name? n")
         session.send("Enter")
         session.wait_for_text("Bye")
-        check_restored(session, 0, height=30, screen_rows=[(1, "Bye")])
-        grid = session.screen()
-        check(grid.find("Stored") is None, f"the demo went on after Esc:\n{grid.dump()}")
+        grid = check_restored(session, 0, height=30, prompt_row=2)
+        # The demo's Esc handler clears the screen, writes "Bye" and a line end.
+        check_whole_screen(grid, ["Bye"], 30, prompt_row=2)
 
 
 @test
@@ -146,7 +149,7 @@ def escape_while_polling(args):
         session.send("M-Escape")
         session.wait_for_text("code 27")
         session.send("Escape")
-        check_restored(session, 0, height=30, screen_rows=[(1, "Bye")])
+        check_whole_screen(check_restored(session, 0, height=30, prompt_row=2), ["Bye"], 30, prompt_row=2)
 
 
 # tmux key names and what pollKey must return for them.

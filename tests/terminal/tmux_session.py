@@ -325,24 +325,28 @@ def terminal_modes(session):
     return dict(zip(MODE_FORMATS, values))
 
 
-def check_restored(session, status, height=25, screen_rows=(), quiet=True):
+def check_restored(session, status, height=25, screen_rows=(), quiet=True, prompt_row=None):
     """The program ended with `status` (None: any) and left the terminal as it
     was; quiet: it wrote nothing to standard error.
 
+    prompt_row: where an end the program shows leaves the cursor, and so the
+    shell's prompt (column 1), with nothing scrolled. None for the other ends
+    (signals, hang-ups): the prompt comes below the program's 25 rows, and on a
+    25-row pane its line end has moved them up one.
+
     screen_rows: (row, text) pairs of the program's last screen, rows as the
-    program wrote them; on a 25-row pane the prompt's line end has moved them
-    up one. Returns the screen with the shell's prompt marker on it.
+    program wrote them. Returns the screen with the shell's prompt marker on it.
     """
     actual = session.exit_status()
     check(status is None or actual == status, f"exit status {actual}, expected {status}")
     grid = session.wait_for_text(PROMPT_MARKER)
-    shift = 1 if height <= 25 else 0
+    shift = 1 if height <= 25 and prompt_row is None else 0
     for row, text in screen_rows:
         shown = grid.text(row - shift)
         check(text in shown, f"the last screen is gone: row {row - shift} is {shown!r}, expected {text!r}\n"
                              f"{grid.dump()}")
     marker_row = grid.find(PROMPT_MARKER)
-    expected_row = 25 if height <= 25 else 26
+    expected_row = prompt_row if prompt_row is not None else 25 if height <= 25 else 26
     check(marker_row == expected_row and grid.text(marker_row).startswith(PROMPT_MARKER),
           f"the shell prompt is on row {marker_row}, expected row {expected_row} column 1\n{grid.dump()}")
     # What the shell writes after the program comes in the terminal's own colours.
@@ -361,6 +365,19 @@ def check_restored(session, status, height=25, screen_rows=(), quiet=True):
     errors = session.file("stderr")
     check(not quiet or not errors, f"the program wrote to standard error: {errors!r}")
     return grid
+
+
+def check_whole_screen(grid, expected, height, prompt_row):
+    """Every row of the pane, 1 to its last, shows what `expected` (the
+    program's rows 1 to 25, trailing blanks left out) says, with the shell's
+    prompt marker at the start of prompt_row and nothing below the program's
+    rows."""
+    rows = list(expected) + [""] * (max(height, len(expected)) - len(expected))
+    rows[prompt_row - 1] = PROMPT_MARKER + rows[prompt_row - 1][len(PROMPT_MARKER):]
+    shown = [grid.text(row) for row in range(1, height + 1)]
+    differing = [row for row in range(1, height + 1) if shown[row - 1] != rows[row - 1]]
+    check(not differing, f"the final screen differs in rows {differing}:\n{grid.dump()}\nexpected:\n" +
+          "\n".join(f"{row:2}|{line}" for row, line in enumerate(rows[:height], start=1)))
 
 
 def run_tests(tests):

@@ -1,0 +1,16 @@
+#include "tests/support/known_start_clock.h"
+
+#include "tests/support/fake_clock.h"
+
+namespace sowpits::testing {
+
+using std::chrono::milliseconds;
+
+KnownStartClock::KnownStartClock(TimeOfDay start) : startSinceMidnight_(sinceMidnight(start)) {}
+
+TimeOfDay KnownStartClock::timeOfDay() {
+  const auto elapsed = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - startedAt_);
+  return timeOfDayAt((startSinceMidnight_ + elapsed) % day);
+}
+
+}  // namespace sowpits::testing
