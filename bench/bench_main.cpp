@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sowpits_bench: the game's own work on the in-memory console and the
 // terminal host's present path on a pseudo-terminal (Google Benchmark).
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The benchmarks of the game and of the terminal host, registered by main.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's own work on the in-memory console, where a present costs only
 // the console's bookkeeping: one move from each worked board, a whole
 // scripted round from the names to the key after the result, and one wipe.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal host's present path as the game drives it: the real
 // TerminalHost, with ncurses writing to a pseudo-terminal whose other end a
 // thread drains and counts. For the run the pty's slave stands in for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/least_output.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fewest bytes a terminal needs to follow the console's presents, by a
 // model of the terminal that knows what it shows and where its cursor is.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sowpits_least_output: plays the game in memory from a given clock reading
 // with the scripted player, and prints for every delivery of keys what the
 // player typed and the least output that followed it, one JSON object a line:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/scripted_player.h"
 
 #include <stdexcept>

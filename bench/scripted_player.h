@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A player at the keyboard who needs no thought: types the two names, plays
 // every move by one fixed rule, acknowledges each result with a blank, and
 // stops once a given number of rounds are over and the next board is up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/scripted_terminal.h"
 
 #include "console/console.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // In-memory terminals for measuring the game: one that shows nothing and
 // types nothing, and one that types what a script gives it each time the
 // console waits for keys, moving the fake clock on at the shorter waits. Both

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/terminal_costs.h"
 
 // term.h defines every capability's short name as a macro; nothing else

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the terminal's cursor, erase and repeat strings cost, in bytes, as
 // terminfo gives them for one terminal type: for every cell of the 25 x 80
 // screen and every count a move or an erase can take on it.

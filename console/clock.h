@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The time of day, as the game reads it: seconds since midnight.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console as the game sees it: the screen, the keyboard, the clock and the
 // random sequence, behind one set of operations.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys and the codes of the keys that type no plain character, the key events
 // a terminal reports, the type-ahead queue and the Esc trap.
 //

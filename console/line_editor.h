@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line being typed at a prompt: its characters, the cursor and the
 // insert mode, changed one key at a time, and the rule that turns an accepted
 // line into the stored text.

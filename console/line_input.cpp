@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prompted line input: the prompt and "? ", the echo of the line as it is
 // edited, and what Enter and Break leave on the screen.
 //

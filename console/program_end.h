@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The end of the program, carried to main as an exception so that every way
 // out unwinds to the one place that restores the terminal. The console's
 // output position then says where the terminal's cursor is left.

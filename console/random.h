@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program-wide random sequence and the rounding that turns its values
 // into screen coordinates.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text screen's rules: where each character lands, when a line ends, how
 // rows 1 to 24 scroll, and the text form of numbers.
 //

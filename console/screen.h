@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text screen: 25 rows of 80 cells, each a code page 437 code in a colour
 // pair, and the output position that writes advance.
 //

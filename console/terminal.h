@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the console needs of a real terminal. The terminal host implements it
 // on the tty; tests implement it in memory.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts of the console: one byte a character, each byte a code page 437 code.
 //
 // Equality is std::string's: same length, same codes, letter case counting.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The properties the fuzz targets check, shared with the test that replays
 // their kept corpus. Each check takes the fuzzer's bytes, runs them through
 // the code under test and returns what broke, input and result, or "" when

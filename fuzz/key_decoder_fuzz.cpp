@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the key decoder: split feeds, the Esc timeout, the shape of events.
 #include <cstddef>
 #include <cstdint>

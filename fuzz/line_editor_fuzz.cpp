@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the line editor and the stored text rule, key by key.
 #include <cstddef>
 #include <cstdint>

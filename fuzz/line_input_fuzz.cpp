@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: prompted line input on an in-memory terminal.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a fuzz target does with a check's answer: a broken property is a
 // finding, printed and ended with an abort so that libFuzzer keeps the input.
 #pragma once

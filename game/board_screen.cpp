@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board screen's drawing: every write goes through the console at the
 // cells of game/layout.h.
 #include "game/board_screen.h"

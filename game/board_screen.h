@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board screen's three drawing operations (the title block, the 14 seed
 // counts and the selection arrow) and where each count stands. Layout
 // constants are in game/layout.h.

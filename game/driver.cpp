@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // startGame and the round cycle: names, then newRound, runKeyLoop, endRound
 // and wipeScreen without end.
 #include "game/driver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's entry and the round cycle: names, then rounds without end.
 //
 // The driver owns the one GameState of the run; the round operations take it

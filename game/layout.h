@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the game draws: every row, column, count and glyph code of the board
 // screen and the wipe, in one place.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exit sequence: goodbye screen, a pause by the clock, signature, end.
 #include "game/leave.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Leaving the game: the goodbye screen with the credits, a pause of a little
 // over one second, the signature line, and the end of the program.
 #pragma once

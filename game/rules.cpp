@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // makeMove step by step: choose, take, sow with the skip, capture, turn, the
 // end test and its sweep, redraw.
 #include "game/rules.h"

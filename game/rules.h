@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sowing rules: one move of the player to move, drawn seed by seed.
 //
 // Seeds travel through the board indices in rising order, 13 wrapping to 0,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board's row sums and the invariants of the game record.
 #include "game/state.h"
 

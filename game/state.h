@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one record of game data, the ring's formulas (which pit the arrow
 // selects, where the mover's row and store are, which store is skipped) and
 // the invariants of the record.

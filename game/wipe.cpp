@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wipe's two passes of 77 steps; rows and columns from 1, character
 // codes 65 to 125.
 #include "game/wipe.h"

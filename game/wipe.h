@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wipe between rounds: random letters sprinkled over a corner of the
 // screen that grows from the top left, then blanked out in the same pattern.
 #pragma once

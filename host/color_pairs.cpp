@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/color_pairs.h"
 
 #include <cstddef>

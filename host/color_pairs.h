@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Terminal colour pairs, numbered as they are first needed.
 //
 // An 8-colour terminal has only 64 pairs, and pair 0 is the terminal's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How code page 437 codes and PC text colours look on a real terminal.
 //
 // Every code is one cell: a Unicode character in a UTF-8 locale, an ASCII

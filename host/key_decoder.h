@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the bytes a terminal sends for keys into key events.
 //
 // The decoder owns no file and no clock: it is fed bytes with the time they

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sowpits: the game on the terminal it is started in.
 #include "console/clock.h"
 #include "game/driver.h"

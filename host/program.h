@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program around a game: takes the terminal, runs the game on a console
 // over it, and hands the terminal back however the game ends.
 #pragma once

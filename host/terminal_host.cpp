@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/terminal_host.h"
 
 // ncurses defines many of its functions as macros too (timeout, clear,
@@ -17,6 +18,7 @@
 #include <csignal>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string_view>
@@ -244,7 +246,11 @@ void TerminalHost::leaveAlternateScreen() {
 void TerminalHost::useKeyboardProtocol() {
   std::string queries(askKeyboardProtocol);
   // A terminal without DECSCUSR gets no shape changed and needs no answer.
-  if (!setShape_.empty()) {
+  // GNU screen (which names its session in STY) passes a device control
+  // string it does not know on to its own terminal as text.
+  const char* screenSession = std::getenv("STY");
+  const bool insideScreen = screenSession != nullptr && *screenSession != '\0';
+  if (!setShape_.empty() && !insideScreen) {
     queries += askCursorShape;
   }
   queries += askDeviceAttributes;
@@ -398,12 +404,12 @@ void TerminalHost::handBack(std::optional<Position> cursorAt) {
   endwin();
   putp(wholeScrollingRegion().c_str());
   // endwin leaves the cursor on the terminal's last row. Only a move puts it
-  // anywhere else: a line end there would scroll the game's screen. A
-  // terminal too small for the game shows the notice instead, and the prompt
-  // goes below it as after any other end.
+  // anywhere else: a line end there would scroll the game's screen. In a
+  // window too small for the game, a position the window cuts off gets the
+  // prompt below it as after any other end.
   const std::string address = capability("cup");
-  if (cursorAt && !tooSmall_) {
-    const int row = std::clamp(cursorAt->row, 1, screenRows);
+  if (cursorAt && cursorAt->row <= std::min(LINES, screenRows) && cursorAt->column <= COLS) {
+    const int row = std::max(cursorAt->row, 1);
     const int column = std::clamp(cursorAt->column, 1, screenColumns);
     putp(tiparm(address.c_str(), row - 1, column - 1));
   } else if (LINES > screenRows) {

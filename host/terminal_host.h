@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's terminal on the real tty, through ncursesw.
 //
 // The 25 x 80 screen stands at the top-left of the terminal, one cell a code
@@ -104,6 +105,7 @@ class TerminalHost final : public Terminal {
   void drawCells(int row, int first, int last);
   bool lineInput() const;
   void drawNotice();
+  bool lineInput() const;
   void placeCursor();
   void refresh();
   void setCursorShape(CursorShape shape);

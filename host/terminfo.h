@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the terminfo database says of the terminal: whether the game can run
 // on it, and the strings its keys send, for the keys that have PC scan codes.
 #pragma once

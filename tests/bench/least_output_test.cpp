@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The least-output model against bytes counted by hand: a few writes and the
 // fewest bytes a terminal needs to show them.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board screen cell by cell: a new round's screen against its picture,
 // names too long for their row, counts of two digits, and the arrow.
 #include "game/board_screen.h"

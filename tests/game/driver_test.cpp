@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The driver: name entry and its defaults, the key loop's memory of its last
 // two polls, the result of a round, a whole scripted round, and Esc in every
 // phase of the run.

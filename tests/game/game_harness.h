@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the game's tests share: a console over the fake terminal and clock, a
 // hook for keys that arrive only once the game has gone idle, which drawing a
 // present ended, a board as text, and the goodbye screen as it must be. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Leaving the game: the goodbye screen, the pause of a little over one second
 // by the clock, midnight included, and the exit status.
 #include "game/leave.h"

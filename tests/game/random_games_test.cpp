@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole games played by random keys in memory, for many seeds: "4", "5" and
 // "6" mixed with keys that mean nothing in play (other characters, control
 // codes, keys with only a scan code, Esc with a modifier, characters the code

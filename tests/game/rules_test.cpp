@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sowing rules against the worked boards (tests/support/worked_moves.h):
 // each move from a known board to the board, player and round state it must
 // leave, and the redraws on the way.

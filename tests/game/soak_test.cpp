@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A long run in memory: 10,000 rounds (1,000 under the sanitizers) played by
 // scripted keys, the board's invariants checked whenever the key loop waits,
 // and no allocation by the game once the run has settled.

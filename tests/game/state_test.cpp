@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ring's formulas against the table of the sowing rules (which pit the
 // arrow selects, which store is the mover's and which is skipped, where the
 // mover's row begins), and the invariants of the game record, each broken on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wipe between rounds: where each placement may land at each step, how
 // many random draws it makes, and that it repeats itself from the same state.
 #include "game/wipe.h"

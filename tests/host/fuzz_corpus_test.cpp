@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fuzz targets' kept inputs, each run through the same check as under
 // the fuzzer, so that every build keeps trying the inputs that once broke a
 // property or reached a corner.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code page 437 glyph table, its way back for typed characters, the ASCII
 // look-alikes, and PC colours on terminals of 8 and 16 or more colours.
 #include "host/glyphs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hostile bytes from the terminal: every C1 code, broken UTF-8, NUL and 0xff
 // runs, sequences split across reads, an endless CSI and a huge paste, first
 // through the key decoder and then on through the console's queue into a

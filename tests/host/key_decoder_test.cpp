@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key decoder: byte sequences of real terminals and the key events they
 // must give, fed whole and byte by byte; the Esc timeout; what is swallowed.
 //

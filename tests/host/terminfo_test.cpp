@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key strings of real terminfo entries: the decoder must give each its
 // key, whether the host passes the strings in or the decoder's own parser
 // meets them alone.

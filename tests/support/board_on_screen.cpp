@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/board_on_screen.h"
 
 #include "tests/support/screen_rows.h"

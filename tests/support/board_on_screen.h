@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board screen read back: the 14 counts and the arrow, found at the cells
 // where the board screen's drawing puts them, written out here rather than
 // taken from the game's layout so that a misplaced count shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A clock that tests and benchmarks move on by hand: it reads a given time of
 // day, and moves on only when told to, falling back to 0 at midnight.
 #pragma once

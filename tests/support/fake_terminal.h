@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An in-memory terminal that tests script: keys arrive when the console next
 // looks for them, and every wait that finds none moves the fake clock on.
 #pragma once

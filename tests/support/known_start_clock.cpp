@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/known_start_clock.h"
 
 #include "tests/support/fake_clock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A clock for whole-program runs that must repeat: it reads a given time of
 // day when made and then runs with the host's steady clock, so the game
 // seeds its random sequence the same way every run while its pauses still

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game as shipped, but with a clock that reads noon at start: the tests
 // that compare whole runs (in two terminals, or with a model of the output)
 // then see the same first player and the same wipe every time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How tests, benchmarks and fuzz targets print bytes and key events in their
 // messages: "ESC [ 1 ; 5 \x9b" for bytes, "Esc", "scan 72" and "code 97" for
 // events, and lists of events in brackets.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/screen_rows.h"
 
 namespace sowpits::testing {

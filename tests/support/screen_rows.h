@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the screen back in tests, benchmarks and fuzz targets: a row's
 // codes, a row as a picture, and the number a count shows.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/worked_moves.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The worked examples of the sowing rules: a board, the player to move and
 // the arrow's column, and what the move must leave. The rules tests check
 // every one; the benchmarks time a move from each.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program of the test suite that drives the console on the real terminal
 // the way the game does: the Esc trap, a prompted line, then the keys one by
 // one as pollKey returns them ("code 97", "scan 72").

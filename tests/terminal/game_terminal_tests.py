@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Real-terminal tests of the game, run by CTest.
 
 Usage: game_terminal_tests.py --game PATH [--term TERM] [--size COLUMNSxROWS] TEST
@@ -29,8 +30,9 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import sowing_model as model  # noqa: E402
-from tmux_session import (PROMPT_MARKER, Session, Skip, TestFailure, check, check_restored,  # noqa: E402
-                          check_whole_screen, cpu_seconds, process_ended, run_tests, terminal_modes)
+from tmux_session import (PROMPT_MARKER, ScreenSession, Session, Skip, TestFailure, as_hardcopy,  # noqa: E402
+                          check, check_restored, check_whole_screen, cpu_seconds, process_ended, run_tests,
+                          terminal_modes)
 
 TESTS = {}
 
@@ -675,6 +677,222 @@ def sizes(args):
         key = "6" if game.cursor > 0 else "4"
         press(session, game, key)
         check(time.monotonic() - started < 1.0, f"{key!r} took {time.monotonic() - started:.2f} s after the resizes")
+
+
+NOTICE_HEAD = ["The terminal is too small for Sowpits.", "It needs 80 x 25, this one is 80 x 24.", "",
+               "Enlarge the window to 80 x 25 or more (most terminals open at 80 x 24, one row",
+               "short): the game waits and carries on where it was.", ""]
+NOTICE_IN_LINE_INPUT = "Ctrl+C leaves the game."
+NOTICE_IN_PLAY = "Esc leaves the game."
+
+
+def shows_notice(way_out):
+    return lambda grid: grid.lines()[:7] == NOTICE_HEAD + [way_out] and not any(grid.lines()[7:])
+
+
+def final_screen(args, keys, prompt_row):
+    """The screen the program leaves on a terminal of 80 x 25 after the
+    keys (tmux key names, each a step waited for by its predicate), with the
+    shell's prompt on the row given."""
+    with start_game(args, width=80, height=25) as session:
+        for key, predicate in keys:
+            session.send(key) if key in ("Enter", "Escape", "C-c") else session.type(key)
+            if predicate:
+                session.wait_for(predicate, f"the screen after {key!r}")
+        return check_restored(session, None, height=25, prompt_row=prompt_row).lines()
+
+
+@test
+def small_window(args):
+    """A window of 80 x 24, as most terminals open: the notice says how to go
+    on and how to leave from where the game stands; the game carries on
+    behind it; ended behind it, the game leaves its own last screen cropped
+    to the window, the goodbye screen or the break."""
+    names = [("Ann", None), ("Enter", lambda g: g.find(SECOND_PROMPT)), ("Bob", None), ("Enter", None)]
+    goodbye = final_screen(args, names + [("Escape", None)], prompt_row=9)
+    with Session([args.game], term=args.term, width=80, height=24) as session:
+        session.wait_for(shows_notice(NOTICE_IN_LINE_INPUT), "the notice at a name prompt")
+        session.type("Ann")
+        session.send("Enter")
+        session.type("Bob")
+        session.send("Enter")
+        session.wait_for(shows_notice(NOTICE_IN_PLAY), "the notice in play")
+        session.resize(80, 25)
+        game = model.Game(read_first_player(session))
+        session.wait_for(shows(game), "the board with the names typed behind the notice")
+        grid = session.screen()
+        check(grid.text(8).startswith("  Ann") and grid.text(18).startswith("  Bob"), f"the names:\n{grid.dump()}")
+        press(session, game, "5")
+        session.resize(80, 24)
+        session.wait_for(shows_notice(NOTICE_IN_PLAY), "the notice in play")
+        session.send("Escape")
+        grid = check_restored(session, 0, height=24, prompt_row=9)
+        # Both have scrolled up one row under the prompt: rows 2 to 24 of the
+        # game's last screen stand on rows 1 to 23.
+        check(grid.lines()[:23] == goodbye[:23], f"the goodbye screen, cropped to 24 rows, is not left:\n"
+                                                  f"{grid.dump()}\nexpected:\n" + "\n".join(goodbye[:23]))
+
+    broken = final_screen(args, [("ab", lambda g: g.find(FIRST_PROMPT + "ab")), ("C-c", lambda g: g.find("*Break*")),
+                                 ("x", None)], prompt_row=7)
+    with Session([args.game], term=args.term, width=80, height=24) as session:
+        session.wait_for(shows_notice(NOTICE_IN_LINE_INPUT), "the notice at a name prompt")
+        session.type("ab")
+        session.send("C-c")
+        # The break waits for any key, Esc among them.
+        session.wait_for(shows_notice(NOTICE_IN_PLAY), "the notice after the break")
+        session.type("x")
+        grid = check_restored(session, None, height=24, prompt_row=7)
+        check(grid.lines()[:23] == broken[:23], f"the break, cropped to 24 rows, is not left:\n{grid.dump()}\n"
+                                                f"expected:\n" + "\n".join(broken[:23]))
+        check(any("*Break*" in line for line in broken), f"no break on the screen:\n" + "\n".join(broken))
+
+
+def tmux_at(socket, *arguments):
+    """A tmux command for the server at socket, as a shell inside a pane of
+    another tmux server would give it (without that server's TMUX)."""
+    return ["env", "-u", "TMUX", "tmux", "-S", socket, "-f", "/dev/null", *arguments]
+
+
+@test
+def shared_session(args):
+    """Two players at two terminals share one game through tmux, as the
+    manual page says: the game in a session whose window stays 80 x 25 and
+    has no status line, and two clients attached to it, one of them in a
+    larger terminal. Both see the board; the second one's keys move the
+    arrow on both."""
+    with Session(["true"]) as scratch:
+        socket = os.path.join(scratch.directory, "shared")
+        # The manual page's commands, after the terminal type for this test.
+        for command in (["start-server", ";", "set", "-g", "default-terminal", args.term, ";",
+                         "new-session", "-d", "-s", "sowpits", "-x", "80", "-y", "25", args.game],
+                        ["set-option", "-w", "-t", "sowpits", "window-size", "manual"],
+                        ["set-option", "-t", "sowpits", "status", "off"]):
+            subprocess.run(tmux_at(socket, *command), check=True, capture_output=True, env=scratch.environment,
+                           timeout=10)
+        try:
+            with Session(tmux_at(socket, "attach", "-t", "sowpits")) as first, \
+                    Session(tmux_at(socket, "attach", "-t", "sowpits"), width=100, height=30) as second:
+                # The larger terminal shows the window in its top-left 80 x 25 cells.
+                for client in (first, second):
+                    client.wait_for(lambda g: text_at(g, PROMPT_ROW, 1, 80).rstrip() == FIRST_PROMPT.rstrip(),
+                                    "the first name prompt")
+                game = enter_names(first)
+                second.wait_for(shows(game), "the board on the second terminal")
+                for key in ("4", "4", "6"):
+                    game.press(key)
+                    second.send(key)
+                    for client in (first, second):
+                        client.wait_for(shows(game), f"the arrow after {key!r} on both terminals")
+                size = subprocess.run(tmux_at(socket, "display-message", "-p", "-t", "sowpits",
+                                              "#{pane_width}x#{pane_height}"),
+                                      capture_output=True, text=True, env=scratch.environment, timeout=10)
+                check(size.stdout.strip() == "80x25", f"the shared window is {size.stdout.strip()}, not 80x25")
+                second.send("Escape")
+                for client in (first, second):
+                    client.wait_for_text("Bye Bye....")
+        finally:
+            subprocess.run(tmux_at(socket, "kill-server"), capture_output=True, env=scratch.environment)
+
+
+def differences(expected, actual, columns, rows):
+    """Cells where two grids differ: the glyph everywhere, the colours of
+    every glyph that is not a blank."""
+    found = []
+    for row in range(1, rows + 1):
+        for column in range(1, columns + 1):
+            want, got = expected.cell(row, column), actual.cell(row, column)
+            if want.char != got.char or (want.char != " " and (want.fg, want.bg, want.bold) !=
+                                         (got.fg, got.bg, got.bold)):
+                found.append(f"row {row}, column {column}: {got}, expected {want}")
+    return found
+
+
+def in_screen_too(args, scenario):
+    """Plays the scenario in tmux, keeping the screen at each of its
+    checkpoints, then again in GNU screen, where each checkpoint must find
+    the same cells: in screen's hardcopy (its own reading of the program's
+    output) and in what screen draws. The game is one whose start is always
+    the same (the --game given), so both runs see the same rounds."""
+    expected = []
+
+    def keep(session, what):
+        expected.append((what, session.screen()))
+
+    with start_game(args) as session:
+        scenario(session, keep)
+    step = iter(expected)
+
+    def compare(session, what):
+        name, reference = next(step)
+        check(name == what, f"the checkpoints differ: {what!r} in screen, {name!r} in tmux")
+        columns, rows = (int(part) for part in session.pane("#{pane_width} #{pane_height}").split())
+        # The program has finished drawing what it draws now.
+        deadline = time.monotonic() + 5
+        while True:
+            drawn = session.screen()
+            copy = session.hardcopy()
+            found = differences(reference, drawn, columns, rows)
+            wanted = as_hardcopy(reference, rows)
+            if not found and copy == wanted:
+                return
+            if time.monotonic() > deadline:
+                lines = [f"row {row}: {got!r}, expected {want!r}"
+                         for row, (got, want) in enumerate(zip(copy, wanted), start=1) if got != want]
+                raise TestFailure(f"{what}: screen disagrees with tmux\nhardcopy:\n  " + "\n  ".join(lines)
+                                  + "\ndrawn:\n  " + "\n  ".join(found[:20]) + f"\n{drawn.dump()}")
+            time.sleep(0.05)
+
+    session = ScreenSession([args.game], term=args.term)
+    with session:
+        session.wait_for(lambda grid: grid.text(PROMPT_ROW) == FIRST_PROMPT.rstrip(), "the first name prompt")
+        scenario(session, compare)
+    check(next(step, None) is None, "screen saw fewer checkpoints than tmux")
+
+
+@test
+def screen_round(args):
+    """In GNU screen as in tmux: the start screen, the board, a whole round
+    to its result, the next round, the goodbye screen and the screen the
+    program leaves."""
+    def scenario(session, checkpoint):
+        checkpoint(session, "the start screen")
+        game = enter_names(session)
+        checkpoint(session, "the board")
+        play_round(session, game)
+        checkpoint(session, "the result")
+        session.send("x")
+        game = model.Game(read_first_player(session))
+        session.wait_for(lambda g: shows(game)(g) and g.text(17) == "", "the next round")
+        checkpoint(session, "the next round")
+        session.send("Escape")
+        session.wait_for(lambda g: g.text(2) == "Bye Bye...." and g.text(6), "the goodbye screen")
+        checkpoint(session, "the goodbye screen")
+        session.exit_status()
+        session.wait_for_text(PROMPT_MARKER)
+        checkpoint(session, "the screen left after the end")
+        check(session.exit_status() == 0, f"exit status {session.exit_status()}")
+        check(session.pane("#{cursor_flag}") == "1", "the cursor is hidden after the end")
+    in_screen_too(args, scenario)
+
+
+@test
+def screen_resize(args):
+    """In GNU screen as in tmux: a round shrunk to a notice and enlarged
+    again, and a move after it."""
+    def scenario(session, checkpoint):
+        game = enter_names(session)
+        press(session, game, "4")
+        press(session, game, "5")
+        checkpoint(session, "the board after a move")
+        session.resize(70, 22)
+        session.wait_for_text("It needs 80 x 25, this one is 70 x 22.")
+        checkpoint(session, "the notice")
+        session.resize(80, 25)
+        session.wait_for(shows(game), "the board again")
+        checkpoint(session, "the board again")
+        press(session, game, "6" if game.cursor > 0 else "4")
+        checkpoint(session, "the board after the next key")
+    in_screen_too(args, scenario)
 
 
 @test

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Kitty's keyboard protocol and the cursor's shape end to end: the game on a
 pseudo-terminal whose answers this script gives, run by CTest.
 

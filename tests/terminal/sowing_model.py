@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The sowing rules on their own, for the real-terminal tests: what a move does
 to the board, a short round to play through the keys, and where the board
 screen shows the counts and the arrow.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Real-terminal tests of the console demo, run by CTest; the game's own are
 in game_terminal_tests.py.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A program in a real terminal for one test: a private tmux server.
 
 Each Session starts its own tmux server (-L, a private TMUX_TMPDIR, no
@@ -171,12 +172,12 @@ class Session:
                 "exec sleep 600\n"
             )
         try:
-            self._start(script, term, width, height)
+            self._start("/bin/sh " + shlex.quote(script), term, width, height)
         except BaseException:
             self.close()
             raise
 
-    def _start(self, script, term, width, height):
+    def _start(self, command, term, width, height):
         self.tmux(
             "start-server", ";",
             "set", "-g", "default-terminal", term, ";",
@@ -184,8 +185,7 @@ class Session:
             "set", "-g", "status", "off", ";",
             "set", "-g", "remain-on-exit", "on", ";",
             "set", "-g", "remain-on-exit-format", "", ";",
-            "new-session", "-d", "-x", str(width), "-y", str(height), "-s", "test",
-            "/bin/sh " + shlex.quote(script),
+            "new-session", "-d", "-x", str(width), "-y", str(height), "-s", "test", command,
         )
 
     def __enter__(self):
@@ -291,6 +291,61 @@ class Session:
         return int(self.wait_for_file("status", "the program to end", timeout).strip())
 
 
+class ScreenSession(Session):
+    """The program in GNU screen instead: screen runs the same script in its
+    one window, and is itself attached in a tmux pane of the size given (a
+    detached screen is 80 x 24 whatever it is told), so that its window is
+    exactly that size and follows the pane's resizes. Keys typed into the
+    pane pass through screen as a user's would.
+
+    screen's own reading of the program's output comes back through its
+    hardcopy command, one byte a cell: the low byte of each character
+    (U+2551 comes back as "Q"). The pane, read as usual, shows what screen
+    draws: every glyph and its colours, but through tmux as well."""
+
+    SCREEN_TERMINAL = "xterm-256color"
+
+    def _start(self, command, term, width, height):
+        if shutil.which("screen") is None:
+            raise Skip("GNU screen is not installed")
+        sockets = os.path.join(self.directory, "screens")
+        os.mkdir(sockets, 0o700)
+        self.environment["SCREENDIR"] = sockets
+        settings = os.path.join(self.directory, "screenrc")
+        with open(settings, "w") as out:
+            # No start message, no scrollback, no bell or message line over
+            # the window, UTF-8 as in the pane, narrow ambiguous glyphs.
+            out.write("startup_message off\ndefutf8 on\ncjkwidth off\ndefscrollback 0\nvbell off\n"
+                      f"bell_msg ''\nmsgwait 0\naltscreen off\nterm {term}\n")
+        super()._start(f"env LANG=C.UTF-8 screen -c {shlex.quote(settings)} -S game {command}",
+                       self.SCREEN_TERMINAL, width, height)
+
+    def hardcopy(self, timeout=5.0):
+        """screen's window, one bytes object a row, trailing blanks left out."""
+        path = os.path.join(self.directory, "hardcopy")
+        if os.path.exists(path):
+            os.remove(path)
+        result = subprocess.run(["screen", "-S", "game", "-X", "hardcopy", path], env=self.environment,
+                                capture_output=True, timeout=10)
+        check(result.returncode == 0, f"screen -X hardcopy failed: {result.stdout!r} {result.stderr!r}")
+        # screen writes the file after the command has returned.
+        height = int(self.pane("#{pane_height}"))
+        deadline = time.monotonic() + timeout
+        while True:
+            if os.path.exists(path):
+                with open(path, "rb") as source:
+                    rows = source.read().split(b"\n")
+                if len(rows) > height:
+                    return [row.rstrip(b" ") for row in rows[:height]]
+            check(time.monotonic() < deadline, "screen wrote no hardcopy")
+            time.sleep(0.02)
+
+
+def as_hardcopy(grid, height):
+    """The rows of a grid as screen's hardcopy gives them."""
+    return [bytes(ord(char) & 0xFF for char in grid.text(row)) for row in range(1, height + 1)]
+
+
 def cpu_seconds(pid):
     """Processor time the process has used, from /proc/PID/schedstat."""
     with open(f"/proc/{pid}/schedstat") as source:
@@ -346,7 +401,8 @@ def check_restored(session, status, height=25, screen_rows=(), quiet=True, promp
         check(text in shown, f"the last screen is gone: row {row - shift} is {shown!r}, expected {text!r}\n"
                              f"{grid.dump()}")
     marker_row = grid.find(PROMPT_MARKER)
-    expected_row = prompt_row if prompt_row is not None else 25 if height <= 25 else 26
+    # A window of fewer than 25 rows has scrolled up one under the prompt.
+    expected_row = prompt_row if prompt_row is not None else height if height <= 25 else 26
     check(marker_row == expected_row and grid.text(marker_row).startswith(PROMPT_MARKER),
           f"the shell prompt is on row {marker_row}, expected row {expected_row} column 1\n{grid.dump()}")
     # What the shell writes after the program comes in the terminal's own colours.
