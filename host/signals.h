@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every signal does while the program holds the terminal, in one table,
 // and the handlers that serve it.
 //

@@ -105,7 +105,6 @@ class TerminalHost final : public Terminal {
   void drawCells(int row, int first, int last);
   bool lineInput() const;
   void drawNotice();
-  bool lineInput() const;
   void placeCursor();
   void refresh();
   void setCursorShape(CursorShape shape);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bytes from the input terminal, read in bounded pieces: never more than a
 // buffer's worth waits in the program; the rest waits in the terminal, which
 // holds up whoever writes to it.

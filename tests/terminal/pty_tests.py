@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The game on pseudo-terminals of this script's own, run by CTest: a terminal
 that stops reading, input and output on different terminals, an input
 terminal that cannot be read, an absurd window size.
