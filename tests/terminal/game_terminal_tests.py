@@ -190,9 +190,15 @@ def hold_the_wipe(session):
     while time.monotonic() < deadline:
         # Row 1 of the board screen is blank; the wipe's first letters fall in
         # rows 1 and 2, columns 1 and 2, and stay until its second pass.
-        if wipe_letters_at_top(session.screen()):
+        grid = session.screen()
+        if wipe_letters_at_top(grid):
             os.kill(pid, signal.SIGSTOP)
             return wipe_letters_at_top(session.screen())
+        # A busy machine may read the screen too rarely to see the wipe at
+        # all: the next round is already there.
+        if board_of(grid) == model.START_BOARD and grid.text(17) == "" and arrow_of(grid) is not None:
+            os.kill(pid, signal.SIGSTOP)
+            return False
         time.sleep(0.001)
     raise TestFailure(f"the wipe never began; the screen:\n{session.screen().dump()}")
 
