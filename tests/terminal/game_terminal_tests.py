@@ -1218,6 +1218,9 @@ def flood_in_wipe(args):
         before = bytes_read(pid)
         session.paste(flood_bytes())
         os.kill(pid, signal.SIGCONT)
+        # The rest of the wipe works through the flood as it goes.
+        session.wait_for(lambda grid: board_of(grid) == model.START_BOARD, "the next round",
+                         timeout=PASTE_DEADLINE)
         game = model.Game(read_first_player(session))
         ended = wait_for_flood_read(session, pid, before)
         session.wait_idle()
