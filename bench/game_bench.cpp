@@ -18,6 +18,7 @@
 #include "game/rules.h"
 #include "game/wipe.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fake_terminal.h"
 #include "tests/support/worked_moves.h"
 
 namespace sowpits::bench {
@@ -42,18 +43,18 @@ void makeMoveFrom(benchmark::State& state, const testing::WorkedMove& move) {
 // both names, the moves to the round's end and the key after the result.
 std::vector<Delivery> recordRound() {
   testing::FakeClock clock;
-  ScriptedTerminal terminal(clock);
+  testing::FakeTerminal terminal(clock);
   Console console(terminal, clock);
   ScriptedPlayer player("Ann", "Bob", 1);
   std::vector<Delivery> script;
-  terminal.nextDelivery = [&]() -> std::optional<Delivery> {
+  typeFromScript(terminal, [&]() -> std::optional<Delivery> {
     std::optional<std::vector<KeyEvent>> keys = player.next(console.screen());
     if (!keys) {
       return std::nullopt;
     }
     script.push_back(Delivery{*keys, player.resultsSeen() == 1});
     return script.back();
-  };
+  });
   try {
     startGame(console);
   } catch (const ScriptDone&) {
@@ -70,15 +71,15 @@ void wholeRound(benchmark::State& state) {
   const std::vector<Delivery> script = recordRound();
   for (auto _ : state) {
     testing::FakeClock clock;
-    ScriptedTerminal terminal(clock);
+    testing::FakeTerminal terminal(clock);
     Console console(terminal, clock);
     std::size_t next = 0;
-    terminal.nextDelivery = [&]() -> std::optional<Delivery> {
+    typeFromScript(terminal, [&]() -> std::optional<Delivery> {
       if (next == script.size()) {
         return std::nullopt;
       }
       return script[next++];
-    };
+    });
     try {
       startGame(console);
     } catch (const ScriptDone&) {

@@ -133,11 +133,11 @@ int main(int argc, char** argv) {
     const TerminalCosts costs = loadTerminalCosts(terminalType);
     LeastOutput least(costs);
     testing::FakeClock clock(*start);
-    ScriptedTerminal terminal(clock);
+    testing::FakeTerminal terminal(clock);
     Console console(terminal, clock);
     ScriptedPlayer player(names[0], names[1], rounds);
     std::vector<Segment> segments(1);
-    terminal.onPresent = [&](const Screen& screen, TextCursor) {
+    terminal.onPresent = [&](const Screen& screen) {
       Segment& segment = segments.back();
       if (wholeScreenBlank(screen) && segment.parts.back().presents > 0) {
         segment.parts.emplace_back();
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
       segment.parts.back().least += least.present(screen, segment.glyphs);
       ++segment.parts.back().presents;
     };
-    terminal.nextDelivery = [&]() -> std::optional<Delivery> {
+    typeFromScript(terminal, [&]() -> std::optional<Delivery> {
       std::optional<std::vector<KeyEvent>> keys = player.next(console.screen());
       if (!keys) {
         return std::nullopt;
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
       }
       segments.push_back(std::move(segment));
       return Delivery{std::move(*keys), false};
-    };
+    });
     try {
       startGame(console);
     } catch (const ScriptDone&) {

@@ -1,32 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include "bench/scripted_terminal.h"
 
-#include "console/console.h"
+#include <utility>
 
 namespace sowpits::bench {
 
-using std::chrono::milliseconds;
-
-void ScriptedTerminal::present(const Screen& screen, TextCursor cursor) {
-  if (onPresent) {
-    onPresent(screen, cursor);
-  }
-}
-
-void ScriptedTerminal::collectKeys(std::vector<KeyEvent>& events, milliseconds wait, std::size_t) {
-  if (ended_) {
-    throw ScriptDone{};
-  }
-  if (wait != Terminal::untilInput) {
-    clock_.advance(wait);
-    return;
-  }
-  std::optional<Delivery> delivery = nextDelivery ? nextDelivery() : std::nullopt;
-  if (!delivery) {
-    throw ScriptDone{};
-  }
-  events.insert(events.end(), delivery->events.begin(), delivery->events.end());
-  ended_ = delivery->last;
+void typeFromScript(testing::FakeTerminal& terminal, std::function<std::optional<Delivery>()> nextDelivery) {
+  terminal.onIdle = [&terminal, next = std::move(nextDelivery)] {
+    std::optional<Delivery> delivery = next();
+    if (!delivery) {
+      throw ScriptDone{};
+    }
+    for (const KeyEvent& event : delivery->events) {
+      terminal.send(event);
+    }
+    if (delivery->last) {
+      // These keys still arrive in this look; the next one ends the run.
+      terminal.onLook = [] { throw ScriptDone{}; };
+    }
+  };
 }
 
 }  // namespace sowpits::bench

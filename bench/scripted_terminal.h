@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // In-memory terminals for measuring the game: one that shows nothing and
-// types nothing, and one that types what a script gives it each time the
-// console waits for keys, moving the fake clock on at the shorter waits. Both
-// cost no more than the console itself.
+// types nothing, and the tests' fake terminal made to type what a script gives
+// it each time the console goes idle. Both cost no more than the console
+// itself.
 #pragma once
 
 #include <chrono>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/terminal.h"
-#include "tests/support/fake_clock.h"
+#include "tests/support/fake_terminal.h"
 
 namespace sowpits::bench {
 
@@ -25,31 +25,16 @@ class NullTerminal final : public Terminal {
 // Thrown when the script has nothing more to type.
 struct ScriptDone {};
 
-// The keys that arrive together when the console next waits; after a last
+// The keys that arrive together when the console next goes idle; after a last
 // one the console's next look for keys of any kind ends the run.
 struct Delivery {
   std::vector<KeyEvent> events;
   bool last = false;
 };
 
-// The console waits for keys when it asks to wait for them untilInput:
-// a line prompt, a key wait, or a key loop that keeps finding nothing. Only
-// then does the script type; shorter waits move the clock on.
-class ScriptedTerminal final : public Terminal {
- public:
-  explicit ScriptedTerminal(testing::FakeClock& clock) : clock_(clock) {}
-
-  // What arrives at a wait; nothing ends the run (ScriptDone).
-  std::function<std::optional<Delivery>()> nextDelivery;
-  std::function<void(const Screen&, TextCursor)> onPresent;
-
-  void present(const Screen& screen, TextCursor cursor) override;
-  void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait, std::size_t room) override;
-  void beep() override {}
-
- private:
-  testing::FakeClock& clock_;
-  bool ended_ = false;
-};
+// Makes the terminal type what nextDelivery gives at each idle wait (a line
+// prompt, a key wait, or a key loop that keeps finding nothing); nothing ends
+// the run (ScriptDone). Shorter waits move the fake clock on, as ever.
+void typeFromScript(testing::FakeTerminal& terminal, std::function<std::optional<Delivery>()> nextDelivery);
 
 }  // namespace sowpits::bench

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "bench/terminal_costs.h"
 
+// Before term.h, whose capability macros (tab, lines) would rewrite names in
+// the headers it brings.
+#include "host/terminfo.h"
+
 // term.h defines every capability's short name as a macro; nothing else
 // lives in this file.
 #define NCURSES_NOMACROS
@@ -17,24 +21,18 @@ namespace sowpits::bench {
 namespace {
 
 constexpr int none = TerminalCosts::none;
-char* const notAString = reinterpret_cast<char*>(-1);
-
-const char* stringOf(const char* name) {
-  const char* value = tigetstr(name);
-  return value == nullptr || value == notAString || *value == '\0' ? nullptr : value;
-}
 
 int plainCost(const char* name) {
-  const char* value = stringOf(name);
-  return value == nullptr ? none : static_cast<int>(std::strlen(value));
+  const std::string value = capability(name);
+  return value.empty() ? none : static_cast<int>(value.size());
 }
 
-int parameterCost(const char* format, long first) {
-  return format == nullptr ? none : static_cast<int>(std::strlen(tiparm(format, first)));
+int parameterCost(const std::string& format, long first) {
+  return format.empty() ? none : static_cast<int>(std::strlen(tiparm(format.c_str(), first)));
 }
 
-int parameterCost(const char* format, long first, long second) {
-  return format == nullptr ? none : static_cast<int>(std::strlen(tiparm(format, first, second)));
+int parameterCost(const std::string& format, long first, long second) {
+  return format.empty() ? none : static_cast<int>(std::strlen(tiparm(format.c_str(), first, second)));
 }
 
 }  // namespace
@@ -50,19 +48,19 @@ TerminalCosts loadTerminalCosts(const std::string& terminalType) {
     throw std::runtime_error("terminal type '" + terminalType + "' is not in the terminfo database");
   }
   TerminalCosts costs;
-  const char* address = stringOf("cup");
+  const std::string address = capability("cup");
   for (int row = 1; row <= screenRows; ++row) {
     for (int column = 1; column <= screenColumns; ++column) {
       costs.cursorAddress[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] =
           parameterCost(address, row - 1, column - 1);
     }
   }
-  const char* rightBy = stringOf("cuf");
-  const char* leftBy = stringOf("cub");
-  const char* upBy = stringOf("cuu");
-  const char* downBy = stringOf("cud");
-  const char* erase = stringOf("ech");
-  const char* repeat = stringOf("rep");
+  const std::string rightBy = capability("cuf");
+  const std::string leftBy = capability("cub");
+  const std::string upBy = capability("cuu");
+  const std::string downBy = capability("cud");
+  const std::string erase = capability("ech");
+  const std::string repeat = capability("rep");
   for (int count = 1; count <= TerminalCosts::largestCount; ++count) {
     const auto at = static_cast<std::size_t>(count);
     costs.right[at] = parameterCost(rightBy, count);
@@ -70,15 +68,15 @@ TerminalCosts loadTerminalCosts(const std::string& terminalType) {
     costs.up[at] = parameterCost(upBy, count);
     costs.down[at] = parameterCost(downBy, count);
     costs.eraseCharacters[at] = parameterCost(erase, count);
-    costs.repeatTail[at] = repeat == nullptr ? none : parameterCost(repeat, 'x', count) - 1;
+    costs.repeatTail[at] = repeat.empty() ? none : parameterCost(repeat, 'x', count) - 1;
   }
   costs.right[0] = costs.left[0] = costs.up[0] = costs.down[0] = costs.eraseCharacters[0] = none;
   costs.repeatTail[0] = none;
-  const char* column = stringOf("hpa");
+  const std::string column = capability("hpa");
   for (int at = 1; at <= screenColumns; ++at) {
     costs.toColumn[static_cast<std::size_t>(at)] = parameterCost(column, at - 1);
   }
-  const char* row = stringOf("vpa");
+  const std::string row = capability("vpa");
   for (int at = 1; at <= screenRows; ++at) {
     costs.toRow[static_cast<std::size_t>(at)] = parameterCost(row, at - 1);
   }

@@ -1,4 +1,8 @@
 // SPDX-License-Identifier: MIT
+// The console's operations, all but the line prompt (console/line_input.cpp):
+// the Esc trap checked as each begins, writes presented as they happen, keys
+// taken into the type-ahead queue, and the rests a waiting game takes instead
+// of spinning.
 #include "console/console.h"
 
 #include <utility>
@@ -9,7 +13,7 @@ using std::chrono::milliseconds;
 
 Console::Console(Terminal& terminal, Clock& clock) : terminal_(terminal), clock_(clock) {}
 
-void Console::enter() { trap_.check(); }
+void Console::checkEscapeTrap() { trap_.check(); }
 
 void Console::present() {
   for (int bells = screen_.takeBells(); bells > 0; --bells) {
@@ -23,7 +27,7 @@ void Console::present() {
   presentedCursor_ = cursor_;
 }
 
-void Console::afterWrite() {
+void Console::presentAndTakeKeys() {
   present();
   takeKeys(milliseconds{0});
 }
@@ -62,22 +66,22 @@ void Console::dropKey() {
 }
 
 void Console::escapeTrap(std::function<void()> handler) {
-  enter();
+  checkEscapeTrap();
   trap_.arm(std::move(handler));
 }
 
 void Console::seedRandom(double seed) {
-  enter();
+  checkEscapeTrap();
   random_.seedRandom(seed);
 }
 
 double Console::randomUnit() {
-  enter();
+  checkEscapeTrap();
   return random_.randomUnit();
 }
 
 float Console::timerSeconds() {
-  enter();
+  checkEscapeTrap();
   float reading = sowpits::timerSeconds(clock_.timeOfDay());
   if (reading == lastTimerReading_) {
     // Someone is waiting for the clock to move on: let the processor rest a
@@ -90,47 +94,47 @@ float Console::timerSeconds() {
 }
 
 void Console::setColor(int foreground, int background) {
-  enter();
+  checkEscapeTrap();
   screen_.setColor(foreground, background);
 }
 
 void Console::clearScreen() {
-  enter();
+  checkEscapeTrap();
   screen_.clearScreen();
-  afterWrite();
+  presentAndTakeKeys();
 }
 
 void Console::setPosition(int row, int column) {
-  enter();
+  checkEscapeTrap();
   screen_.setPosition(row, column);
 }
 
 void Console::printText(std::string_view text, bool lineEnd) {
-  enter();
+  checkEscapeTrap();
   screen_.printText(text, lineEnd);
-  afterWrite();
+  presentAndTakeKeys();
 }
 
 void Console::printCode(int code, bool lineEnd) {
-  enter();
+  checkEscapeTrap();
   screen_.printCode(code, lineEnd);
-  afterWrite();
+  presentAndTakeKeys();
 }
 
 void Console::printNumber(int value, bool lineEnd) {
-  enter();
+  checkEscapeTrap();
   screen_.printNumber(value, lineEnd);
-  afterWrite();
+  presentAndTakeKeys();
 }
 
 void Console::printNumber(double value, bool lineEnd) {
-  enter();
+  checkEscapeTrap();
   screen_.printNumber(value, lineEnd);
-  afterWrite();
+  presentAndTakeKeys();
 }
 
 Key Console::pollKey() {
-  enter();
+  checkEscapeTrap();
   // Two empty polls in a row mean nobody is typing: sleep until the terminal
   // has something rather than spin. The empty result in between still
   // reaches the caller, so a key typed twice is seen as two presses.

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The console as the game sees it: the screen, the keyboard, the clock and the
-// random sequence, behind one set of operations.
+// random sequence behind one set of operations, shown on a Terminal.
 //
 // Every operation first checks the Esc trap, so a recorded Esc acts before the
-// game's next step; none is checked inside an operation. After each one the
+// game's next step; none is checked inside an operation. After each write the
 // screen is presented, so every write reaches the terminal in order, and the
-// keys that have arrived are taken into the type-ahead queue. The terminal
+// keys that have arrived are taken into the type-ahead queue. The console
+// waits for keys without a limit only when it has nothing to do until one
+// comes: at the second empty poll in a row and at a line prompt. The terminal
 // hands over no more keys than the queue has room for, so a consumer that
 // keeps up loses none; keys that come behind a full queue are dropped.
 #pragma once
@@ -41,7 +43,8 @@ class Console {
   void printNumber(int value, bool lineEnd);
   void printNumber(double value, bool lineEnd);
 
-  // Never waits: the oldest typed key, or "" when none waits.
+  // The oldest typed key, or "" when none waits. Only the second of two empty
+  // polls in a row waits, until a key comes (or a resize or a signal).
   Key pollKey();
   // Writes the prompt and "? ", then edits a line until Enter; returns the
   // stored text.
@@ -50,10 +53,10 @@ class Console {
   const Screen& screen() const { return screen_; }
 
  private:
-  void enter();
+  void checkEscapeTrap();
   void present();
   // Shows what a write changed and takes the keys that came meanwhile.
-  void afterWrite();
+  void presentAndTakeKeys();
   void takeKeys(std::chrono::milliseconds wait);
   // A key past the queue's bound is lost, with one bell for a whole burst.
   void dropKey();

@@ -18,13 +18,18 @@ using Key = Text;
 
 inline Key scanKey(std::uint8_t code) { return Key{'\0', static_cast<char>(code)}; }
 
-// PC scan codes of the keys that have no character.
+// PC scan codes of the keys that have no character, and of keys with Shift,
+// Ctrl or Alt that the PC gives a code of their own.
 namespace scanCode {
 inline constexpr std::uint8_t ctrlBreak = 0;
+inline constexpr std::uint8_t ctrlTwo = 3;  // NUL, typed as Ctrl+2 or Ctrl+@
+inline constexpr std::uint8_t altBackspace = 14;
 inline constexpr std::uint8_t shiftTab = 15;
-inline constexpr std::uint8_t altQ = 16;  // Alt+Q to Alt+P: 16 to 25
-inline constexpr std::uint8_t altA = 30;  // Alt+A to Alt+L: 30 to 38
-inline constexpr std::uint8_t altZ = 44;  // Alt+Z to Alt+M: 44 to 50
+inline constexpr std::uint8_t altQ = 16;  // Alt+Q to Alt+P: 16 to 25, then Alt+[ and Alt+]
+inline constexpr std::uint8_t altEnter = 28;
+inline constexpr std::uint8_t altA = 30;  // Alt+A to Alt+L: 30 to 38, then Alt+; Alt+' Alt+`
+inline constexpr std::uint8_t altBackslash = 43;
+inline constexpr std::uint8_t altZ = 44;  // Alt+Z to Alt+M: 44 to 50, then Alt+, Alt+. Alt+/
 inline constexpr std::uint8_t f1 = 59;    // F1 to F10: 59 to 68
 inline constexpr std::uint8_t home = 71;
 inline constexpr std::uint8_t up = 72;
@@ -36,11 +41,40 @@ inline constexpr std::uint8_t down = 80;
 inline constexpr std::uint8_t pageDown = 81;
 inline constexpr std::uint8_t insert = 82;
 inline constexpr std::uint8_t del = 83;
+inline constexpr std::uint8_t shiftF1 = 84;  // each of these three to F10: 10 codes on
+inline constexpr std::uint8_t ctrlF1 = 94;
+inline constexpr std::uint8_t altF1 = 104;
 inline constexpr std::uint8_t ctrlLeft = 115;
 inline constexpr std::uint8_t ctrlRight = 116;
 inline constexpr std::uint8_t ctrlEnd = 117;
+inline constexpr std::uint8_t ctrlPageDown = 118;
+inline constexpr std::uint8_t ctrlHome = 119;
+inline constexpr std::uint8_t alt1 = 120;  // Alt+1 to Alt+0: 120 to 129, then Alt+- and Alt+=
+inline constexpr std::uint8_t ctrlPageUp = 132;
 inline constexpr std::uint8_t f11 = 133;
 inline constexpr std::uint8_t f12 = 134;
+inline constexpr std::uint8_t shiftF11 = 135;
+inline constexpr std::uint8_t shiftF12 = 136;
+inline constexpr std::uint8_t ctrlF11 = 137;
+inline constexpr std::uint8_t ctrlF12 = 138;
+inline constexpr std::uint8_t altF11 = 139;
+inline constexpr std::uint8_t altF12 = 140;
+inline constexpr std::uint8_t ctrlUp = 141;
+inline constexpr std::uint8_t ctrlDown = 145;
+inline constexpr std::uint8_t ctrlInsert = 146;
+inline constexpr std::uint8_t ctrlDel = 147;
+inline constexpr std::uint8_t ctrlTab = 148;
+inline constexpr std::uint8_t altHome = 151;
+inline constexpr std::uint8_t altUp = 152;
+inline constexpr std::uint8_t altPageUp = 153;
+inline constexpr std::uint8_t altLeft = 155;
+inline constexpr std::uint8_t altRight = 157;
+inline constexpr std::uint8_t altEnd = 159;
+inline constexpr std::uint8_t altDown = 160;
+inline constexpr std::uint8_t altPageDown = 161;
+inline constexpr std::uint8_t altInsert = 162;
+inline constexpr std::uint8_t altDel = 163;
+inline constexpr std::uint8_t altTab = 165;
 // Codes of our own, above the PC's highest (Alt+Tab, 165), for keys the PC
 // has no scan code for.
 // A character that code page 437 lacks (the euro sign, an emoji): still a
@@ -53,8 +87,10 @@ namespace keyCode {
 inline constexpr char ctrlC = 3;
 inline constexpr char backspace = 8;
 inline constexpr char tab = 9;
+inline constexpr char ctrlEnter = 10;
 inline constexpr char enter = 13;
 inline constexpr char escape = 27;  // Esc pressed with Shift, Ctrl or Alt
+inline constexpr char ctrlBackspace = 127;
 }  // namespace keyCode
 
 // What the terminal reports: a key for the queue or a lone Esc for the trap

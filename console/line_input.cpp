@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Prompted line input: the prompt and "? ", the echo of the line as it is
-// edited, and what Enter and Break leave on the screen.
+// The console's line prompt, readLine: the prompt and "? ", the echo of the
+// line as the line editor changes it, and what Enter, a line to be typed again
+// ("Redo from start") and Break leave on the screen.
 //
 // The echo starts at the output position after "? " and follows the screen's
 // rules: 80 characters a row, the next row at column 1, and rows 1 to 24
@@ -103,7 +104,7 @@ class LineEcho {
 }  // namespace
 
 Text Console::readLine(std::string_view prompt) {
-  enter();
+  checkEscapeTrap();
   for (;;) {
     screen_.printText(prompt, false);
     screen_.printText(promptEnd, false);

@@ -148,7 +148,7 @@ Screen::Screen() : changedRows_(allRows) {}
 
 void Screen::setColor(int foreground, int background) {
   if (foreground < 0 || foreground >= colorCount || background < 0 || background >= colorCount) {
-    illegalFunctionCall();
+    endWithIllegalFunctionCall();
   }
   color_ = {static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background)};
 }
@@ -163,7 +163,7 @@ void Screen::clearScreen() {
 
 void Screen::setPosition(int row, int column) {
   if (row < 1 || row > screenRows || column < 1 || column > screenColumns) {
-    illegalFunctionCall();
+    endWithIllegalFunctionCall();
   }
   position_ = {row, column};
 }
@@ -185,7 +185,7 @@ void Screen::printText(std::string_view text, bool lineEnd) {
 
 void Screen::printCode(int code, bool lineEnd) {
   if (code < 0 || code >= cellCodes) {
-    illegalFunctionCall();
+    endWithIllegalFunctionCall();
   }
   const char character = static_cast<char>(static_cast<unsigned char>(code));
   printText(std::string_view(&character, 1), lineEnd);
@@ -271,7 +271,7 @@ void Screen::scrollUp() {
   changedRows_ |= scrollingRowsMask;
 }
 
-void Screen::illegalFunctionCall() {
+void Screen::endWithIllegalFunctionCall() {
   printText(illegalFunctionCallMessage, true);
   throw ProgramEnd{failureStatus};
 }

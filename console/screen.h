@@ -80,7 +80,7 @@ class Screen {
  private:
   void putCharacter(std::uint8_t code);
   void scrollUp();
-  [[noreturn]] void illegalFunctionCall();
+  [[noreturn]] void endWithIllegalFunctionCall();
 
   std::array<std::array<Cell, screenColumns>, screenRows> cells_{};
   Position position_;

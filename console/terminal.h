@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// What the console needs of a real terminal. The terminal host implements it
-// on the tty; tests implement it in memory.
+// What the console needs of a terminal: to show the screen and the text
+// cursor, to collect key events within a wait in milliseconds, and to beep.
+// The terminal host implements it on the tty; tests and benchmarks in memory.
 #pragma once
 
 #include <chrono>
@@ -38,7 +39,8 @@ class Terminal {
   virtual void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait, std::size_t room) = 0;
 
   // A wait for keys that only the terminal ends: the program sleeps until
-  // something happens.
+  // something happens. The console asks for it only when it is idle, with
+  // nothing to do until a key comes.
   static constexpr std::chrono::milliseconds untilInput = std::chrono::milliseconds::max();
 
   virtual void beep() = 0;

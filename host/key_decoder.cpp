@@ -36,98 +36,6 @@ constexpr char32_t firstPrivateUse = 0xE000;
 constexpr char32_t lastPrivateUse = 0xF8FF;
 constexpr int releaseEvent = 3;
 
-// The PC's codes for one key alone and with Shift, Ctrl or Alt.
-struct PcKey {
-  std::uint8_t plain;
-  std::uint8_t shift;
-  std::uint8_t ctrl;
-  std::uint8_t alt;
-};
-
-constexpr PcKey upKey{scanCode::up, scanCode::up, 141, 152};
-constexpr PcKey downKey{scanCode::down, scanCode::down, 145, 160};
-constexpr PcKey leftKey{scanCode::left, scanCode::left, scanCode::ctrlLeft, 155};
-constexpr PcKey rightKey{scanCode::right, scanCode::right, scanCode::ctrlRight, 157};
-constexpr PcKey homeKey{scanCode::home, scanCode::home, 119, 151};
-constexpr PcKey endKey{scanCode::end, scanCode::end, scanCode::ctrlEnd, 159};
-constexpr PcKey pageUpKey{scanCode::pageUp, scanCode::pageUp, 132, 153};
-constexpr PcKey pageDownKey{scanCode::pageDown, scanCode::pageDown, 118, 161};
-constexpr PcKey insertKey{scanCode::insert, scanCode::insert, 146, 162};
-constexpr PcKey deleteKey{scanCode::del, scanCode::del, 147, 163};
-constexpr PcKey shiftTabKey{scanCode::shiftTab, scanCode::shiftTab, 148, 165};
-constexpr PcKey f11Key{scanCode::f11, 135, 137, 139};
-constexpr PcKey f12Key{scanCode::f12, 136, 138, 140};
-constexpr std::uint8_t firstShiftF = 84;  // Shift, Ctrl and Alt with F1 to F10
-constexpr std::uint8_t firstCtrlF = 94;
-constexpr std::uint8_t firstAltF = 104;
-constexpr std::uint8_t altBackspace = 14;
-constexpr std::uint8_t altEnter = 28;
-constexpr std::uint8_t altTab = 165;
-constexpr std::uint8_t ctrlTwo = 3;  // the PC's code for NUL typed as Ctrl+2
-constexpr char ctrlEnter = '\n';
-
-// Kitty's numbers for the keypad, from KP_0 on: first the keys that type a
-// character (KP_ENTER among them), then KP_LEFT to KP_DELETE. The others in
-// the private use area (F13 to F35, KP_BEGIN, media, modifier and lock keys)
-// have no PC code, except Pause, which is Break with Ctrl.
-constexpr int firstKeypadKey = 57399;
-constexpr std::u32string_view keypadCharacters = U"0123456789./*-+\r=,";
-constexpr int firstKeypadMove = firstKeypadKey + static_cast<int>(keypadCharacters.size());
-constexpr int pauseKey = 57362;
-
-// F1 to F12, counted from 1.
-PcKey functionKey(int number) {
-  if (number == 11) {
-    return f11Key;
-  }
-  if (number == 12) {
-    return f12Key;
-  }
-  const auto offset = static_cast<std::uint8_t>(number - 1);
-  return {static_cast<std::uint8_t>(scanCode::f1 + offset), static_cast<std::uint8_t>(firstShiftF + offset),
-          static_cast<std::uint8_t>(firstCtrlF + offset), static_cast<std::uint8_t>(firstAltF + offset)};
-}
-
-// The PC's Alt codes of the keys that type a character, by the character of
-// their unshifted key; Alt with any other character means nothing.
-std::optional<std::uint8_t> altCode(char32_t character) {
-  constexpr std::string_view topRow = "qwertyuiop";
-  constexpr std::string_view homeRow = "asdfghjkl";
-  constexpr std::string_view bottomRow = "zxcvbnm";
-  constexpr std::string_view digits = "1234567890-=";
-  constexpr std::uint8_t altOne = 120;
-  if (character >= 'A' && character <= 'Z') {
-    character += 'a' - 'A';
-  }
-  if (character >= firstHighByte) {
-    return std::nullopt;
-  }
-  const char c = static_cast<char>(character);
-  const std::pair<std::string_view, std::uint8_t> rows[] = {
-      {topRow, scanCode::altQ}, {homeRow, scanCode::altA}, {bottomRow, scanCode::altZ}, {digits, altOne}};
-  for (const auto& [row, first] : rows) {
-    if (const std::size_t at = row.find(c); at != std::string_view::npos) {
-      return static_cast<std::uint8_t>(first + at);
-    }
-  }
-  switch (c) {
-    case '[': return 26;
-    case ']': return 27;
-    case ';': return 39;
-    case '\'': return 40;
-    case '`': return 41;
-    case '\\': return 43;
-    case ',': return 51;
-    case '.': return 52;
-    case '/': return 53;
-    default: return std::nullopt;
-  }
-}
-
-constexpr PcKey keypadMoves[] = {leftKey,     rightKey,    upKey,   downKey,   pageUpKey,
-                                  pageDownKey, homeKey,     endKey,  insertKey, deleteKey};
-static_assert(firstKeypadMove == 57417, "KP_LEFT");
-
 KeyEvent keyEvent(Key key) { return {KeyEvent::Kind::key, std::move(key)}; }
 KeyEvent escapeEvent() { return {KeyEvent::Kind::escape, {}}; }
 KeyEvent characterEvent(char code) { return keyEvent(Key(1, code)); }
@@ -139,6 +47,13 @@ KeyEvent typedCharacterEvent(char32_t character) {
     return characterEvent(static_cast<char>(*code));
   }
   return foreignCharacterEvent();
+}
+
+// Nothing where the terminal's key is none of the PC's, or the PC has none
+// for it with these modifiers.
+std::optional<KeyEvent> pcEvent(const std::optional<PcKey>& key, Modifiers modifiers) {
+  auto code = key ? key->with(modifiers) : std::nullopt;
+  return code ? std::optional{keyEvent(std::move(*code))} : std::nullopt;
 }
 
 bool isParameterByte(unsigned char byte) { return byte >= 0x30 && byte <= 0x3F; }
@@ -159,7 +74,7 @@ KeyEvent controlEvent(unsigned char byte) {
     case '\b':
       return characterEvent(keyCode::backspace);
     case 0:
-      return scanEvent(ctrlTwo);
+      return scanEvent(scanCode::ctrlTwo);
     default:
       return characterEvent(static_cast<char>(byte));
   }
@@ -527,12 +442,12 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::string_view bytes, bool complete)
   switch (second) {
     case '\r':
     case '\n':
-      return {2, scanEvent(altEnter)};
+      return {2, scanEvent(scanCode::altEnter)};
     case deleteByte:
     case '\b':
-      return {2, scanEvent(altBackspace)};
+      return {2, scanEvent(scanCode::altBackspace)};
     case '\t':
-      return {2, scanEvent(altTab)};
+      return {2, scanEvent(scanCode::altTab)};
     case ' ':
       return {2, characterEvent(' ')};
     default:
@@ -600,8 +515,8 @@ KeyDecoder::Step KeyDecoder::decodeSequence(std::string_view bytes, std::size_t 
       return {complete ? size : 0, std::nullopt};
     }
     const unsigned char key = byteAt(bytes, start + 1);
-    if (key >= 'A' && key <= 'E') {
-      return {start + 2, scanEvent(static_cast<std::uint8_t>(scanCode::f1 + (key - 'A')))};
+    if (const auto pcKey = keyOfFinalByte(afterLinuxBracket, static_cast<char>(key))) {
+      return {start + 2, pcEvent(pcKey, {})};
     }
     return {isFinalByte(key) ? start + 2 : start + 1, std::nullopt};
   }
@@ -661,28 +576,17 @@ std::optional<KeyEvent> KeyDecoder::interpretSequence(std::string_view parameter
     modifiers.ctrl = modifiers.ctrl || (bits & 4) != 0;
     return modifiers;
   };
-  auto pcEvent = [](const PcKey& key, Modifiers modifiers) {
-    return scanEvent(modifiers.alt ? key.alt : modifiers.ctrl ? key.ctrl : modifiers.shift ? key.shift : key.plain);
-  };
 
   // A key given by its character: CSI code ; modifiers u, and xterm's
   // CSI 27 ; modifiers ; code ~.
   auto characterKey = [&](int code, Modifiers modifiers) -> std::optional<KeyEvent> {
     auto character = static_cast<char32_t>(code);
-    const bool anyModifier = modifiers.shift || modifiers.alt || modifiers.ctrl;
-    switch (character) {
-      case U'\x1b':
-        return anyModifier ? characterEvent(keyCode::escape) : escapeEvent();
-      case U'\r':
-        return modifiers.alt ? scanEvent(altEnter) : characterEvent(modifiers.ctrl ? ctrlEnter : keyCode::enter);
-      case U'\t':
-        return anyModifier ? pcEvent(shiftTabKey, modifiers) : characterEvent(keyCode::tab);
-      case U'\x7f':
-      case U'\b':
-        return modifiers.alt ? scanEvent(altBackspace)
-                             : characterEvent(modifiers.ctrl ? static_cast<char>(deleteByte) : keyCode::backspace);
-      default:
-        break;
+    if (character == U'\x1b') {
+      const bool anyModifier = modifiers.shift || modifiers.alt || modifiers.ctrl;
+      return anyModifier ? characterEvent(keyCode::escape) : escapeEvent();
+    }
+    if (const auto key = keyOfControlCharacter(character)) {
+      return pcEvent(key, modifiers);
     }
     if (character < U' ' || character > lastCodePoint || (character >= firstC1 && character <= lastC1) ||
         (character >= firstSurrogate && character <= lastSurrogate) ||
@@ -694,22 +598,8 @@ std::optional<KeyEvent> KeyDecoder::interpretSequence(std::string_view parameter
       return alt ? std::optional{scanEvent(*alt)} : std::nullopt;
     }
     if (modifiers.ctrl) {
-      if (character >= U'a' && character <= U'z') {
-        return characterEvent(static_cast<char>(character - U'a' + 1));
-      }
-      switch (character) {
-        case U'[': return characterEvent(keyCode::escape);
-        case U'\\': return characterEvent('\x1c');
-        case U']': return characterEvent('\x1d');
-        case U'6':
-        case U'^': return characterEvent('\x1e');
-        case U'-':
-        case U'_': return characterEvent('\x1f');
-        case U'2':
-        case U'@': return scanEvent(ctrlTwo);
-        case U' ': return characterEvent(' ');
-        default: return std::nullopt;
-      }
+      auto key = ctrlKey(character);
+      return key ? std::optional{keyEvent(std::move(*key))} : std::nullopt;
     }
     if (modifiers.shift && character >= U'a' && character <= U'z') {
       character -= U'a' - U'A';
@@ -717,82 +607,30 @@ std::optional<KeyEvent> KeyDecoder::interpretSequence(std::string_view parameter
     return typedCharacterEvent(character);
   };
 
-  // A key by its number in the CSI u protocol.
+  // A key by its number in the CSI u protocol; a keypad key that types a
+  // character counts as the key that types it.
   auto numberedKey = [&](int number, Modifiers modifiers) -> std::optional<KeyEvent> {
-    const int keypadCount = static_cast<int>(keypadCharacters.size());
-    if (number >= firstKeypadKey && number < firstKeypadKey + keypadCount) {
-      return characterKey(static_cast<int>(keypadCharacters[static_cast<std::size_t>(number - firstKeypadKey)]),
-                          modifiers);
+    if (const auto character = kittyKeypadCharacter(number)) {
+      return characterKey(static_cast<int>(*character), modifiers);
     }
-    if (number >= firstKeypadMove && number < firstKeypadMove + static_cast<int>(std::size(keypadMoves))) {
-      return pcEvent(keypadMoves[number - firstKeypadMove], modifiers);
-    }
-    if (number == pauseKey) {
-      return modifiers.ctrl ? std::optional{scanEvent(scanCode::ctrlBreak)} : std::nullopt;
+    if (const auto key = kittyKey(number)) {
+      return pcEvent(key, modifiers);
     }
     return characterKey(number, modifiers);
   };
 
   if (introducer == 'O') {
     const Modifiers modifiers = modifiersOf(fields.count >= 2 ? fields.value(1, 1) : fields.value(0, 1));
-    switch (final) {
-      case 'A': return pcEvent(upKey, modifiers);
-      case 'B': return pcEvent(downKey, modifiers);
-      case 'C': return pcEvent(rightKey, modifiers);
-      case 'D': return pcEvent(leftKey, modifiers);
-      case 'F': return pcEvent(endKey, modifiers);
-      case 'H': return pcEvent(homeKey, modifiers);
-      case 'P':
-      case 'Q':
-      case 'R':
-      case 'S': return pcEvent(functionKey(final - 'P' + 1), modifiers);
-      // rxvt's Ctrl with the cursor keys.
-      case 'a': return pcEvent(upKey, Modifiers{false, false, true});
-      case 'b': return pcEvent(downKey, Modifiers{false, false, true});
-      case 'c': return pcEvent(rightKey, Modifiers{false, false, true});
-      case 'd': return pcEvent(leftKey, Modifiers{false, false, true});
-      // The keypad in application mode types what it shows.
-      case 'M': return characterEvent(keyCode::enter);
-      case 'X': return characterEvent('=');
-      case 'j': return characterEvent('*');
-      case 'k': return characterEvent('+');
-      case 'l': return characterEvent(',');
-      case 'm': return characterEvent('-');
-      case 'n': return characterEvent('.');
-      case 'o': return characterEvent('/');
-      default:
-        if (final >= 'p' && final <= 'y') {
-          return characterEvent(static_cast<char>('0' + (final - 'p')));
-        }
-        return std::nullopt;
-    }
+    return pcEvent(keyOfFinalByte(afterSs3, final), modifiers);
   }
 
   const Modifiers modifiers = modifiersOf(fields.value(1, 1));
-  switch (final) {
-    case 'A': return pcEvent(upKey, modifiers);
-    case 'B': return pcEvent(downKey, modifiers);
-    case 'C': return pcEvent(rightKey, modifiers);
-    case 'D': return pcEvent(leftKey, modifiers);
-    case 'F': return pcEvent(endKey, modifiers);
-    case 'H': return pcEvent(homeKey, modifiers);
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S': return pcEvent(functionKey(final - 'P' + 1), modifiers);
-    case 'Z': return pcEvent(shiftTabKey, Modifiers{false, modifiers.alt, modifiers.ctrl});
-    // rxvt's Shift with the cursor keys.
-    case 'a': return pcEvent(upKey, Modifiers{true, false, false});
-    case 'b': return pcEvent(downKey, Modifiers{true, false, false});
-    case 'c': return pcEvent(rightKey, Modifiers{true, false, false});
-    case 'd': return pcEvent(leftKey, Modifiers{true, false, false});
-    case 'u': return numberedKey(fields.value(0, -1), modifiers);
-    case '~':
-    case '^':
-    case '@': break;
-    default: return std::nullopt;
+  if (final == 'u') {
+    return numberedKey(fields.value(0, -1), modifiers);
   }
-
+  if (final != '~' && final != '^' && final != '@') {
+    return pcEvent(keyOfFinalByte(afterCsi, final), modifiers);
+  }
   const int number = fields.value(0, -1);
   if (number == 27 && final == '~') {
     return characterKey(fields.value(2, -1), modifiers);
@@ -800,29 +638,7 @@ std::optional<KeyEvent> KeyDecoder::interpretSequence(std::string_view parameter
   Modifiers withSuffix = modifiers;
   // rxvt marks Ctrl with ^ and Ctrl+Shift with @ in place of ~.
   withSuffix.ctrl = withSuffix.ctrl || final != '~';
-  switch (number) {
-    case 1:
-    case 7: return pcEvent(homeKey, withSuffix);
-    case 2: return pcEvent(insertKey, withSuffix);
-    case 3: return pcEvent(deleteKey, withSuffix);
-    case 4:
-    case 8: return pcEvent(endKey, withSuffix);
-    case 5: return pcEvent(pageUpKey, withSuffix);
-    case 6: return pcEvent(pageDownKey, withSuffix);
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15: return pcEvent(functionKey(number - 10), withSuffix);
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21: return pcEvent(functionKey(number - 11), withSuffix);
-    case 23:
-    case 24: return pcEvent(functionKey(number - 12), withSuffix);
-    default: return std::nullopt;
-  }
+  return pcEvent(keyOfNumber(number), withSuffix);
 }
 
 }  // namespace sowpits

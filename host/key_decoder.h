@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "console/keyboard.h"
+#include "host/terminal_keys.h"
 
 namespace sowpits {
 
@@ -111,12 +112,6 @@ class KeyDecoder {
     // The first bytes of a DCS, enough for the one reply that is a DCS.
     std::array<char, 8> start{};
     std::size_t kept = 0;  // up to one past start's size
-  };
-
-  struct Modifiers {
-    bool shift = false;
-    bool alt = false;
-    bool ctrl = false;
   };
 
   void drain(std::vector<KeyEvent>& events);

@@ -25,11 +25,9 @@ int runOnTerminal(const std::function<void(Console&)>& game, Clock& clock, const
     }
     host.restore();
     return 0;
-  } catch (const HostError& error) {
-    std::fprintf(stderr, "%s: %s\n", programName, error.what());
-    return failureStatus;
   } catch (const std::exception& error) {
-    // The host's destructor has handed the terminal back by now.
+    // A HostError or any other failure; the host's destructor has handed the
+    // terminal back by now.
     std::fprintf(stderr, "%s: %s\n", programName, error.what());
     return failureStatus;
   }

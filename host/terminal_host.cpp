@@ -32,23 +32,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// tigetstr's answer for a capability that is not a string at all.
-char* const notAString = reinterpret_cast<char*>(-1);
-
-std::string capability(const char* name) {
-  const char* value = tigetstr(name);
-  return value != nullptr && value != notAString ? value : "";
-}
-
-// Keeps ncurses from sending a capability: tigetstr's answer points into the
-// copy of the terminal's strings that ncurses itself reads.
-void blankCapability(const char* name) {
-  char* value = tigetstr(name);
-  if (value != nullptr && value != notAString) {
-    *value = '\0';
-  }
-}
-
 // DECSCUSR's shapes; the PC's cursor blinks. 0 is the terminal's own default.
 constexpr int terminalDefaultShape = 0;
 constexpr int blinkingBlock = 1;

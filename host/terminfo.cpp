@@ -7,13 +7,19 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace sowpits {
 
 namespace {
 
-// tigetstr's answer for a capability that is not a string at all.
-char* const notAString = reinterpret_cast<char*>(-1);
+// tigetstr's string for a capability; nothing when the capability is absent,
+// cancelled or not a string at all.
+char* stringOf(const char* name) {
+  char* const notAString = reinterpret_cast<char*>(-1);
+  char* value = tigetstr(name);
+  return value == notAString ? nullptr : value;
+}
 
 struct Capability {
   const char* name;
@@ -53,8 +59,7 @@ std::optional<std::string> terminalTypeProblem() {
         return name + " is not in the terminfo database";
     }
   }
-  const char* address = tigetstr("cup");
-  const bool canAddress = address != nullptr && address != notAString && *address != '\0';
+  const bool canAddress = !capability("cup").empty();
   del_curterm(cur_term);
   if (!canAddress) {
     return name + " cannot move the cursor";
@@ -62,12 +67,25 @@ std::optional<std::string> terminalTypeProblem() {
   return std::nullopt;
 }
 
+std::string capability(const char* name) {
+  const char* value = stringOf(name);
+  return value != nullptr ? value : "";
+}
+
+// tigetstr's answer points into the copy of the terminal's strings that
+// ncurses itself reads.
+void blankCapability(const char* name) {
+  if (char* value = stringOf(name)) {
+    *value = '\0';
+  }
+}
+
 std::vector<KeyString> terminfoKeyStrings() {
   std::vector<KeyString> strings;
-  for (const Capability& capability : capabilities) {
-    const char* value = tigetstr(capability.name);
-    if (value != nullptr && value != notAString && *value != '\0') {
-      strings.push_back({value, scanKey(capability.scanCode)});
+  for (const Capability& key : capabilities) {
+    std::string value = capability(key.name);
+    if (!value.empty()) {
+      strings.push_back({std::move(value), scanKey(key.scanCode)});
     }
   }
   return strings;

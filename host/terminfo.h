@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What the terminfo database says of the terminal: whether the game can run
-// on it, and the strings its keys send, for the keys that have PC scan codes.
+// on it, its capability strings, and the strings its keys send, for the keys
+// that have PC scan codes.
 #pragma once
 
 #include <optional>
@@ -15,6 +16,14 @@ namespace sowpits {
 // words, or nothing. Loads the entry only to look at it: writes nothing and
 // leaves no terminal loaded.
 std::optional<std::string> terminalTypeProblem();
+
+// The loaded terminal type's string for the capability of that terminfo
+// name; empty when the type lacks it, has it cancelled, or has it as a
+// number or flag.
+std::string capability(const char* name);
+
+// Keeps ncurses from sending a capability of the loaded terminal type.
+void blankCapability(const char* name);
 
 // The key strings of the loaded terminal type (after setupterm or newterm).
 std::vector<KeyString> terminfoKeyStrings();

@@ -35,14 +35,14 @@ TEST_F(ConsoleTest, PollKeyGivesTypedKeysOldestFirstThenNothing) {
 
 TEST_F(ConsoleTest, OnlyARunOfEmptyPollsRestsTheProcessor) {
   EXPECT_EQ(console.pollKey(), "");
-  EXPECT_EQ(terminal.idleWaits, 0);
+  EXPECT_EQ(terminal.emptyWaits, 0);
   EXPECT_EQ(console.pollKey(), "");
-  EXPECT_EQ(terminal.idleWaits, 1);
-  EXPECT_EQ(terminal.untimedWaits, 1) << "the rest ends only with a key, a resize or a signal";
+  EXPECT_EQ(terminal.emptyWaits, 1);
+  EXPECT_EQ(terminal.idleWaits, 1) << "the rest ends only with a key, a resize or a signal";
   terminal.type("4");
   EXPECT_EQ(console.pollKey(), "4");
   EXPECT_EQ(console.pollKey(), "");
-  EXPECT_EQ(terminal.idleWaits, 1) << "a poll right after a key must not wait";
+  EXPECT_EQ(terminal.emptyWaits, 1) << "a poll right after a key must not wait";
 }
 
 TEST_F(ConsoleTest, EscapeActsAtTheNextOperationAndOnlyOnce) {

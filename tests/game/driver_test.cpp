@@ -44,7 +44,7 @@ class ScriptedRun {
   }
 
   int run() {
-    table.hook.onIdle = [this] {
+    table.terminal.onIdle = [this] {
       if (steps_.empty()) {
         table.terminal.pressEscape();
         return;
@@ -260,7 +260,7 @@ struct KeyLoopRun {
 
   void run(std::vector<std::vector<Key>> batches) {
     std::size_t next = 0;
-    table.hook.onIdle = [&] {
+    table.terminal.onIdle = [&] {
       if (next == batches.size()) {
         table.terminal.pressEscape();
         return;
@@ -384,7 +384,7 @@ TEST(EndRound, WaitsUntilAKeyArrives) {
   seeds(state.board, storeOfPlayer1) = 30;
   seeds(state.board, storeOfPlayer2) = 18;
   int idles = 0;
-  table.hook.onIdle = [&] {
+  table.terminal.onIdle = [&] {
     if (++idles == 3) {
       table.terminal.type("q");
     }

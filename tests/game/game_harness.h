@@ -1,18 +1,16 @@
 // SPDX-License-Identifier: MIT
-// What the game's tests share: a console over the fake terminal and clock, a
-// hook for keys that arrive only once the game has gone idle, which drawing a
-// present ended, a board as text, and the goodbye screen as it must be. The
-// board screen itself is read back by tests/support/board_on_screen.h.
+// What the game's tests share: a console over the fake terminal and clock,
+// which drawing a present ended, a board as text, and the goodbye screen as it
+// must be. Keys that come only once the game has gone idle are typed by the
+// fake terminal's onIdle; the board screen itself is read back by
+// tests/support/board_on_screen.h.
 //
 // Rows and columns count from 1, as on the screen.
 #pragma once
 
 #include <array>
-#include <chrono>
-#include <functional>
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include "console/console.h"
 #include "game/leave.h"
@@ -33,36 +31,11 @@ inline constexpr bool sanitized = __has_feature(address_sanitizer);
 inline constexpr bool sanitized = false;
 #endif
 
-// Forwards to a FakeTerminal, but first calls onIdle whenever the console is
-// ready to wait for keys (two empty polls in a row, a line prompt, a key
-// wait); the console's short rests while the clock is read do not count. Keys
-// the hook types arrive in that same look, so a script can put an empty poll
-// between two keys.
-class IdleHook final : public Terminal {
- public:
-  explicit IdleHook(FakeTerminal& inner) : inner_(inner) {}
-
-  std::function<void()> onIdle;
-
-  void present(const Screen& screen, TextCursor cursor) override { inner_.present(screen, cursor); }
-  void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait, std::size_t room) override {
-    if (wait == Terminal::untilInput && onIdle) {
-      onIdle();
-    }
-    inner_.collectKeys(events, wait, room);
-  }
-  void beep() override { inner_.beep(); }
-
- private:
-  FakeTerminal& inner_;
-};
-
-// A console on the fake terminal, reached through the idle hook.
+// A console on the fake terminal.
 struct Table {
   FakeClock clock;
   FakeTerminal terminal{clock};
-  IdleHook hook{terminal};
-  Console console{hook, clock};
+  Console console{terminal, clock};
 };
 
 // Thrown by a test's own Esc handler to leave a key loop that never returns.

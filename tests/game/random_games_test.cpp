@@ -38,29 +38,6 @@ const std::array<Key, 16> idleKeys{
     scanKey(scanCode::left), scanKey(scanCode::f1), scanKey(scanCode::altA), scanKey(scanCode::ctrlEnd),
 };
 
-// Forwards to the fake terminal; tells the test of every look for keys, and of
-// the waits of a console with nothing to do.
-class Observer final : public Terminal {
- public:
-  explicit Observer(FakeTerminal& inner) : inner_(inner) {}
-
-  std::function<void()> onLook;
-  std::function<void()> onIdle;
-
-  void present(const Screen& screen, TextCursor cursor) override { inner_.present(screen, cursor); }
-  void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait, std::size_t room) override {
-    onLook();
-    if (wait == Terminal::untilInput) {
-      onIdle();
-    }
-    inner_.collectKeys(events, wait, room);
-  }
-  void beep() override { inner_.beep(); }
-
- private:
-  FakeTerminal& inner_;
-};
-
 struct Outcome {
   std::string fault;  // the first check that failed, "" when none did
   int rounds = 0;
@@ -87,8 +64,7 @@ std::string resultLine(const GameState& state) {
 Outcome playRandomGame(unsigned seed) {
   FakeClock clock;
   FakeTerminal terminal{clock};
-  Observer observer{terminal};
-  Console console{observer, clock};
+  Console console{terminal, clock};
   std::mt19937 random(seed);
   Outcome outcome;
 
@@ -149,7 +125,7 @@ Outcome playRandomGame(unsigned seed) {
   };
 
   Board boardBefore = state.board;
-  observer.onLook = [&] {
+  terminal.onLook = [&] {
     if (leaving || state.previousKey != state.currentKey) {
       return;
     }
@@ -169,7 +145,7 @@ Outcome playRandomGame(unsigned seed) {
     boardBefore = state.board;
   };
   int resultsChecked = 0;
-  observer.onIdle = [&] {
+  terminal.onIdle = [&] {
     const bool over = seeds(state.board, storeOfPlayer1) + seeds(state.board, storeOfPlayer2) == totalSeeds;
     if (over && !leaving && resultsChecked == outcome.rounds) {
       ++resultsChecked;

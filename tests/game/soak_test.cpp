@@ -108,7 +108,7 @@ TEST(Soak, RoundAfterRoundKeepsTheBoardSoundAndAllocatesNothing) {
 
   // Each idle of the key loop comes after a move or an arrow step has been
   // drawn in full; the next key then heads for a pit with seeds and sows it.
-  table.hook.onIdle = [&] {
+  table.terminal.onIdle = [&] {
     const int stored = seeds(state.board, storeOfPlayer1) + seeds(state.board, storeOfPlayer2);
     const bool over = stored == totalSeeds;
     std::string_view problem = brokenInvariant(state, !over);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The key strings of real terminfo entries: the decoder must give each its
-// key, whether the host passes the strings in or the decoder's own parser
-// meets them alone.
+// Capability strings and the key strings of real terminfo entries: the
+// decoder must give each key string its key, whether the host passes the
+// strings in or the decoder's own parser meets them alone.
 #include "host/terminfo.h"
 
 #include <curses.h>
@@ -91,6 +91,20 @@ TEST(TerminfoKeys, ExtendedCtrlKeysAreRead) {
     ctrlLeft = ctrlLeft || (entry.key == scanKey(scanCode::ctrlLeft) && entry.sequence == "\x1b[1;5D");
   }
   EXPECT_TRUE(ctrlLeft) << "kLFT5 of tmux-256color";
+}
+
+// tigetstr answers a number's or a flag's name with (char*)-1, which must
+// never be read as a string.
+TEST(TerminfoCapability, OnlyStringsAreStrings) {
+  Terminfo terminfo("xterm-256color");
+  if (!terminfo.loaded()) {
+    GTEST_SKIP() << "xterm-256color is not installed";
+  }
+  // As infocmp -1 xterm-256color prints it.
+  EXPECT_EQ(capability("cup"), "\x1b[%i%p1%d;%p2%dH");
+  EXPECT_EQ(capability("colors"), "") << "a number";
+  EXPECT_EQ(capability("am"), "") << "a flag";
+  EXPECT_EQ(capability("no such name"), "");
 }
 
 }  // namespace

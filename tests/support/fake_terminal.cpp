@@ -5,6 +5,14 @@ namespace sowpits::testing {
 
 using std::chrono::milliseconds;
 
+namespace {
+
+// Only a wait with no limit of its own is the console having nothing to do:
+// every shorter one has an end the console is waiting for.
+bool isIdle(milliseconds wait) { return wait == Terminal::untilInput; }
+
+}  // namespace
+
 void FakeTerminal::type(std::string_view characters) {
   for (char c : characters) {
     press(Key(1, c));
@@ -24,13 +32,20 @@ void FakeTerminal::present(const Screen& screen, TextCursor shown) {
 }
 
 void FakeTerminal::collectKeys(std::vector<KeyEvent>& events, milliseconds wait, std::size_t room) {
+  const bool idle = isIdle(wait);
+  if (onLook) {
+    onLook();
+  }
+  if (idle && onIdle) {
+    onIdle();
+  }
   if (pending_.empty()) {
     if (wait.count() > 0) {
-      ++idleWaits;
-      // A wait with no limit ends with nothing only where a resize or a
-      // signal would end it: the clock has nowhere to go.
-      if (wait == untilInput) {
-        ++untimedWaits;
+      ++emptyWaits;
+      // An idle wait ends with nothing only where a resize or a signal would
+      // end it: the clock has nowhere to go.
+      if (idle) {
+        ++idleWaits;
       } else {
         clock_.advance(wait);
       }

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
 // An in-memory terminal that tests script: keys arrive when the console next
 // looks for them, and every wait that finds none moves the fake clock on.
+//
+// The console is idle when it waits for a key with nothing to do until one
+// comes: two empty polls in a row, a line prompt, a key wait. That is the
+// moment a script types as a person would; the console's short rests while
+// the clock is read are not idle.
 #pragma once
 
 #include <chrono>
@@ -34,6 +39,11 @@ class FakeTerminal final : public Terminal {
   // Runs after every present; a test may send keys from it to make them
   // arrive in the middle of the program's work.
   std::function<void(const Screen&)> onPresent;
+  // Runs at every look for keys, idle or not, before onIdle.
+  std::function<void()> onLook;
+  // Runs whenever the console goes idle. Keys it sends arrive in that same
+  // look, so a script can put an empty poll between two keys.
+  std::function<void()> onIdle;
 
   void present(const Screen& screen, TextCursor cursor) override;
   // Hands over keys up to the room given; with no room, everything pending,
@@ -43,8 +53,8 @@ class FakeTerminal final : public Terminal {
 
   int presents = 0;
   int beeps = 0;
-  int idleWaits = 0;
-  int untimedWaits = 0;  // those of idleWaits with no limit of their own
+  int emptyWaits = 0;  // waits longer than a look that found no key
+  int idleWaits = 0;   // those of emptyWaits that the console spent idle
   TextCursor cursor;
 
   // Waits in a row with nothing to deliver before the script counts as spent.

@@ -10,7 +10,11 @@ using std::chrono::milliseconds;
 KnownStartClock::KnownStartClock(TimeOfDay start) : startSinceMidnight_(sinceMidnight(start)) {}
 
 TimeOfDay KnownStartClock::timeOfDay() {
-  const auto elapsed = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - startedAt_);
+  const auto now = std::chrono::steady_clock::now();
+  if (!firstReadAt_) {
+    firstReadAt_ = now;
+  }
+  const auto elapsed = std::chrono::duration_cast<milliseconds>(now - *firstReadAt_);
   return timeOfDayAt((startSinceMidnight_ + elapsed) % day);
 }
 

@@ -128,12 +128,14 @@ def describe(grid, glyphs=UNICODE_ARROW):
     return f"board {board_of(grid)}, arrow {arrow_of(grid, glyphs)}\n{grid.dump()}"
 
 
+def new_round_shown(grid, glyphs=UNICODE_ARROW):
+    return board_of(grid) == model.START_BOARD and arrow_of(grid, glyphs) is not None and \
+        all(grid.text(row) == "" for row in (1, 4, 5, 6, 7, 17)) and grid.find("Score") is not None
+
+
 def read_first_player(session, glyphs=UNICODE_ARROW):
     """Waits for a new round's screen; returns the player drawn to start."""
-    def fresh(grid):
-        return board_of(grid) == model.START_BOARD and arrow_of(grid, glyphs) is not None and \
-            all(grid.text(row) == "" for row in (1, 4, 5, 6, 7, 17)) and grid.find("Score") is not None
-    grid = session.wait_for(fresh, "a new round's board")
+    grid = session.wait_for(lambda grid: new_round_shown(grid, glyphs), "a new round's board")
     player, column = arrow_of(grid, glyphs)
     check(column == model.arrow_column(model.START_CURSOR), f"a round starts with the arrow in column 46:\n"
                                                             f"{grid.dump()}")
@@ -194,9 +196,8 @@ def hold_the_wipe(session):
         if wipe_letters_at_top(grid):
             os.kill(pid, signal.SIGSTOP)
             return wipe_letters_at_top(session.screen())
-        # A busy machine may read the screen too rarely to see the wipe at
-        # all: the next round is already there.
-        if board_of(grid) == model.START_BOARD and grid.text(17) == "" and arrow_of(grid) is not None:
+        # The whole wipe may pass between two looks when the machine is busy.
+        if new_round_shown(grid):
             os.kill(pid, signal.SIGSTOP)
             return False
         time.sleep(0.001)

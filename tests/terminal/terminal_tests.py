@@ -237,7 +237,9 @@ def idle_cpu(args):
     with start_demo(args) as session:
         pid = session.program_pid()
         for phase in ("the prompt", "the key loop"):
-            time.sleep(0.3)
+            # What it does on the way there (a sanitized build is slow to
+            # start) is not waiting.
+            session.wait_idle()
             before, started = cpu_seconds(pid), time.monotonic()
             time.sleep(2)
             used, elapsed = cpu_seconds(pid) - before, time.monotonic() - started

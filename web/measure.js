@@ -1,0 +1,184 @@
+#!/usr/bin/env node
+// SPDX-License-Identifier: MIT
+// Measures the game in headless Chromium through the page and the server:
+// Esc to "Bye Bye...." on the page, "4" or "6" to the moved arrow head, and
+// the server's memory with no game and with 8 games open. Prints a table.
+//
+// node web/measure.js [--build DIR]; the default build is build/.
+'use strict';
+
+const childProcess = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const readline = require('node:readline');
+const { parseArgs } = require('node:util');
+
+const { values } = parseArgs({ options: { build: { type: 'string' } } });
+if (values.build) process.env.SOWPITS_BUILD = values.build;
+const WebSocket = require('ws');
+const {
+  GAME, KNOWN_START_GAME, browserMissing, gamePid, launchBrowser, sleep, startServer, waitFor, waitIdle,
+} = require('./tests/support');
+
+const ESC_RUNS = 5;
+const ARROW_PRESSES = 40;
+const ARROW_HEAD_ROW = 15;
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+function span(values) {
+  return `median of ${values.length}; from ${Math.min(...values).toFixed(1)} to ${Math.max(...values).toFixed(1)}`;
+}
+
+// Installs a probe in the page: from a key's keydown to the moment the
+// terminal has taken in the game's answer (its buffer shows the awaited
+// change), and to the first frame it renders after that, which waits for the
+// browser's next animation frame (a sixtieth of a second apart).
+async function installProbe(page) {
+  await page.evaluate(() => {
+    const { terminal } = window.sowpits;
+    const probe = { pending: null, results: [] };
+    window.probe = probe;
+    const rowText = (row) => terminal.buffer.active.getLine(row - 1).translateToString(true);
+    let parsedAfter = null;
+    terminal.onWriteParsed(() => {
+      if (probe.pending && parsedAfter === null && probe.pending.done(rowText)) {
+        parsedAfter = performance.now() - probe.pending.pressedAt;
+      }
+    });
+    terminal.onRender(() => {
+      if (probe.pending && parsedAfter !== null) {
+        probe.results.push({ parsed: parsedAfter, rendered: performance.now() - probe.pending.pressedAt });
+        probe.pending = null;
+        parsedAfter = null;
+      }
+    });
+    window.expect = (kind, before) => {
+      const done = kind === 'goodbye' ? (text) => text(2) === 'Bye Bye....' :
+        (text) => { const head = text(15).search(/[\u2191\u2193]/); return head >= 0 && head !== before; };
+      document.addEventListener('keydown', () => {
+        probe.pending = { pressedAt: performance.now(), done };
+      }, { capture: true, once: true });
+    };
+    window.arrowColumn = () => rowText(15).search(/[\u2191\u2193]/);
+  });
+}
+
+async function openAtBoard(browser, server) {
+  const page = await browser.newPage();
+  const number = server.gameCount + 1;
+  await page.goto(server.address);
+  await waitFor(() => page.evaluate(() => window.sowpits?.shownBytes > 0), 'the first screen');
+  const pid = gamePid(server, number);
+  await waitIdle(pid, 'the start');
+  await page.keyboard.type('Ann\rBob\r');
+  await waitFor(() => page.evaluate((row) => /[\u2191\u2193]/.test(
+    window.sowpits.terminal.buffer.active.getLine(row - 1).translateToString(true)), ARROW_HEAD_ROW), 'the board');
+  await waitIdle(pid, 'the board');
+  await installProbe(page);
+  return { page, pid };
+}
+
+async function measureEsc(browser, server) {
+  const times = [];
+  for (let run = 0; run < ESC_RUNS; run++) {
+    const { page } = await openAtBoard(browser, server);
+    await page.evaluate(() => window.expect('goodbye'));
+    await page.keyboard.press('Escape');
+    await waitFor(() => page.evaluate(() => window.probe.results.length === 1), 'the goodbye screen');
+    times.push(await page.evaluate(() => window.probe.results[0]));
+    await page.close();
+  }
+  return times;
+}
+
+async function measureArrow(browser, server) {
+  const { page, pid } = await openAtBoard(browser, server);
+  // Left and right across the middle of the row, never at an end.
+  const keys = Array.from({ length: ARROW_PRESSES }, (_, index) => (index % 4 < 2 ? '4' : '6'));
+  for (const [index, key] of keys.entries()) {
+    await page.evaluate(() => window.expect('arrow', window.arrowColumn()));
+    await page.keyboard.press(key);
+    await waitFor(() => page.evaluate((count) => window.probe.results.length === count, index + 1), 'the arrow');
+    await waitIdle(pid, key);
+  }
+  const times = await page.evaluate(() => window.probe.results);
+  await page.close();
+  return times;
+}
+
+function residentMiB(pid) {
+  const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
+  return Number(status.match(/^VmRSS:\s+(\d+) kB$/m)[1]) / 1024;
+}
+
+// The server in a process of its own, with no game and then with 8 open.
+async function measureMemory() {
+  const child = childProcess.spawn(process.execPath, [path.join(__dirname, 'main.js'), '--port', '0', '--game', GAME],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  const lines = readline.createInterface({ input: child.stdout })[Symbol.asyncIterator]();
+  const address = (await lines.next()).value.match(/open (\S+) in/)[1];
+  await sleep(1000);
+  const idle = residentMiB(child.pid);
+  const url = new URL('game', address);
+  url.protocol = 'ws:';
+  const sockets = [];
+  const pids = [];
+  for (let game = 0; game < 8; game++) {
+    const socket = new WebSocket(url, { origin: new URL(address).origin });
+    await new Promise((resolve) => socket.once('open', resolve));
+    sockets.push(socket);
+    pids.push(Number((await lines.next()).value.match(/process (\d+)/)[1]));
+  }
+  for (const pid of pids) await waitIdle(pid, 'the start');
+  await sleep(1000);
+  const busy = residentMiB(child.pid);
+  const games = pids.map(residentMiB);
+  for (const socket of sockets) socket.close();
+  child.kill('SIGTERM');
+  await new Promise((resolve) => child.once('exit', resolve));
+  return { idle, busy, games };
+}
+
+async function main() {
+  const missing = browserMissing();
+  if (missing) throw new Error(missing);
+  const browser = await launchBrowser();
+  const server = await startServer({ game: KNOWN_START_GAME });
+  try {
+    const esc = await measureEsc(browser, server);
+    const arrow = await measureArrow(browser, server);
+    const memory = await measureMemory();
+    const row = (what, times, target, limit, below) => {
+      const values = times.map((time) => time[what]);
+      return [`${median(values).toFixed(1)} ms (${span(values)})`, target,
+        below ? median(values) < limit : median(values) <= limit];
+    };
+    const rows = [
+      ['Esc to "Bye Bye...." in the terminal', ...row('parsed', esc, '<= 50 ms', 50, false)],
+      ['Esc to "Bye Bye...." painted', ...row('rendered', esc, '<= 50 ms', 50, false)],
+      ['"4" or "6" to the moved arrow head in the terminal', ...row('parsed', arrow, '< 10 ms', 10, true)],
+      ['"4" or "6" to the moved arrow head painted', ...row('rendered', arrow, '< 10 ms', 10, true)],
+      ['Server memory (VmRSS), no game open', `${memory.idle.toFixed(1)} MiB`, '', null],
+      ['Server memory (VmRSS), 8 games open', `${memory.busy.toFixed(1)} MiB (each game's own process: ` +
+        `${median(memory.games).toFixed(1)} MiB)`, '', null],
+    ];
+    console.log('| quantity | measured | target | met? |');
+    console.log('|---|---|---|---|');
+    for (const [what, measured, target, met] of rows) {
+      console.log(`| ${what} | ${measured} | ${target} | ${met === null ? '' : met ? 'yes' : '**no**'} |`);
+    }
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}
+
+main().catch((error) => {
+  console.error(`measure: ${error.message}`);
+  process.exit(1);
+});
