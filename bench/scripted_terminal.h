@@ -18,7 +18,7 @@ namespace sowpits::bench {
 class NullTerminal final : public Terminal {
  public:
   void present(const Screen&, TextCursor) override {}
-  void collectKeys(std::vector<KeyEvent>&, std::chrono::milliseconds) override {}
+  void collectKeys(std::vector<KeyEvent>&, std::chrono::milliseconds, std::size_t) override {}
   void beep() override {}
 };
 

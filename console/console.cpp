@@ -39,16 +39,34 @@ void Console::presentAndTakeKeys() {
 
 void Console::takeKeys(milliseconds wait) {
   arrived_.clear();
-  terminal_.collectKeys(arrived_, wait);
+  terminal_.collectKeys(arrived_, wait, keys_.room());
+  if (arrived_.empty()) {
+    // The input has paused: a later flood is a burst of its own.
+    dropping_ = false;
+  }
   for (KeyEvent& event : arrived_) {
     switch (event.kind) {
       case KeyEvent::Kind::key:
-        keys_.push(std::move(event.key));
+        if (!keys_.push(std::move(event.key))) {
+          dropKey();
+        }
         break;
       case KeyEvent::Kind::escape:
         trap_.record();
         break;
     }
+  }
+  // A piece read behind a full queue may have been large; its memory goes back.
+  if (arrived_.capacity() > KeyQueue::capacity) {
+    arrived_.clear();
+    arrived_.shrink_to_fit();
+  }
+}
+
+void Console::dropKey() {
+  if (!dropping_) {
+    terminal_.beep();
+    dropping_ = true;
   }
 }
 

@@ -7,7 +7,9 @@
 // screen is presented, so every write reaches the terminal in order, and the
 // keys that have arrived are taken into the type-ahead queue. The console
 // waits for keys without a limit only when it has nothing to do until one
-// comes: at the second empty poll in a row and at a line prompt.
+// comes: at the second empty poll in a row and at a line prompt. The terminal
+// hands over no more keys than the queue has room for, so a consumer that
+// keeps up loses none; keys that come behind a full queue are dropped.
 #pragma once
 
 #include <chrono>
@@ -62,6 +64,8 @@ class Console {
   // Shows what a write changed and takes the keys that came meanwhile.
   void presentAndTakeKeys();
   void takeKeys(std::chrono::milliseconds wait);
+  // A key past the queue's bound is lost, with one bell for a whole burst.
+  void dropKey();
   Key waitForKey();
   // Ends on the next key event of any kind, a lone Esc included, which is
   // not handed to the trap: the wait after Break ends the program either way.
@@ -78,6 +82,7 @@ class Console {
   TextCursor presentedCursor_;
   std::vector<KeyEvent> arrived_;
   bool lastPollEmpty_ = false;
+  bool dropping_ = false;
   float lastTimerReading_ = -1.0F;
 };
 

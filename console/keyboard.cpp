@@ -5,6 +5,14 @@
 
 namespace sowpits {
 
+bool KeyQueue::push(Key key) {
+  if (keys_.size() >= capacity) {
+    return false;
+  }
+  keys_.push_back(std::move(key));
+  return true;
+}
+
 Key KeyQueue::pop() {
   if (keys_.empty()) {
     return {};

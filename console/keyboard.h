@@ -102,14 +102,19 @@ struct KeyEvent {
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
-// Keys typed ahead, oldest first.
+// Keys typed ahead, oldest first, up to a bound: a pasted name and its Enter
+// fit, a flood cannot take the memory.
 class KeyQueue {
  public:
-  void push(Key key) { keys_.push_back(std::move(key)); }
+  static constexpr std::size_t capacity = 512;
+
+  // False, keeping the key out, when the queue is full.
+  bool push(Key key);
   // The oldest key, or "" when none waits.
   Key pop();
   bool empty() const { return keys_.empty(); }
   std::size_t size() const { return keys_.size(); }
+  std::size_t room() const { return capacity - keys_.size(); }
 
  private:
   std::deque<Key> keys_;

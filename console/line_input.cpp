@@ -174,7 +174,7 @@ void Console::waitForAnyKeyEvent() {
   }
   do {
     arrived_.clear();
-    terminal_.collectKeys(arrived_, Terminal::untilInput);
+    terminal_.collectKeys(arrived_, Terminal::untilInput, keys_.room());
   } while (arrived_.empty());
 }
 

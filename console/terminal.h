@@ -37,8 +37,12 @@ class Terminal {
   // Appends the key events that have arrived. When none has, waits up to
   // `wait` for the first one; a zero wait only looks, and untilInput has no
   // limit of its own. A resize, a signal or the end of a key's wait for the
-  // rest of its bytes may end a wait with nothing.
-  virtual void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait) = 0;
+  // rest of its bytes may end a wait with nothing. Lone Esc presses come
+  // whatever the `room`; other events come up to `room` of them, and the
+  // rest waits for a later call. With no room at all, a bounded piece of the
+  // input is still read, so that an Esc behind a flood is seen; its other
+  // events may come too, for the caller to drop.
+  virtual void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait, std::size_t room) = 0;
 
   // A wait for keys that only the terminal ends: the program sleeps until
   // something happens. The console asks for it only when it is idle, with

@@ -24,6 +24,7 @@ using Events = std::vector<KeyEvent>;
 
 constexpr std::uint8_t chunkCountMask = 0x0F;
 constexpr std::uint8_t withoutTerminalKeysBit = 0x10;
+constexpr std::uint8_t eightBitSetBit = 0x20;
 constexpr std::uint8_t chunkLengthMask = 0x1F;
 constexpr int chunkDelayShift = 5;
 constexpr milliseconds chunkDelayStep{3};  // 7 steps stay inside the Esc timeout
@@ -59,6 +60,15 @@ std::vector<KeyString> xtermKeys() {
       {"\x1b[1;5C", scanKey(scanCode::ctrlRight)}, {"\x1b[1;5F", scanKey(scanCode::ctrlEnd)},
       {"\x7f", Key(1, keyCode::backspace)},
   };
+}
+
+// ISO 8859-1: the C1 controls, then Latin-1 at its own code points.
+EightBitSet latin1() {
+  EightBitSet set{};
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    set[i] = static_cast<char32_t>(0x80 + i);
+  }
+  return set;
 }
 
 // Bytes in brackets, so that none at all still shows.
@@ -133,14 +143,17 @@ std::string checkKeyDecoder(Bytes data) {
   const std::string_view bytes(reinterpret_cast<const char*>(input.data()), input.size());
   const bool withTerminalKeys = (header & withoutTerminalKeysBit) == 0;
   auto terminalKeys = [&] { return withTerminalKeys ? xtermKeys() : std::vector<KeyString>{}; };
+  const std::optional<EightBitSet> eightBitSet =
+      (header & eightBitSetBit) != 0 ? std::optional{latin1()} : std::nullopt;
   auto fail = [&](const std::string& what) {
     return "key decoder: " + what + "; bytes " + show(bytes) + ", feeds " +
            show({reinterpret_cast<const char*>(chunks.data()), chunks.size()}) +
-           (withTerminalKeys ? "" : ", without the terminal's key strings");
+           (withTerminalKeys ? "" : ", without the terminal's key strings") +
+           (eightBitSet ? ", in ISO 8859-1" : "");
   };
 
   const milliseconds start{1000};
-  KeyDecoder whole(terminalKeys());
+  KeyDecoder whole(terminalKeys(), eightBitSet);
   Events expected;
   whole.feed(bytes, start, expected);
   whole.expire(start + KeyDecoder::escapeTimeout, expected);
@@ -148,7 +161,7 @@ std::string checkKeyDecoder(Bytes data) {
     return fail("bytes still pending after the timeout, events " + show(expected));
   }
 
-  KeyDecoder split(terminalKeys());
+  KeyDecoder split(terminalKeys(), eightBitSet);
   Events events;
   milliseconds now = start;
   milliseconds lastFeed = start;

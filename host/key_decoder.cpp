@@ -18,6 +18,14 @@ constexpr unsigned char deleteByte = 0x7F;
 constexpr unsigned char firstHighByte = 0x80;
 constexpr char32_t c1Csi = 0x9B;  // 8-bit forms of ESC [ and ESC O
 constexpr char32_t c1Ss3 = 0x8F;
+constexpr char32_t c1St = 0x9C;
+constexpr char32_t c1Dcs = 0x90;  // the string terminator, ESC \ in 7 bits
+constexpr unsigned char bell = 0x07;
+// What begins the strings no key sends, after ESC and in 8 bits: DCS, SOS,
+// OSC, PM and APC.
+constexpr std::string_view stringIntroducers = "PX]^_";
+constexpr std::u32string_view c1StringIntroducers = U"\x90\x98\x9d\x9e\x9f";
+constexpr std::size_t mouseReportBytes = 3;  // after CSI M
 constexpr char32_t firstC1 = 0x80;
 constexpr char32_t lastC1 = 0x9F;
 constexpr char32_t lastCodePoint = 0x10FFFF;
@@ -32,6 +40,14 @@ KeyEvent keyEvent(Key key) { return {KeyEvent::Kind::key, std::move(key)}; }
 KeyEvent escapeEvent() { return {KeyEvent::Kind::escape, {}}; }
 KeyEvent characterEvent(char code) { return keyEvent(Key(1, code)); }
 KeyEvent scanEvent(std::uint8_t code) { return keyEvent(scanKey(code)); }
+// A typed character, however it came: its code page 437 code, or the key of
+// a character the code page lacks.
+KeyEvent typedCharacterEvent(char32_t character) {
+  if (const auto code = typedCode(character)) {
+    return characterEvent(static_cast<char>(*code));
+  }
+  return foreignCharacterEvent();
+}
 
 // Nothing where the terminal's key is none of the PC's, or the PC has none
 // for it with these modifiers.
@@ -164,7 +180,8 @@ Fields parseFields(std::string_view parameters) {
 
 KeyEvent foreignCharacterEvent() { return scanEvent(scanCode::foreignCharacter); }
 
-KeyDecoder::KeyDecoder(std::vector<KeyString> terminalKeys) {
+KeyDecoder::KeyDecoder(std::vector<KeyString> terminalKeys, std::optional<EightBitSet> eightBitSet)
+    : eightBitSet_(eightBitSet) {
   for (KeyString& entry : terminalKeys) {
     if (entry.sequence.size() >= 2 && byteAt(entry.sequence, 0) == escapeByte && !entry.key.empty()) {
       terminalKeys_.push_back(std::move(entry));
@@ -177,6 +194,12 @@ void KeyDecoder::feed(std::string_view bytes, Milliseconds now, std::vector<KeyE
   for (const char c : bytes) {
     lastByteAt_ = now;
     const auto byte = static_cast<unsigned char>(c);
+    if (string_.open) {
+      bool keepByte = false;
+      if (swallow(byte, keepByte) || !keepByte) {
+        continue;
+      }
+    }
     if (skipping_) {
       if (isParameterByte(byte) || isIntermediateByte(byte)) {
         continue;
@@ -191,15 +214,84 @@ void KeyDecoder::feed(std::string_view bytes, Milliseconds now, std::vector<KeyE
   }
 }
 
+bool KeyDecoder::swallow(unsigned char byte, bool& keepByte) {
+  StringBody& body = string_;
+  if (body.afterEscape) {
+    body.afterEscape = false;
+    body.open = false;
+    // ESC \ ends the string; ESC and anything else begins a sequence.
+    if (byte != '\\') {
+      pending_.push_back(static_cast<char>(escapeByte));
+      keepByte = true;
+    } else {
+      noteReply();
+    }
+    return false;
+  }
+  if (byte == bell) {
+    body.open = false;
+    return false;
+  }
+  if (byte == escapeByte) {
+    body.afterEscape = true;
+    return true;
+  }
+  if (body.kept < body.start.size()) {
+    body.start[body.kept] = static_cast<char>(byte);
+  }
+  body.kept = std::min(body.kept + 1, body.start.size() + 1);
+  if (eightBitSet_) {
+    body.open = byte < firstHighByte || (*eightBitSet_)[byte - firstHighByte] != c1St;
+    return body.open;
+  }
+  // The body may be UTF-8 text, whose continuation bytes include 0x9C.
+  if (body.continuationBytes > 0 && (byte & 0xC0U) == 0x80U) {
+    body.character = (body.character << 6) | (byte & 0x3FU);
+    body.open = --body.continuationBytes > 0 || body.character != c1St;
+    return body.open;
+  }
+  body.continuationBytes = byte >= 0xC2 && byte <= 0xDF ? 1 : byte >= 0xE0 && byte <= 0xEF ? 2 : byte >= 0xF0 && byte <= 0xF4 ? 3 : 0;
+  body.character = byte & 0x1FU;
+  body.open = byte != c1St;
+  return body.open;
+}
+
 void KeyDecoder::expire(Milliseconds now, std::vector<KeyEvent>& events) {
-  if ((!pending_.empty() || skipping_) && now - lastByteAt_ >= escapeTimeout) {
+  if (now - lastByteAt_ < escapeTimeout) {
+    return;
+  }
+  if (string_.open) {
+    string_.open = false;
+    if (string_.ending) {
+      events.push_back(std::move(*string_.ending));
+    }
+  }
+  if (!pending_.empty() || skipping_) {
     skipping_ = false;
     flush(events);
   }
 }
 
+// The one string that is a reply: DECRQSS's answer for DECSCUSR, a digit
+// saying the request was valid (1, or 0 in older xterms), "$r", then the
+// setting as it would be set, "n SP q" with a shape from 0 to 6.
+void KeyDecoder::noteReply() {
+  if (!string_.deviceControl || string_.kept > string_.start.size()) {
+    return;
+  }
+  std::string_view answer(string_.start.data(), string_.kept);
+  const std::size_t setting = answer.find("$r");
+  if (setting == std::string_view::npos || setting > 1 || !answer.ends_with(" q")) {
+    return;
+  }
+  answer = answer.substr(setting + 2, answer.size() - setting - 4);
+  if (answer.size() == 1 && answer[0] >= '0' && answer[0] <= '6') {
+    cursorShape_ = answer[0] - '0';
+  }
+}
+
 std::optional<KeyDecoder::Milliseconds> KeyDecoder::deadline() const {
-  if (pending_.empty()) {
+  if (pending_.empty() && !string_.open) {
     return std::nullopt;
   }
   return lastByteAt_ + escapeTimeout;
@@ -217,6 +309,17 @@ void KeyDecoder::drain(std::vector<KeyEvent>& events) {
     }
     pending_.erase(0, step.length);
     take(step, events);
+    if (string_.open && !pending_.empty()) {
+      std::string rest;
+      std::swap(rest, pending_);
+      for (std::size_t index = 0; index < rest.size(); ++index) {
+        bool keepByte = false;
+        if (!swallow(static_cast<unsigned char>(rest[index]), keepByte)) {
+          pending_.append(rest, keepByte ? index : index + 1);
+          break;
+        }
+      }
+    }
   }
 }
 
@@ -238,7 +341,12 @@ void KeyDecoder::take(Step& step, std::vector<KeyEvent>& events) {
   if (step.reply == Reply::deviceAttributes) {
     awaitingPosition_ = false;
   }
-  if (step.event) {
+  if (step.opensString) {
+    string_ = StringBody{};
+    string_.open = true;
+    string_.deviceControl = step.deviceControl;
+    string_.ending = std::move(step.event);
+  } else if (step.event) {
     events.push_back(std::move(*step.event));
   }
   keyboardFlagsReplied_ = keyboardFlagsReplied_ || step.reply == Reply::keyboardFlags;
@@ -253,19 +361,48 @@ KeyDecoder::Step KeyDecoder::decodeFront(std::string_view bytes, bool complete) 
   if (first == escapeByte) {
     return decodeEscape(bytes, complete);
   }
-  if (first == c1Csi) {
-    return decodeSequence(bytes, 1, '[', complete, {});
-  }
-  if (first == c1Ss3) {
-    return decodeSequence(bytes, 1, 'O', complete, {});
-  }
   if (first < ' ' || first == deleteByte) {
     return {1, controlEvent(first)};
   }
   if (first < firstHighByte) {
     return {1, characterEvent(static_cast<char>(first))};
   }
+  if (eightBitSet_) {
+    return decodeEightBit(bytes, complete);
+  }
+  // Raw C1 controls, which no UTF-8 character begins with.
+  if (first <= lastC1) {
+    return decodeCharacter(first, bytes, 1, complete);
+  }
   return decodeUtf8(bytes, complete);
+}
+
+KeyDecoder::Step KeyDecoder::decodeEightBit(std::string_view bytes, bool complete) const {
+  const char32_t character = (*eightBitSet_)[byteAt(bytes, 0) - firstHighByte];
+  if (character == 0) {
+    return {1, foreignCharacterEvent()};
+  }
+  return decodeCharacter(character, bytes, 1, complete);
+}
+
+KeyDecoder::Step KeyDecoder::decodeCharacter(char32_t character, std::string_view bytes, std::size_t length,
+                                             bool complete) {
+  if (character == c1Csi) {
+    return decodeSequence(bytes, length, '[', complete, {});
+  }
+  if (character == c1Ss3) {
+    return decodeSequence(bytes, length, 'O', complete, {});
+  }
+  if (c1StringIntroducers.find(character) != std::u32string_view::npos) {
+    Step step{length, std::nullopt};
+    step.opensString = !complete;
+    step.deviceControl = character == c1Dcs;
+    return step;
+  }
+  if (character >= firstC1 && character <= lastC1) {
+    return {length, std::nullopt};
+  }
+  return {length, typedCharacterEvent(character)};
 }
 
 KeyDecoder::Step KeyDecoder::decodeUtf8(std::string_view bytes, bool complete) const {
@@ -278,19 +415,7 @@ KeyDecoder::Step KeyDecoder::decodeUtf8(std::string_view bytes, bool complete) c
     case Utf8::Status::complete:
       break;
   }
-  if (utf8.character == c1Csi) {
-    return decodeSequence(bytes, utf8.length, '[', complete, {});
-  }
-  if (utf8.character == c1Ss3) {
-    return decodeSequence(bytes, utf8.length, 'O', complete, {});
-  }
-  if (utf8.character >= firstC1 && utf8.character <= lastC1) {
-    return {utf8.length, std::nullopt};
-  }
-  if (const auto code = typedCode(utf8.character)) {
-    return {utf8.length, characterEvent(static_cast<char>(*code))};
-  }
-  return {utf8.length, foreignCharacterEvent()};
+  return decodeCharacter(utf8.character, bytes, utf8.length, complete);
 }
 
 KeyDecoder::Step KeyDecoder::decodeEscape(std::string_view bytes, bool complete) const {
@@ -301,9 +426,6 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::string_view bytes, bool complete)
     return *match;
   }
   const unsigned char second = byteAt(bytes, 1);
-  if (second == 'P') {
-    return decodeDeviceControl(bytes, complete);
-  }
   if (second == '[' || second == 'O') {
     if (bytes.size() == 2 && complete) {
       // Nothing followed: Alt with [ or O typed on its own.
@@ -341,9 +463,20 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::string_view bytes, bool complete)
   }
   if (second < firstHighByte) {
     const auto code = altCode(second);
-    return {2, code ? std::optional{scanEvent(*code)} : std::nullopt};
+    Step step{2, code ? std::optional{scanEvent(*code)} : std::nullopt};
+    step.opensString = !complete && stringIntroducers.find(static_cast<char>(second)) != std::string_view::npos;
+    step.deviceControl = second == 'P';
+    return step;
   }
-  // Alt with a character beyond ASCII means nothing; take the whole character.
+  return decodeAltCharacter(bytes, complete);
+}
+
+// Alt with a character beyond ASCII means nothing; the whole character is
+// taken.
+KeyDecoder::Step KeyDecoder::decodeAltCharacter(std::string_view bytes, bool complete) const {
+  if (eightBitSet_) {
+    return {2, std::nullopt};
+  }
   const Utf8 utf8 = readUtf8(bytes.substr(1));
   switch (utf8.status) {
     case Utf8::Status::invalid:
@@ -359,39 +492,6 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::string_view bytes, bool complete)
 // ESC P, up to the string terminator ESC \. Only a terminal sends one (Alt+P
 // is ESC P with nothing after it); an ESC that is not the terminator breaks
 // the string off, and begins what follows.
-KeyDecoder::Step KeyDecoder::decodeDeviceControl(std::string_view bytes, bool complete) {
-  constexpr std::size_t start = 2;
-  const std::size_t escape = bytes.find(static_cast<char>(escapeByte), start);
-  if (escape == std::string_view::npos || escape + 1 == bytes.size()) {
-    if (!complete) {
-      return {};
-    }
-    if (bytes.size() == start) {
-      return {start, scanEvent(*altCode(U'p'))};
-    }
-    return {escape == std::string_view::npos ? bytes.size() : escape, std::nullopt};
-  }
-  if (bytes[escape + 1] != '\\') {
-    return {escape, std::nullopt};
-  }
-  Step step{escape + 2, std::nullopt};
-  // DECRQSS's answer for DECSCUSR: a digit saying the request was valid
-  // (1, or 0 in older xterms), "$r", then the setting as it would be set.
-  std::string_view answer = bytes.substr(start, escape - start);
-  const std::size_t setting = answer.find("$r");
-  if (setting == std::string_view::npos || setting > 1 || !answer.ends_with(" q")) {
-    return step;
-  }
-  // DECSCUSR's shapes are 0 to 6.
-  answer = answer.substr(setting + 2, answer.size() - setting - 4);
-  if (answer.size() != 1 || answer[0] < '0' || answer[0] > '6') {
-    return step;
-  }
-  step.reply = Reply::cursorShape;
-  step.replied = answer[0] - '0';
-  return step;
-}
-
 std::optional<KeyDecoder::Step> KeyDecoder::matchTerminalKey(std::string_view bytes, bool complete) const {
   const KeyString* longest = nullptr;
   bool longerMayCome = false;
@@ -446,6 +546,14 @@ KeyDecoder::Step KeyDecoder::decodeSequence(std::string_view bytes, std::size_t 
   }
   if (index != parametersEnd) {
     return {index + 1, std::nullopt};
+  }
+  if (introducer == '[' && final == 'M' && index == start) {
+    // An X10 mouse report: three raw bytes of button and position follow.
+    const std::size_t end = index + 1 + mouseReportBytes;
+    if (end > size) {
+      return {complete ? size : 0, std::nullopt};
+    }
+    return {end, std::nullopt};
   }
   const std::string_view parameters = bytes.substr(start, parametersEnd - start);
   Reply reply = Reply::none;
@@ -512,10 +620,7 @@ std::optional<KeyEvent> KeyDecoder::interpretSequence(std::string_view parameter
     if (modifiers.shift && character >= U'a' && character <= U'z') {
       character -= U'a' - U'A';
     }
-    if (const auto typed = typedCode(character)) {
-      return characterEvent(static_cast<char>(*typed));
-    }
-    return foreignCharacterEvent();
+    return typedCharacterEvent(character);
   };
 
   // A key by its number in the CSI u protocol; a keypad key that types a

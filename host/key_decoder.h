@@ -24,13 +24,19 @@
 // - The terminal's answers to the queries for the keyboard protocol
 //   (CSI ? flags u), for its device attributes (CSI ? ... c) and for the
 //   cursor's shape (DECRQSS for DECSCUSR, ESC P 1 $ r shape SP q ESC \):
-//   noted and swallowed, never keys. Other device control strings
-//   (ESC P ... ESC \) are swallowed whole too. Its answer to a cursor
-//   position query (CSI row ; column R), which has the form of xterm's F3
-//   with modifiers: noted and swallowed while one is awaited (see
-//   awaitCursorPosition).
+//   noted and swallowed, never keys. Its answer to a cursor position query
+//   (CSI row ; column R), which has the form of xterm's F3 with modifiers:
+//   noted and swallowed while one is awaited (see awaitCursorPosition).
+// - Strings that are no key (OSC, DCS, APC, PM and SOS, 7-bit or 8-bit, up to
+//   BEL or ST) and X10 mouse reports (CSI M and three bytes): swallowed as
+//   they come, without being kept. A string that stops arriving before its
+//   end (a pause of the Esc timeout) ends there as the key its first two
+//   bytes make, so that Alt+] or Alt+P typed alone keeps the keys after it.
+// - In a locale that is not UTF-8, bytes from 0x80 up as the characters of
+//   the locale's 8-bit set, given as a table.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -52,6 +58,10 @@ struct KeyString {
   Key key;
 };
 
+// The characters of an 8-bit set for bytes 0x80 to 0xFF; 0 for a byte that
+// is none.
+using EightBitSet = std::array<char32_t, 128>;
+
 class KeyDecoder {
  public:
   using Milliseconds = std::chrono::milliseconds;
@@ -64,7 +74,8 @@ class KeyDecoder {
 
   // Strings that do not begin with ESC are ignored: a terminal whose Left is
   // Ctrl+H must not lose its Backspace.
-  explicit KeyDecoder(std::vector<KeyString> terminalKeys = {});
+  // Without an 8-bit set, bytes from 0x80 up are UTF-8.
+  explicit KeyDecoder(std::vector<KeyString> terminalKeys = {}, std::optional<EightBitSet> eightBitSet = {});
 
   void feed(std::string_view bytes, Milliseconds now, std::vector<KeyEvent>& events);
   // Decodes what is pending if the timeout has passed by `now`.
@@ -94,6 +105,22 @@ class KeyDecoder {
     std::optional<KeyEvent> event;
     Reply reply = Reply::none;
     int replied = 0;  // the shape of a cursorShape reply, the column of a cursorPosition one
+    // A string begins: `event` is what it ends as if it stops arriving.
+    bool opensString = false;
+    bool deviceControl = false;
+  };
+
+  // Where a string that is being swallowed stands.
+  struct StringBody {
+    bool open = false;
+    bool deviceControl = false;
+    std::optional<KeyEvent> ending;  // for a string cut off by a pause
+    bool afterEscape = false;
+    int continuationBytes = 0;  // of a UTF-8 character, which may be ST
+    char32_t character = 0;
+    // The first bytes of a DCS, enough for the one reply that is a DCS.
+    std::array<char, 8> start{};
+    std::size_t kept = 0;  // up to one past start's size
   };
 
   void drain(std::vector<KeyEvent>& events);
@@ -103,7 +130,13 @@ class KeyDecoder {
   Step decodeFront(std::string_view bytes, bool complete) const;
   Step decodeEscape(std::string_view bytes, bool complete) const;
   Step decodeUtf8(std::string_view bytes, bool complete) const;
-  static Step decodeDeviceControl(std::string_view bytes, bool complete);
+  Step decodeEightBit(std::string_view bytes, bool complete) const;
+  static Step decodeCharacter(char32_t character, std::string_view bytes, std::size_t length, bool complete);
+  Step decodeAltCharacter(std::string_view bytes, bool complete) const;
+  // False once the string has ended; a byte that ends it by beginning
+  // something else is left to decode.
+  bool swallow(unsigned char byte, bool& keepByte);
+  void noteReply();
   std::optional<Step> matchTerminalKey(std::string_view bytes, bool complete) const;
   static Step decodeSequence(std::string_view bytes, std::size_t start, char introducer, bool complete,
                              Modifiers extra);
@@ -111,7 +144,9 @@ class KeyDecoder {
                                                    char final, Modifiers extra);
 
   std::vector<KeyString> terminalKeys_;
+  std::optional<EightBitSet> eightBitSet_;
   std::string pending_;
+  StringBody string_;
   Milliseconds lastByteAt_{0};
   bool skipping_ = false;  // inside a sequence cut off for its length
   bool keyboardFlagsReplied_ = false;

@@ -5,17 +5,22 @@
 // erase, move); the explicit window forms are used instead.
 #define NCURSES_NOMACROS
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <clocale>
 #include <csignal>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string_view>
 
 #include "host/glyph_width.h"
@@ -27,128 +32,6 @@ namespace sowpits {
 namespace {
 
 using std::chrono::milliseconds;
-
-constexpr int endSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr int crashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-// SIGWINCH is hooked too, in front of ncurses' own handler.
-constexpr std::size_t handledSignalCount = std::size(endSignals) + std::size(crashSignals) + 1;
-
-// What the signal handlers share with the host, and all that is global: the
-// signal waiting to end the program, and what a crash must write and set to
-// hand the terminal back.
-volatile std::sig_atomic_t pendingSignal = 0;
-constexpr std::size_t crashResetCapacity = 512;
-char crashReset[crashResetCapacity];
-volatile std::sig_atomic_t crashResetLength = 0;  // 0: nothing to hand back
-termios crashModes;
-// A resize that ncurses may have taken up as KEY_RESIZE, waiting for a read.
-volatile std::sig_atomic_t resizePending = 0;
-
-// The previous actions, to put back once the terminal is handed back.
-struct SavedAction {
-  int signal = 0;
-  struct sigaction action {};
-};
-std::array<SavedAction, handledSignalCount> savedActions;
-std::size_t savedActionCount = 0;
-
-void noteEndSignal(int signal) { pendingSignal = signal; }
-
-// Async-signal-safe only: write the reset string and set the saved modes,
-// then hand the signal to whoever had it before (a sanitizer, or the default
-// action). A signal sent by someone is raised again at once; a real fault
-// recurs when the handler returns.
-void handBackAfterCrash(int signal, siginfo_t* info, void*) {
-  const auto length = static_cast<std::size_t>(crashResetLength);
-  if (length > 0) {
-    [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, crashReset, length);
-    tcsetattr(STDIN_FILENO, TCSANOW, &crashModes);
-    crashResetLength = 0;
-  }
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  const struct sigaction* previous = &fallback;
-  for (std::size_t index = 0; index < savedActionCount; ++index) {
-    if (savedActions[index].signal == signal) {
-      previous = &savedActions[index].action;
-    }
-  }
-  sigaction(signal, previous, nullptr);
-  if (info == nullptr || info->si_code <= 0) {
-    raise(signal);
-  }
-}
-
-void saveAction(int signal, const struct sigaction& previous) {
-  savedActions[savedActionCount++] = {signal, previous};
-}
-
-// Notes the resize for collectKeys, then lets ncurses' handler note it for
-// the next update or read, which takes the new size.
-void noteResize(int signal, siginfo_t* info, void* context) {
-  resizePending = 1;
-  for (std::size_t index = 0; index < savedActionCount; ++index) {
-    const struct sigaction& previous = savedActions[index].action;
-    if (savedActions[index].signal != signal) {
-      continue;
-    }
-    if ((previous.sa_flags & SA_SIGINFO) != 0) {
-      previous.sa_sigaction(signal, info, context);
-    } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
-      previous.sa_handler(signal);
-    }
-  }
-}
-
-// After newterm, which installs ncurses' handler. Its action is saved before
-// ours takes over, so that no resize misses it.
-void hookResizeSignal() {
-  struct sigaction previous {};
-  sigaction(SIGWINCH, nullptr, &previous);
-  saveAction(SIGWINCH, previous);
-  struct sigaction action {};
-  action.sa_sigaction = noteResize;
-  // Like ncurses' own: a resize cuts a wait for keys short.
-  action.sa_flags = SA_SIGINFO;
-  action.sa_mask = previous.sa_mask;
-  resizePending = 0;
-  sigaction(SIGWINCH, &action, nullptr);
-}
-
-void installSignalHandlers() {
-  pendingSignal = 0;
-  for (const int signal : endSignals) {
-    struct sigaction previous {};
-    sigaction(signal, nullptr, &previous);
-    // An ignored end signal (nohup) stays ignored.
-    if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN) {
-      continue;
-    }
-    struct sigaction action {};
-    action.sa_handler = noteEndSignal;
-    // No SA_RESTART: a signal cuts a wait for keys short.
-    action.sa_flags = 0;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, &previous);
-    saveAction(signal, previous);
-  }
-  for (const int signal : crashSignals) {
-    struct sigaction action {};
-    action.sa_sigaction = handBackAfterCrash;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    struct sigaction previous {};
-    sigaction(signal, &action, &previous);
-    saveAction(signal, previous);
-  }
-}
-
-void uninstallSignalHandlers() {
-  while (savedActionCount > 0) {
-    const SavedAction& saved = savedActions[--savedActionCount];
-    sigaction(saved.signal, &saved.action, nullptr);
-  }
-}
 
 // DECSCUSR's shapes; the PC's cursor blinks. 0 is the terminal's own default.
 constexpr int terminalDefaultShape = 0;
@@ -172,6 +55,10 @@ constexpr std::string_view popKeyboardProtocol = "\x1b[<u";
 // start by this much.
 constexpr milliseconds replyWait{200};
 constexpr milliseconds inputCheckInterval{1};
+// Bytes decoded in one look for keys at most, so that a flood cannot hold
+// the program up.
+constexpr std::size_t inputPiece = TtyInput::capacity;
+constexpr char suspendKey = '\x1a';  // Ctrl+Z
 
 // Bytes of our own, after ncurses has written what it holds.
 void writeBytes(std::string_view bytes) {
@@ -179,7 +66,44 @@ void writeBytes(std::string_view bytes) {
   std::fflush(stdout);
 }
 
-constexpr short hangUpEvents = POLLHUP | POLLERR | POLLNVAL;
+// What ncurses' raw(), noecho() and nonl() change in the input modes, for
+// an input terminal that ncurses does not set.
+termios rawInputModes(termios modes) {
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ICRNL | INLCR | IGNCR);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  return modes;
+}
+
+bool sameTerminal(int first, int second) {
+  struct stat one {};
+  struct stat other {};
+  return fstat(first, &one) == 0 && fstat(second, &other) == 0 && one.st_rdev == other.st_rdev;
+}
+
+// A job-control shell runs each job in a process group of its own; the
+// shell's own group, or a group where SIGTSTP is ignored, has no one to
+// continue it.
+bool underJobControl() {
+  struct sigaction stop {};
+  sigaction(SIGTSTP, nullptr, &stop);
+  const bool ignored = (stop.sa_flags & SA_SIGINFO) == 0 && stop.sa_handler == SIG_IGN;
+  return !ignored && getpgrp() != getsid(0);
+}
+
+bool isKeyEvent(const KeyEvent& event) { return event.kind != KeyEvent::Kind::escape; }
+
+// The locale's own characters for the bytes from 0x80 up.
+EightBitSet localeEightBitSet() {
+  constexpr int firstHighByte = 0x80;
+  EightBitSet set{};
+  for (std::size_t index = 0; index < set.size(); ++index) {
+    const wint_t character = btowc(firstHighByte + static_cast<int>(index));
+    set[index] = character == WEOF ? 0 : static_cast<char32_t>(character);
+  }
+  return set;
+}
 
 constexpr short largestPair = 32767;
 // The colours nearly every cell is drawn in, the PC's light grey on blue.
@@ -205,9 +129,13 @@ TerminalHost::TerminalHost() {
   if (isatty(STDOUT_FILENO) == 0) {
     throw HostError("standard output is not a terminal");
   }
+  if ((fcntl(STDIN_FILENO, F_GETFL) & O_ACCMODE) == O_WRONLY) {
+    throw HostError("standard input is a terminal opened for writing only, which cannot be read");
+  }
   // Only the character type: the console formats its own numbers.
   std::setlocale(LC_CTYPE, "");
-  unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 && localeGivesOneCell();
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  unicode_ = utf8_ && localeGivesOneCell();
   const TerminalType type = chooseTerminalType();
   if (!type.problem.empty()) {
     throw HostError(type.problem, type.unknown ? xtermStandIn : "");
@@ -215,16 +143,22 @@ TerminalHost::TerminalHost() {
   if (tcgetattr(STDIN_FILENO, &savedModes_) != 0) {
     throw HostError("the terminal's modes cannot be read");
   }
-  crashModes = savedModes_;
-  // Before newterm, so that ncurses keeps out of SIGINT and SIGTERM.
-  installSignalHandlers();
+  outputApart_ = !sameTerminal(STDIN_FILENO, STDOUT_FILENO);
+  if (outputApart_ && tcgetattr(STDOUT_FILENO, &savedOutputModes_) != 0) {
+    throw HostError("the output terminal's modes cannot be read");
+  }
+  jobControl_ = underJobControl();
+  // Before newterm, so that ncurses keeps out of the signals it would catch.
+  signals_.emplace();
+  // ncurses starts at the terminal type's size, never the window's, which
+  // may be absurdly large; readSize tells it the size to use.
+  use_env(FALSE);
   screen_ = newterm(type.name.c_str(), stdout, stdin);
   if (screen_ == nullptr) {
-    uninstallSignalHandlers();
+    signals_.reset();
     throw HostError("the terminal cannot be initialised");
   }
   set_term(screen_);
-  hookResizeSignal();
   setUpTerminal();
 }
 
@@ -241,10 +175,18 @@ TerminalHost::Cells TerminalHost::unknownCells() {
 }
 
 void TerminalHost::setUpTerminal() {
+  readSize();
   leaveAlternateScreen();
   raw();
   noecho();
   nonl();
+  // ncurses sets the output terminal's modes.
+  if (outputApart_) {
+    programModes_ = rawInputModes(savedModes_);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &programModes_);
+  } else {
+    tcgetattr(STDIN_FILENO, &programModes_);
+  }
   keypad(stdscr, FALSE);
   // Bytes above 127 must come through whole (UTF-8), but the terminal keeps
   // its own way of sending Alt: ncurses would switch xterm to 8-bit meta.
@@ -264,19 +206,19 @@ void TerminalHost::setUpTerminal() {
     usualColors_ = terminalColorOf(usualColors.foreground, usualColors.background, depth_);
   }
   curs_set(invisible);
-  decoder_ = KeyDecoder(terminfoKeyStrings());
+  decoder_ = KeyDecoder(terminfoKeyStrings(), utf8_ ? std::nullopt : std::optional{localeEightBitSet()});
   setShape_ = capability("Ss");
   choosePairZero();
   tooSmall_ = LINES < screenRows || COLS < screenColumns;
-  prepareCrashReset();
+  armHandBack();
   // The width probe starts where ncurses knows the cursor to be, on a blank
   // screen.
   wmove(stdscr, 0, 0);
-  wrefresh(stdscr);
+  refresh();
   askTerminal();
   if (tooSmall_) {
     drawNotice();
-    wrefresh(stdscr);
+    refresh();
   }
 }
 
@@ -321,17 +263,13 @@ void TerminalHost::askTerminal() {
   queries += askDeviceAttributes;
   writeBytes(queries);
   const milliseconds deadline = now() + replyWait;
-  while (!decoder_.deviceAttributesReplied() && pendingSignal == 0) {
+  while (!decoder_.deviceAttributesReplied() && earlyEvents_.size() < KeyQueue::capacity) {
     const milliseconds left = deadline - now();
     if (left <= milliseconds{0}) {
       break;
     }
-    wtimeout(stdscr, static_cast<int>(left.count()));
-    const int input = wgetch(stdscr);
-    if (input == ERR && hungUp()) {
-      break;
-    }
-    takeInput(input, earlyEvents_);
+    waitForInput(left);
+    takeInput(earlyEvents_, KeyQueue::capacity - earlyEvents_.size(), true);
   }
   if (probeWidth) {
     unicode_ = answerGivesOneCell(decoder_.cursorColumn());
@@ -346,7 +284,7 @@ void TerminalHost::askTerminal() {
   if (decoder_.keyboardFlagsReplied()) {
     writeBytes(pushDisambiguation);
     keyboardProtocolOn_ = true;
-    prepareCrashReset();
+    armHandBack();
   }
 }
 
@@ -354,7 +292,7 @@ void TerminalHost::present(const Screen& screen, TextCursor cursor) {
   if (restored_) {
     return;
   }
-  endOnSignal();
+  serveSignals();
   const std::uint32_t changed = screen.changedRows();
   bool drawn = false;
   for (int row = 1; row <= screenRows; ++row) {
@@ -389,7 +327,7 @@ void TerminalHost::present(const Screen& screen, TextCursor cursor) {
     // The way out that the notice gives depends on whether a line is typed.
     if (lineInput() != noticeForLineInput_) {
       drawNotice();
-      wrefresh(stdscr);
+      refresh();
     }
     return;
   }
@@ -397,19 +335,24 @@ void TerminalHost::present(const Screen& screen, TextCursor cursor) {
     return;
   }
   placeCursor();
-  wrefresh(stdscr);
+  refresh();
   setCursorShape(cursor_.shape);
 }
 
-void TerminalHost::collectKeys(std::vector<KeyEvent>& events, milliseconds wait) {
+void TerminalHost::collectKeys(std::vector<KeyEvent>& events, milliseconds wait, std::size_t room) {
   if (restored_) {
     return;
   }
-  endOnSignal();
+  serveSignals();
+  const std::size_t first = events.size();
   events.insert(events.end(), earlyEvents_.begin(), earlyEvents_.end());
   earlyEvents_.clear();
-  readArrived(events);
-  if (events.empty() && wait > milliseconds{0}) {
+  const auto keysSoFar = static_cast<std::size_t>(std::count_if(events.begin() + static_cast<std::ptrdiff_t>(first), events.end(), isKeyEvent));
+  const std::size_t roomLeft = room > keysSoFar ? room - keysSoFar : 0;
+  if (room == 0 || roomLeft > 0) {
+    takeInput(events, roomLeft, false);
+  }
+  if (events.size() == first && wait > milliseconds{0}) {
     std::optional<milliseconds> limit;
     if (wait != untilInput) {
       limit = wait;
@@ -419,43 +362,13 @@ void TerminalHost::collectKeys(std::vector<KeyEvent>& events, milliseconds wait)
       limit = std::min(limit.value_or(left), left);
     }
     if (!limit || *limit > milliseconds{0}) {
-      if (waitForInput(limit)) {
-        resizePending = 0;
-        readBytes(events);
-      }
-      endOnSignal();
-      endIfHungUp();
+      waitForInput(limit);
+      serveSignals();
+      takeInput(events, room, true);
     }
   }
   decoder_.expire(now(), events);
-}
-
-// Sleeps until input comes, a resize or an end signal arrives, or `limit`
-// has passed (no limit: only those). True when there may be something to
-// read, a resize waiting as KEY_RESIZE among it. The signals are held off
-// from the look at their flags until the sleep begins, so that one arriving
-// in between still cuts the sleep short.
-bool TerminalHost::waitForInput(std::optional<milliseconds> limit) {
-  sigset_t held;
-  sigemptyset(&held);
-  for (const int signal : endSignals) {
-    sigaddset(&held, signal);
-  }
-  sigaddset(&held, SIGWINCH);
-  sigset_t previous;
-  sigprocmask(SIG_BLOCK, &held, &previous);
-  bool ready = pendingSignal != 0 || resizePending != 0;
-  if (!ready) {
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    timespec timeout{};
-    if (limit) {
-      timeout.tv_sec = static_cast<time_t>(limit->count() / 1000);
-      timeout.tv_nsec = static_cast<long>(limit->count() % 1000 * 1000000);
-    }
-    ready = ppoll(&input, 1, limit ? &timeout : nullptr, &previous) > 0;
-  }
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
-  return ready || resizePending != 0;
+  stopOnSuspendKey(events, first);
 }
 
 void TerminalHost::beep() {
@@ -464,16 +377,25 @@ void TerminalHost::beep() {
   }
 }
 
-void TerminalHost::restore() { handBack(std::nullopt); }
+void TerminalHost::restore() { finish(std::nullopt); }
 
-void TerminalHost::restore(Position cursorAt) { handBack(cursorAt); }
+void TerminalHost::restore(Position cursorAt) { finish(cursorAt); }
 
-void TerminalHost::handBack(std::optional<Position> cursorAt) {
+void TerminalHost::finish(std::optional<Position> cursorAt) {
   if (restored_) {
     return;
   }
   restored_ = true;
-  crashResetLength = 0;
+  handBack(cursorAt);
+  signals_.reset();
+  if (!screenBroken_) {
+    delscreen(screen_);
+  }
+  screen_ = nullptr;
+}
+
+void TerminalHost::handBack(std::optional<Position> cursorAt) {
+  signals_->disarm();
   if (tooSmall_) {
     // The game's own last screen stays, as much of it as the window holds.
     werase(stdscr);
@@ -494,6 +416,7 @@ void TerminalHost::handBack(std::optional<Position> cursorAt) {
   }
   std::fflush(stdout);
   endwin();
+  putp(wholeScrollingRegion().c_str());
   // endwin leaves the cursor on the terminal's last row. Only a move puts it
   // anywhere else: a line end there would scroll the game's screen. In a
   // window too small for the game, a position the window cuts off gets the
@@ -510,58 +433,142 @@ void TerminalHost::handBack(std::optional<Position> cursorAt) {
   }
   std::fflush(stdout);
   tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes_);
-  uninstallSignalHandlers();
-  delscreen(screen_);
-  screen_ = nullptr;
 }
 
-// Reads through ncurses only when there is something to read: ncurses holds
-// no bytes of its own between reads (without keypad mode it reads one byte
-// and hands it over), and a resize that an update has taken up waits in its
-// queue as KEY_RESIZE. A hung-up terminal ends the program as SIGHUP would.
-// The terminal is asked at most once a millisecond: the game writes every few
-// microseconds while it works, and a key taken a millisecond late is not felt.
-void TerminalHost::readArrived(std::vector<KeyEvent>& events) {
-  const milliseconds at = now();
-  if (at < nextInputCheck_ && resizePending == 0) {
+// The modes are the program's own, never those found now: a job-control
+// shell sets its own while a job is stopped. A job continued in the
+// background is stopped again by the kernel here (SIGTTOU) until the shell
+// brings it back.
+void TerminalHost::takeBack() {
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &programModes_);
+  readSize();
+  // The refresh after endwin resumes ncurses, with its own modes, while
+  // pair 0 is still the terminal's own colours, as it was when the terminal
+  // was handed back; it shows a cleared terminal, then the usual pair 0 and
+  // a clear redraw every cell.
+  werase(stdscr);
+  refresh();
+  resized();
+  if (keyboardProtocolOn_) {
+    writeBytes(pushDisambiguation);
+  }
+  shownShape_ = CursorShape::hidden;
+  setCursorShape(cursor_.shape);
+  armHandBack();
+}
+
+void TerminalHost::stop() {
+  handBack(std::nullopt);
+  signals_->stopProcess();
+  signals_->takeResume();
+  takeBack();
+}
+
+// Stops and continues come between the host's own steps; the end signals
+// have ended the program in their handlers already.
+void TerminalHost::serveSignals() {
+  endOnSignal();
+  if (signals_->takeStop()) {
+    stop();
+  }
+  if (signals_->takeResume()) {
+    // Stopped from outside (SIGSTOP), which could not be caught: the
+    // terminal is handed back now, for ncurses to resume from. A job
+    // continued in the background is stopped again by the modes (SIGTTOU)
+    // before it writes a byte, until the shell brings it back.
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &programModes_);
+    handBack(std::nullopt);
+    takeBack();
+  }
+  if (signals_->takeResize()) {
+    readSize();
+    resized();
+  }
+}
+
+// Bytes already read come first, then what the tty holds, in bounded
+// pieces: the terminal is asked at most once a millisecond, as the game
+// writes every few microseconds while it works and a key taken a millisecond
+// late is not felt.
+void TerminalHost::takeInput(std::vector<KeyEvent>& events, std::size_t room, bool now) {
+  const milliseconds at = this->now();
+  bool asked = false;
+  std::size_t keys = 0;
+  for (std::size_t decoded = 0; decoded < inputPiece && (room == 0 || keys < room); ++decoded) {
+    if (input_.pending().empty()) {
+      if (asked || (!now && at < nextInputCheck_)) {
+        return;
+      }
+      asked = true;
+      nextInputCheck_ = at + inputCheckInterval;
+      switch (input_.fill()) {
+        case TtyInput::Read::nothing:
+          return;
+        case TtyInput::Read::bytes:
+          break;
+        case TtyInput::Read::hungUp:
+          pendingSignal_ = SIGHUP;
+          endOnSignal();
+          return;
+        case TtyInput::Read::failed: {
+          const std::string reason = std::strerror(errno);
+          restore();
+          throw HostError("standard input cannot be read: " + reason);
+        }
+      }
+    }
+    const std::size_t before = events.size();
+    decoder_.feed(input_.pending().substr(0, 1), at, events);
+    input_.take(1);
+    keys += static_cast<std::size_t>(std::count_if(events.begin() + static_cast<std::ptrdiff_t>(before), events.end(), isKeyEvent));
+  }
+}
+
+// Sleeps until input comes, a stop, a continue or a resize, or `limit` has
+// passed (no limit: only those; the signals that end the program end it in
+// their handlers). True when there may be something to read. The signals
+// are held off from the look at their notes until the sleep begins, so that
+// one arriving in between still cuts the sleep short.
+bool TerminalHost::waitForInput(std::optional<milliseconds> limit) {
+  if (!input_.pending().empty()) {
+    return true;
+  }
+  const sigset_t held = SignalGuard::notedSignals();
+  sigset_t previous;
+  sigprocmask(SIG_BLOCK, &held, &previous);
+  bool ready = signals_->noted();
+  if (!ready) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    timespec timeout{};
+    if (limit) {
+      timeout.tv_sec = static_cast<time_t>(limit->count() / 1000);
+      timeout.tv_nsec = static_cast<long>(limit->count() % 1000 * 1000000);
+    }
+    ready = ppoll(&input, 1, limit ? &timeout : nullptr, &previous) > 0;
+  }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  return ready;
+}
+
+// Where the shell has job control, Ctrl+Z stops the program as the terminal
+// would have stopped it outside raw mode.
+void TerminalHost::stopOnSuspendKey(std::vector<KeyEvent>& events, std::size_t first) {
+  if (!jobControl_) {
     return;
   }
-  nextInputCheck_ = at + inputCheckInterval;
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  const bool ready = poll(&input, 1, 0) > 0;
-  if (ready && (input.revents & hangUpEvents) != 0) {
-    pendingSignal = SIGHUP;
-    endOnSignal();
+  const auto from = events.begin() + static_cast<std::ptrdiff_t>(first);
+  const auto suspend = std::find_if(from, events.end(), [](const KeyEvent& event) {
+    return event.kind == KeyEvent::Kind::key && event.key == Key(1, suspendKey);
+  });
+  if (suspend == events.end()) {
+    return;
   }
-  if (ready || resizePending != 0) {
-    resizePending = 0;
-    readBytes(events);
-  }
-}
-
-// Every byte that has arrived, without waiting.
-void TerminalHost::readBytes(std::vector<KeyEvent>& events) {
-  wtimeout(stdscr, 0);
-  while (takeInput(wgetch(stdscr), events)) {
-  }
-}
-
-// False when nothing came.
-bool TerminalHost::takeInput(int input, std::vector<KeyEvent>& events) {
-  if (input == ERR) {
-    return false;
-  }
-  if (input == KEY_RESIZE) {
-    resized();
-  } else if (input >= 0 && input <= 0xFF) {
-    const char byte = static_cast<char>(input);
-    decoder_.feed(std::string_view(&byte, 1), now(), events);
-  }
-  return true;
+  events.erase(suspend);
+  stop();
 }
 
 void TerminalHost::endOnSignal() {
-  const int signal = pendingSignal;
+  const int signal = pendingSignal_;
   if (signal == 0) {
     return;
   }
@@ -578,25 +585,34 @@ void TerminalHost::endOnSignal() {
   _exit(128 + signal);
 }
 
-// A terminal that has hung up reads as endless end of input: end as SIGHUP
-// would, rather than spin on it.
-void TerminalHost::endIfHungUp() {
-  if (hungUp()) {
-    pendingSignal = SIGHUP;
-    endOnSignal();
+// ncurses is told of the terminal's size up to a row and a column past the
+// game's screen: enough to tell whether the screen fills the terminal and to
+// keep the game's last cell off the terminal's corner, and no cell more.
+void TerminalHost::readSize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    rows_ = LINES;
+    columns_ = COLS;
+    return;
   }
-}
-
-bool TerminalHost::hungUp() {
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  return poll(&input, 1, 0) > 0 && (input.revents & hangUpEvents) != 0;
+  rows_ = size.ws_row;
+  columns_ = size.ws_col;
+  const int lines = std::min(rows_, screenRows + 1);
+  const int columns = std::min(columns_, screenColumns + 1);
+  if (lines != LINES || columns != COLS) {
+    if (resizeterm(lines, columns) != OK) {
+      screenBroken_ = true;
+      restore();
+      throw HostError("no memory for the terminal's new size");
+    }
+  }
 }
 
 // ncurses has already taken the new size (LINES and COLS).
 void TerminalHost::resized() {
   choosePairZero();
   tooSmall_ = LINES < screenRows || COLS < screenColumns;
-  prepareCrashReset();
+  armHandBack();
   wclear(stdscr);
   if (tooSmall_) {
     drawNotice();
@@ -606,7 +622,7 @@ void TerminalHost::resized() {
     }
     placeCursor();
   }
-  wrefresh(stdscr);
+  refresh();
 }
 
 // Pair 0 shows the usual colours only while the game's screen fills the
@@ -671,7 +687,7 @@ void TerminalHost::drawNotice() {
   const std::string size = std::to_string(screenColumns) + " x " + std::to_string(screenRows);
   const std::string paragraphs[] = {
       "The terminal is too small for Sowpits.",
-      "It needs " + size + ", this one is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
+      "It needs " + size + ", this one is " + std::to_string(columns_) + " x " + std::to_string(rows_) + ".",
       "",
       "Enlarge the window to " + size + " or more (most terminals open at 80 x 24, one row short): the "
           "game waits and carries on where it was.",
@@ -723,8 +739,18 @@ void TerminalHost::setCursorShape(CursorShape shape) {
   shownShape_ = shape;
   if (!shapeChanged_) {
     shapeChanged_ = true;
-    prepareCrashReset();
+    armHandBack();
   }
+}
+
+// ncurses sets the scrolling region to the rows it is told of, which may be
+// fewer than the terminal's: the whole terminal's, for what comes after.
+std::string TerminalHost::wholeScrollingRegion() const {
+  const std::string region = capability("csr");
+  if (region.empty() || rows_ <= LINES) {
+    return "";
+  }
+  return tiparm(region.c_str(), 0, rows_ - 1);
 }
 
 // The shape the terminal said its cursor had at the start, or else its own
@@ -754,9 +780,15 @@ TerminalHost::Look TerminalHost::lookOf(ColorPair color) {
   return look;
 }
 
-// What a crash writes: attributes, colours, cursor, keypad and keyboard
-// protocol back to normal, and the cursor below the screen.
-void TerminalHost::prepareCrashReset() {
+void TerminalHost::refresh() {
+  signals_->writing(true);
+  wrefresh(stdscr);
+  signals_->writing(false);
+}
+
+// What a signal's handler writes: attributes, colours, cursor, keypad and
+// keyboard protocol back to normal, and the cursor below the screen.
+void TerminalHost::armHandBack() {
   std::string reset = capability("sgr0") + (depth_ != ColorDepth::none ? capability("op") : "") +
                       capability("cnorm") + capability("rmkx");
   if (shapeChanged_) {
@@ -765,6 +797,7 @@ void TerminalHost::prepareCrashReset() {
   if (keyboardProtocolOn_) {
     reset += popKeyboardProtocol;
   }
+  reset += wholeScrollingRegion();
   const std::string address = capability("cup");
   if (!address.empty()) {
     reset += tiparm(address.c_str(), std::min(LINES - 1, screenRows), 0);
@@ -772,10 +805,7 @@ void TerminalHost::prepareCrashReset() {
   if (LINES <= screenRows) {
     reset += "\r\n";
   }
-  crashResetLength = 0;
-  const std::size_t length = std::min(reset.size(), crashResetCapacity);
-  std::memcpy(crashReset, reset.data(), length);
-  crashResetLength = static_cast<std::sig_atomic_t>(length);
+  signals_->arm({reset, savedModes_, outputApart_, savedOutputModes_});
 }
 
 KeyDecoder::Milliseconds TerminalHost::now() const {

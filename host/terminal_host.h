@@ -16,10 +16,13 @@
 // the end of a key's wait for the rest of its bytes.
 //
 // Every way out hands the terminal back as it was: restore() or the
-// destructor, SIGTERM, SIGHUP, SIGINT and SIGQUIT from outside (noticed at
-// the next present or collectKeys, then the program ends by that signal), a
-// hung-up terminal (as SIGHUP), and crashes (a reset string written from the
-// signal handler); the keyboard protocol is turned off on each of them. One
+// destructor, a hung-up terminal (as SIGHUP), and every signal whose default
+// ends the process, crashes among them (see signals.h); the keyboard protocol
+// is turned off on each of them. A stop (SIGTSTP, or Ctrl+Z where the shell
+// has job control) hands it back too, and once the process is continued,
+// whatever stopped it, the host takes it again and redraws every cell. Only
+// the cells the game uses cost memory: ncurses is told of a larger terminal
+// as no larger than the game's screen and a row and a column beyond it. One
 // host at a time: the signal handlers serve one.
 #pragma once
 
@@ -36,6 +39,8 @@
 #include "host/color_pairs.h"
 #include "host/glyphs.h"
 #include "host/key_decoder.h"
+#include "host/signals.h"
+#include "host/tty_input.h"
 #include "host/pc_colors.h"
 
 struct screen;
@@ -53,15 +58,17 @@ struct HostError : std::runtime_error {
 class TerminalHost final : public Terminal {
  public:
   // Takes the terminal. Throws HostError, having written nothing to it and
-  // waited for nothing, when standard input or output is not a terminal or
-  // the terminal type cannot run the game.
+  // waited for nothing, when standard input or output is not a terminal,
+  // standard input cannot be read, or the terminal type cannot run the game.
   TerminalHost();
   ~TerminalHost() override;
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
 
   void present(const Screen& screen, TextCursor cursor) override;
-  void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait) override;
+  // Throws HostError, once the terminal is handed back, when standard input
+  // fails to read.
+  void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait, std::size_t room) override;
   void beep() override;
 
   // Hands the terminal back: the last screen stays, the cursor shows with the
@@ -82,34 +89,53 @@ class TerminalHost final : public Terminal {
     short pair = 0;
   };
 
-  void handBack(std::optional<Position> cursorAt);
+  void finish(std::optional<Position> cursorAt);
   void setUpTerminal();
   void leaveAlternateScreen();
   void askTerminal();
+  // Decodes input into events, up to `room` of them other than lone Esc
+  // presses (a bounded piece when there is no room); the tty is asked at
+  // most once a millisecond unless `now` says otherwise.
+  void takeInput(std::vector<KeyEvent>& events, std::size_t room, bool now);
   bool waitForInput(std::optional<std::chrono::milliseconds> limit);
-  void readArrived(std::vector<KeyEvent>& events);
-  void readBytes(std::vector<KeyEvent>& events);
-  bool takeInput(int input, std::vector<KeyEvent>& events);
+  void stopOnSuspendKey(std::vector<KeyEvent>& events, std::size_t first);
+  void serveSignals();
   void endOnSignal();
-  void endIfHungUp();
-  static bool hungUp();
+  // Through ncurses, as at the end; after a stop the terminal is taken again.
+  void handBack(std::optional<Position> cursorAt);
+  void takeBack();
+  void stop();
+  void readSize();
   void resized();
   void choosePairZero();
   void usePairZeroAsDefault();
   // Cells first to last of a row, from cells_.
   void drawCells(int row, int first, int last);
-  void drawNotice();
   bool lineInput() const;
+  void drawNotice();
   void placeCursor();
+  void refresh();
   void setCursorShape(CursorShape shape);
   std::string startShape() const;
+  std::string wholeScrollingRegion() const;
   Look lookOf(ColorPair color);
-  void prepareCrashReset();
+  // What a signal's handler writes and sets, kept up to date.
+  void armHandBack();
   KeyDecoder::Milliseconds now() const;
 
+  std::optional<SignalGuard> signals_;
   ::screen* screen_ = nullptr;
-  termios savedModes_{};
-  bool unicode_ = false;
+  bool screenBroken_ = false;  // a resize failed half done: ncurses cannot free it
+  termios savedModes_{};       // standard input's
+  termios programModes_{};
+  bool outputApart_ = false;   // standard output is another terminal
+  termios savedOutputModes_{};
+  bool jobControl_ = false;    // Ctrl+Z stops the program
+  int rows_ = 0;               // the terminal's own size, which ncurses may not be told
+  int columns_ = 0;
+  int pendingSignal_ = 0;      // a hang-up, ended as SIGHUP
+  bool utf8_ = false;     // the locale's character set, which keys come in
+  bool unicode_ = false;  // glyphs drawn as Unicode, not as ASCII look-alikes
   ColorDepth depth_ = ColorDepth::none;
   TerminalColor usualColors_;
   bool usualPairZero_ = false;  // pair 0 shows usualColors_, not the terminal's own
@@ -128,6 +154,7 @@ class TerminalHost final : public Terminal {
   bool restored_ = false;
   bool keyboardProtocolOn_ = false;  // pushed by us, to be popped at the end
   KeyDecoder::Milliseconds nextInputCheck_{0};
+  TtyInput input_{0};
   KeyDecoder decoder_;
   std::vector<KeyEvent> earlyEvents_;  // typed while the terminal was asked
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

@@ -116,6 +116,58 @@ TEST_F(ConsoleTest, ACharacterTheCodePageLacksIsAKeyWithoutABeep) {
   EXPECT_EQ(terminal.beeps, 0);
 }
 
+// A flood that comes while the game writes and takes no key (the wipe, the
+// seeds' redraw): the queue keeps its bound, the rest is dropped with one
+// bell, and an Esc behind it all still acts.
+TEST_F(ConsoleTest, AFloodBehindABusyGameKeepsTheBoundOneBellAndTheEsc) {
+  armTrap();
+  const std::size_t flood = 3 * KeyQueue::capacity;
+  for (std::size_t i = 0; i < flood; ++i) {
+    terminal.type(std::string(1, static_cast<char>('a' + i % 26)));
+  }
+  terminal.pressEscape();
+  console.printText("x", false);
+  console.printText("x", false);
+  EXPECT_EQ(terminal.beeps, 1) << "one bell for the whole burst";
+  EXPECT_EQ(trapRuns, 0);
+  console.setPosition(1, 1);
+  EXPECT_EQ(trapRuns, 1) << "the Esc behind the flood";
+}
+
+TEST_F(ConsoleTest, TheQueueKeepsItsFirstKeysAndANewBurstBellsAgain) {
+  const std::size_t flood = KeyQueue::capacity + 10;
+  auto typeFlood = [&] {
+    for (std::size_t i = 0; i < flood; ++i) {
+      terminal.type(std::string(1, static_cast<char>('a' + i % 26)));
+    }
+  };
+  typeFlood();
+  console.printText("x", false);
+  console.printText("x", false);
+  EXPECT_EQ(terminal.beeps, 1);
+  for (std::size_t i = 0; i < KeyQueue::capacity; ++i) {
+    ASSERT_EQ(console.pollKey(), std::string(1, static_cast<char>('a' + i % 26))) << "key " << i;
+  }
+  EXPECT_EQ(console.pollKey(), "") << "the keys past the bound are gone";
+  typeFlood();
+  console.printText("x", false);
+  console.printText("x", false);
+  EXPECT_EQ(terminal.beeps, 2) << "a pause in the input ends a burst";
+}
+
+// The terminal hands over no more than the queue has room for, so a
+// consumer that takes its keys loses none, however many wait.
+TEST_F(ConsoleTest, AConsumerThatKeepsUpLosesNoKey) {
+  const std::size_t paste = 5 * KeyQueue::capacity;
+  for (std::size_t i = 0; i < paste; ++i) {
+    terminal.type(std::string(1, static_cast<char>('a' + i % 26)));
+  }
+  for (std::size_t i = 0; i < paste; ++i) {
+    ASSERT_EQ(console.pollKey(), std::string(1, static_cast<char>('a' + i % 26))) << "key " << i;
+  }
+  EXPECT_EQ(terminal.beeps, 0);
+}
+
 TEST_F(ConsoleTest, TimerReadingsAdvanceWithTheClock) {
   clock.set({23, 59, 59, 98});
   EXPECT_EQ(console.timerSeconds(), 8639998.0F / 100.0F);

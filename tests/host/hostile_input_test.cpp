@@ -80,9 +80,10 @@ const std::string csi = "\x1b[";
 
 TEST(HostileInput, EveryC1CodeRawOrAsUtf8MeansNothing) {
   // ESC [ and ESC O in 8 bits open a sequence that takes the next byte as its
-  // final; the other codes vanish and leave the next key alone.
+  // final, and DCS, SOS, OSC, PM and APC a string that takes it in; the other
+  // codes vanish and leave the next key alone.
   for (int c1 = 0x80; c1 <= 0x9F; ++c1) {
-    const bool introducer = c1 == 0x9B || c1 == 0x8F;
+    const bool introducer = c1 == 0x9B || c1 == 0x8F || c1 == 0x90 || c1 == 0x98 || c1 >= 0x9D;
     const std::string raw(1, static_cast<char>(c1));
     const std::string utf8 = {'\xc2', static_cast<char>(c1)};
     for (const std::string& form : {raw, utf8}) {
@@ -103,6 +104,104 @@ TEST(HostileInput, EightBitSequencesDecodeLikeSevenBitOnes) {
       {"F2 in SS3 form as UTF-8", "\xc2\x8f" "Q", {scan(scanCode::f1 + 1)}},
       {"an 8-bit CSI cut short by a 7-bit one", "\x9b" "1;" + csi + "D", {scan(scanCode::left)}},
   });
+}
+
+TEST(HostileInput, StringsNoKeySendsAreSwallowedToTheirEnd) {
+  const std::string st = "\x1b\\";
+  checkSplits({
+      {"a window title, ended by BEL", "\x1b]0;owned\x07" "a", characters("a")},
+      {"a title ended by ST", "\x1b]2;owned" + st + "b", characters("b")},
+      {"a DCS reply", "\x1bP1$r0m" + st + "c", characters("c")},
+      {"an APC (kitty graphics)", "\x1b_Gi=1;OK" + st + "d", characters("d")},
+      {"a PM", "\x1b^private" + st + "e", characters("e")},
+      {"an SOS", "\x1bXany 4 5 6" + st + "f", characters("f")},
+      {"an OSC in 8 bits as UTF-8, ended by ST in 8 bits", "\xc2\x9d" "0;t\xc2\x9c" "g", characters("g")},
+      {"a raw 8-bit OSC", "\x9d" "0;t\x07" "h", characters("h")},
+      {"UTF-8 text holding the byte 0x9c", "\x1b]0;\xd7\x9c\xe2\x80\x9c\x07" "i", characters("i")},
+      {"a string broken off by a key's sequence", "\x1b]0;tit" + csi + "D", {scan(scanCode::left)}},
+      {"keys of play inside a string", "\x1b]456\x07" "5", characters("5")},
+      {"an X10 mouse report", csi + "M !\"j", characters("j")},
+      {"an X10 report with bytes beyond ASCII", csi + "M\xe0\xff\x80k", characters("k")},
+      {"an X10 report after an 8-bit CSI", "\xc2\x9bM\x20\x21\x22l", characters("l")},
+  });
+}
+
+TEST(HostileInput, AStringOfAnyLengthIsSwallowed) {
+  const std::string body(1 << 20, '5');
+  EXPECT_EQ(decode("\x1bPq" + body + "\x1b\\" "4", 4096, milliseconds{1}), characters("4"));
+  EXPECT_EQ(decode("\x1b]" + body + "\x07" "6", 1, milliseconds{0}), characters("6"));
+}
+
+// Typed by a player, ESC ] is Alt+] and ESC P is Alt+P: with nothing more
+// within the Esc timeout the string ends as that key, and the keys after it
+// come as they are.
+TEST(HostileInput, AStringThatStopsArrivingEndsAsItsKey) {
+  struct Typed {
+    const char* name;
+    std::string first;
+    Events expected;
+  };
+  const std::vector<Typed> cases = {
+      {"Alt+]", "\x1b]", {scan(27)}},
+      {"Alt+P", "\x1bP", {scan(scanCode::altQ + 9)}},
+      {"Alt+X", "\x1bX", {scan(scanCode::altZ + 1)}},
+      {"Alt+_ (nothing on the PC)", "\x1b_", {}},
+      {"a title cut off", "\x1b]0;half a ti", {scan(27)}},
+      {"an 8-bit OSC cut off", "\xc2\x9d" "0;", {}},
+      {"an X10 report cut off", csi + "M !", {}},
+  };
+  for (const Typed& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder decoder;
+    Events events;
+    decoder.feed(c.first, milliseconds{1000}, events);
+    EXPECT_EQ(decoder.deadline(), milliseconds{1000} + KeyDecoder::escapeTimeout);
+    decoder.expire(milliseconds{1000} + KeyDecoder::escapeTimeout - milliseconds{1}, events);
+    EXPECT_TRUE(events.empty()) << show(events);
+    decoder.expire(milliseconds{1000} + KeyDecoder::escapeTimeout, events);
+    EXPECT_EQ(events, c.expected) << show(events);
+    EXPECT_FALSE(decoder.deadline());
+    events.clear();
+    decoder.feed("ab", milliseconds{1100}, events);
+    EXPECT_EQ(events, characters("ab")) << show(events);
+  }
+}
+
+// ISO 8859-1: the C1 controls, then Latin-1 at its own code points.
+EightBitSet latin1() {
+  EightBitSet set{};
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    set[i] = static_cast<char32_t>(0x80 + i);
+  }
+  return set;
+}
+
+TEST(HostileInput, AnEightBitLocaleIsDecodedByItsOwnSet) {
+  EightBitSet koi8 = latin1();
+  koi8[0xC1 - 0x80] = U'\u0430';  // Cyrillic a, which code page 437 lacks
+  koi8[0xFE - 0x80] = 0;          // a byte the set leaves out
+  struct Eight {
+    const char* name;
+    std::string bytes;
+    Events expected;
+  };
+  const std::vector<Eight> cases = {
+      {"e acute, u diaeresis, pound", "\xe9\xfc\xa3", {code(130), code(129), code(156)}},
+      {"a character code page 437 lacks", "\xa4", {foreign}},
+      {"a letter of another script", "\xc1", {foreign}},
+      {"a byte the set leaves out", "\xfe", {foreign}},
+      {"an 8-bit CSI", "\x9b" "1;5D", {scan(scanCode::ctrlLeft)}},
+      {"an 8-bit OSC ended by ST", "\x9d" "0;\xe9\x9c" "a", characters("a")},
+      {"Alt with e acute, then a key", "\x1b\xe9" "z", characters("z")},
+  };
+  for (const Eight& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ": bytes " + show(c.bytes));
+    KeyDecoder decoder({}, koi8);
+    Events events;
+    decoder.feed(c.bytes, milliseconds{1000}, events);
+    decoder.expire(milliseconds{1000} + KeyDecoder::escapeTimeout, events);
+    EXPECT_EQ(events, c.expected) << "expected " << show(c.expected) << " got " << show(events);
+  }
 }
 
 TEST(HostileInput, BrokenUtf8DropsOnlyItsOwnBytes) {

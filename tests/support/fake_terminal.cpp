@@ -31,7 +31,7 @@ void FakeTerminal::present(const Screen& screen, TextCursor shown) {
   }
 }
 
-void FakeTerminal::collectKeys(std::vector<KeyEvent>& events, milliseconds wait) {
+void FakeTerminal::collectKeys(std::vector<KeyEvent>& events, milliseconds wait, std::size_t room) {
   const bool idle = isIdle(wait);
   if (onLook) {
     onLook();
@@ -56,8 +56,12 @@ void FakeTerminal::collectKeys(std::vector<KeyEvent>& events, milliseconds wait)
     return;
   }
   fruitlessWaits_ = 0;
-  events.insert(events.end(), pending_.begin(), pending_.end());
-  pending_.clear();
+  std::size_t keys = 0;
+  while (!pending_.empty() && (room == 0 || keys < room || pending_.front().kind == KeyEvent::Kind::escape)) {
+    keys += pending_.front().kind == KeyEvent::Kind::escape ? 0U : 1U;
+    events.push_back(std::move(pending_.front()));
+    pending_.pop_front();
+  }
 }
 
 }  // namespace sowpits::testing

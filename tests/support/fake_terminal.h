@@ -46,7 +46,9 @@ class FakeTerminal final : public Terminal {
   std::function<void()> onIdle;
 
   void present(const Screen& screen, TextCursor cursor) override;
-  void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait) override;
+  // Hands over keys up to the room given; with no room, everything pending,
+  // as a terminal reading a piece behind a full queue would.
+  void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait, std::size_t room) override;
   void beep() override { ++beeps; }
 
   int presents = 0;

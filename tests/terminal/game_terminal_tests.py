@@ -13,8 +13,10 @@ Rows and columns count from 1.
 """
 
 import argparse
+import concurrent.futures
 import os
 import pty
+import shlex
 import shutil
 import signal
 import subprocess
@@ -1204,7 +1206,9 @@ def hostile_play(args):
         press(session, game, "6" if game.cursor > 0 else "4")
         # Neither the digits that play nor Esc; bytes 0 to 255 otherwise.
         junk = bytes(byte for byte in range(256) if byte not in b"456\x1b")
-        pasted = (junk * (size // len(junk) + 1))[:size]
+        # Ended by BEL: a string the bytes open (an OSC, say) would take in a
+        # key that follows it within the Esc wait.
+        pasted = (junk * (size // len(junk) + 1))[:size - 1] + b"\x07"
         started = time.monotonic()
         session.paste(pasted)
         key = "6" if game.cursor > 0 else "4"
@@ -1223,6 +1227,336 @@ def hostile_play(args):
         press(session, game, "4" if key == "6" else "6")
         check(time.monotonic() - started < 1.0, f"a key took {time.monotonic() - started:.2f} s after the paste")
         play_round(session, game)
+
+
+# Signals whose default action does not end the process, and those that
+# cannot be caught.
+NOT_ENDING = {"SIGCHLD", "SIGCONT", "SIGSTOP", "SIGTSTP", "SIGTTIN", "SIGTTOU", "SIGURG", "SIGWINCH", "SIGKILL"}
+# Faults, which a sanitizer reports in its own way and status.
+CRASHES = {"SIGSEGV", "SIGBUS", "SIGFPE", "SIGILL", "SIGABRT"}
+SESSIONS_AT_ONCE = 6
+
+
+def ending_signals():
+    """(name, number) of every signal whose default ends the process, the C
+    library's real-time ones among them (the two below SIGRTMIN are its own)."""
+    signals = []
+    for number in range(1, signal.SIGRTMAX + 1):
+        if signal.SIGSYS < number < signal.SIGRTMIN:
+            continue
+        try:
+            name = signal.Signals(number).name
+        except ValueError:
+            name = f"SIGRTMIN+{number - signal.SIGRTMIN}"
+        if name in ("SIGRTMIN", "SIGRTMAX"):
+            name = f"SIGRTMIN+{number - signal.SIGRTMIN}"
+        if name not in NOT_ENDING:
+            signals.append((name, number))
+    return signals
+
+
+def signal_table(args, reach, screen_rows):
+    """Each ending signal sent once the game has reached a phase, sessions
+    side by side: status 128 + n, modes, cursor, the shell's colours."""
+    def one(entry):
+        name, number = entry
+        own_way = args.sanitized and name in CRASHES
+        try:
+            with start_game(args) as session:
+                reach(session)
+                os.kill(session.program_pid(), number)
+                check_restored(session, None if own_way else 128 + number, height=args.height,
+                               screen_rows=screen_rows, quiet=not own_way)
+        except TestFailure as failure:
+            return f"{name}: {failure}"
+        return None
+    with concurrent.futures.ThreadPoolExecutor(SESSIONS_AT_ONCE) as pool:
+        failures = [failure for failure in pool.map(one, ending_signals()) if failure]
+    check(not failures, "\n".join(failures))
+
+
+@test
+def signal_table_in_name_entry(args):
+    def reach(session):
+        session.type("ab")
+        session.wait_for_text(FIRST_PROMPT + "ab")
+    signal_table(args, reach, [(PROMPT_ROW, FIRST_PROMPT + "ab")])
+
+
+@test
+def signal_table_in_play(args):
+    signal_table(args, enter_names, [TITLE[::2], (8, "  Ann")])
+
+
+FLOOD_SIZE = 8 * 1024 * 1024
+# Peak resident memory allowed after a flood, in KiB.
+FLOOD_PEAK_KIB = 16 * 1024
+# Within this time of the flood's end the game answers a key.
+FLOOD_ANSWER = 1.0
+
+
+def bytes_read(pid):
+    with open(f"/proc/{pid}/io") as source:
+        return int(next(line for line in source if line.startswith("rchar:")).split()[1])
+
+
+def peak_memory_kib(pid):
+    with open(f"/proc/{pid}/status") as source:
+        return int(next(line for line in source if line.startswith("VmHWM:")).split()[1])
+
+
+def flood_bytes():
+    """Every byte but the keys of play and Esc: controls, C1 codes, broken
+    UTF-8, beginnings of sequences and strings."""
+    junk = bytes(byte for byte in range(256) if byte not in b"456\x1b")
+    return (junk * (FLOOD_SIZE // len(junk) + 1))[:FLOOD_SIZE]
+
+
+def wait_for_flood_read(session, pid, before):
+    deadline = time.monotonic() + PASTE_DEADLINE
+    while bytes_read(pid) - before < FLOOD_SIZE:
+        check(time.monotonic() < deadline, f"the game read {bytes_read(pid) - before} of the flood's bytes in "
+                                           f"{PASTE_DEADLINE} s")
+        time.sleep(0.01)
+    return time.monotonic()
+
+
+def check_after_flood(args, session, game, pid, ended, where):
+    """A key within a second of the flood's end; the peak memory."""
+    key = "6" if game.cursor > 0 else "4"
+    game.press(key)
+    session.send(key)
+    session.wait_for(shows(game), f"the key after the flood {where}", timeout=FLOOD_ANSWER + 5)
+    answered = time.monotonic() - ended
+    peak = peak_memory_kib(pid)
+    print(f"{where}: {FLOOD_SIZE} bytes; a key answered {answered * 1000:.0f} ms after the last was read; "
+          f"peak resident memory {peak} KiB")
+    check(answered < FLOOD_ANSWER, f"{where}: the key took {answered:.2f} s after the flood")
+    # A sanitized build keeps shadow memory of its own.
+    check(args.sanitized or peak < FLOOD_PEAK_KIB, f"{where}: peak resident memory {peak} KiB")
+
+
+@test
+def flood_in_play(args):
+    """8 MiB pasted at the board: the board stays, memory stays small, and a
+    key acts within a second of the last byte."""
+    with start_game(args) as session:
+        game = enter_names(session)
+        press(session, game, "5")
+        pid = session.program_pid()
+        before = bytes_read(pid)
+        session.paste(flood_bytes())
+        ended = wait_for_flood_read(session, pid, before)
+        check_after_flood(args, session, game, pid, ended, "at the board")
+
+
+@test
+def flood_in_wipe(args):
+    """8 MiB pasted during the wipe, which takes no keys: the wipe goes on, the
+    next round starts, memory stays small, a key acts within a second."""
+    with start_game(args) as session:
+        reach_the_wipe(session, enter_names(session))
+        pid = session.program_pid()
+        before = bytes_read(pid)
+        session.paste(flood_bytes())
+        os.kill(pid, signal.SIGCONT)
+        # The rest of the wipe works through the flood as it goes.
+        session.wait_for(lambda grid: board_of(grid) == model.START_BOARD, "the next round",
+                         timeout=PASTE_DEADLINE)
+        game = model.Game(read_first_player(session))
+        ended = wait_for_flood_read(session, pid, before)
+        session.wait_idle()
+        check_after_flood(args, session, game, pid, ended, "in the wipe")
+
+
+@test
+def eight_bit_locale(args):
+    """In ISO 8859-1, e acute and u diaeresis typed as their bytes enter codes
+    130 and 129 (shown as ASCII look-alikes); the currency sign, which code
+    page 437 lacks, is refused."""
+    if shutil.which("localedef") is None:
+        raise Skip("localedef is not installed")
+    locales = tempfile.mkdtemp(prefix="sowpits-locale-")
+    try:
+        made = subprocess.run(["localedef", "-i", "en_US", "-f", "ISO-8859-1",
+                               os.path.join(locales, "en_US.ISO-8859-1")], capture_output=True)
+        if made.returncode not in (0, 1) or not os.path.isdir(os.path.join(locales, "en_US.ISO-8859-1")):
+            raise Skip(f"no ISO 8859-1 locale can be made: {made.stderr.decode(errors='replace')}")
+        with start_game(args, lang="en_US.ISO-8859-1",
+                        shell_setup=f"LOCPATH={shlex.quote(locales)}; export LOCPATH") as session:
+            session.type("R")
+            session.send_bytes(b"\xe9")
+            session.send_bytes(b"\xa4")
+            session.send_bytes(b"\xfc")
+            session.type("!")
+            grid = session.wait_for(lambda g: g.text(PROMPT_ROW).endswith("!"), "the typed name")
+            check(grid.text(PROMPT_ROW) == FIRST_PROMPT + "Reu!", f"the name line is {grid.text(PROMPT_ROW)!r}")
+    finally:
+        shutil.rmtree(locales, ignore_errors=True)
+
+
+JOB_PROMPT = "JOBSHELL$ "
+
+
+class JobShell(Session):
+    """An interactive bash with job control in the pane, without line editing
+    so that it reads in the terminal's own modes; the game is one job of it.
+    The job writes the game's pid, standard error and status to files."""
+
+    def __init__(self, args):
+        if shutil.which("tmux") is None or shutil.which("bash") is None:
+            raise Skip("tmux or bash is not installed")
+        self.directory = tempfile.mkdtemp(prefix="sowpits-job-")
+        self.name = f"sowpits-{os.getpid()}-{os.path.basename(self.directory)}"
+        self.environment = {key: value for key, value in os.environ.items() if not key.startswith("TMUX")}
+        self.environment.update(TMUX_TMPDIR=self.directory, PS1=JOB_PROMPT, LANG="C.UTF-8")
+        self.environment.pop("LC_ALL", None)
+        self.environment.pop("PROMPT_COMMAND", None)
+        self.job = os.path.join(self.directory, "job.sh")
+        with open(self.job, "w") as out:
+            out.write("cd " + shlex.quote(self.directory) + " || exit 1\n"
+                      "sh -c 'exec 2> stderr; echo $$ > pid; exec \"$@\"' program "
+                      f"{shlex.quote(os.path.abspath(args.game))} 2> /dev/null\n"
+                      "echo $? > status.new && mv status.new status\n")
+        try:
+            self.tmux("start-server", ";", "set", "-g", "default-terminal", args.term, ";",
+                      "set", "-g", "status", "off", ";",
+                      "new-session", "-d", "-x", "80", "-y", "25", "-s", "test",
+                      "bash --norc --noprofile --noediting -i")
+            self.type(f"PS1='{JOB_PROMPT}'")
+            self.send("Enter")
+            self.wait_for_text(JOB_PROMPT.strip())
+            self.type("sh " + shlex.quote(self.job))
+            self.send("Enter")
+            self.wait_for(lambda grid: grid.text(PROMPT_ROW) == FIRST_PROMPT.rstrip(), "the first name prompt")
+        except BaseException:
+            self.close()
+            raise
+
+    def tty_modes(self):
+        fd = os.open(self.pane("#{pane_tty}"), os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+        try:
+            return termios.tcgetattr(fd)
+        finally:
+            os.close(fd)
+
+    def state(self):
+        with open(f"/proc/{self.program_pid()}/stat") as source:
+            return source.read().rsplit(")", 1)[1].split()[0]
+
+    def wait_state(self, wanted, what, timeout=5.0):
+        deadline = time.monotonic() + timeout
+        while self.state() not in wanted:
+            check(time.monotonic() < deadline, f"{what}: the game is in state {self.state()}\n{self.screen().dump()}")
+            time.sleep(0.01)
+
+
+def check_shell_has_terminal(shell, how, handed_back):
+    """Stopped: the shell reads in its own modes; after a stop the game could
+    catch (not SIGSTOP), the shell's prompt is below the game's screen, in the
+    terminal's own colours, with the cursor shown."""
+    prompt = JOB_PROMPT.strip()
+    grid = shell.wait_for(lambda g: any(line.startswith(prompt) or prompt in line for line in g.lines()),
+                          f"{how}: the shell's prompt")
+    local = shell.tty_modes()[3]
+    check(local & termios.ICANON and local & termios.ECHO and local & termios.ISIG,
+          f"{how}: the shell's terminal is left raw: lflag {local:#o}")
+    if not handed_back:
+        return
+    row = max(number for number in range(1, 26) if grid.text(number).startswith(prompt))
+    check(row == 25, f"{how}: the shell's prompt is on row {row}\n{grid.dump()}")
+    cell = grid.cell(row, 1)
+    check(cell.fg is None and cell.bg is None and not cell.bold, f"{how}: the shell's prompt shows as {cell}")
+    check(shell.pane("#{cursor_flag}") == "1", f"{how}: the cursor stays hidden")
+
+
+def stop_and_continue(shell, way):
+    """Stops the game one way and brings it back another: Ctrl+Z then fg,
+    SIGSTOP then fg, SIGSTOP then SIGCONT (the job goes on in the background,
+    where it must wait to be brought back) then fg."""
+    stop, go_on = way
+    # The job, as `kill -STOP %1` sends it: the game and the script around it.
+    job = os.getpgid(shell.program_pid())
+    if stop == "C-z":
+        shell.send("C-z")
+    else:
+        os.killpg(job, signal.SIGSTOP)
+    shell.wait_state("T", f"{way}: stopping")
+    check_shell_has_terminal(shell, f"{way}: stopped", handed_back=stop == "C-z")
+    if go_on == "CONT":
+        os.killpg(job, signal.SIGCONT)
+        time.sleep(0.3)
+        shell.wait_state("T", f"{way}: continued in the background")
+        check_shell_has_terminal(shell, f"{way}: continued in the background", handed_back=False)
+    shell.type("fg")
+    shell.send("Enter")
+    shell.wait_state("RS", f"{way}: brought back")
+
+
+JOB_WAYS = [("C-z", "fg"), ("STOP", "fg"), ("STOP", "CONT")]
+
+
+def check_taken_back(shell, way):
+    local = shell.tty_modes()[3]
+    check(not local & (termios.ICANON | termios.ECHO), f"{way}: the game runs in cooked modes: lflag {local:#o}")
+
+
+def end_job(shell, at_prompt):
+    shell.send("Escape")
+    if at_prompt:
+        # Apart from the Esc by more than its wait, or the two are Alt+Enter.
+        time.sleep(0.1)
+        shell.send("Enter")
+    shell.wait_for_text("Bye Bye....")
+    status = int(shell.wait_for_file("status", "the game to end", timeout=10).strip())
+    check(status == 0, f"exit status {status}")
+    check(shell.pane("#{cursor_flag}") == "1", "the cursor stays hidden at the end")
+
+
+@test
+def job_control_in_name_entry(args):
+    for way in JOB_WAYS:
+        with JobShell(args) as shell:
+            shell.type("ab")
+            before = shell.wait_for_text(FIRST_PROMPT + "ab").lines()
+            stop_and_continue(shell, way)
+            shell.wait_for(lambda g: g.lines() == before, f"{way}: the whole screen again")
+            check_taken_back(shell, way)
+            shell.type("cd")
+            shell.wait_for_text(FIRST_PROMPT + "abcd")
+            end_job(shell, at_prompt=True)
+
+
+@test
+def job_control_in_play(args):
+    for way in JOB_WAYS:
+        with JobShell(args) as shell:
+            game = enter_names(shell)
+            press(shell, game, "6")
+            before = shell.screen()
+            stop_and_continue(shell, way)
+            grid = shell.wait_for(lambda g: g.lines() == before.lines(), f"{way}: the whole board again")
+            check_board_cells(args, grid)
+            check_taken_back(shell, way)
+            press(shell, game, "4")
+            end_job(shell, at_prompt=False)
+
+
+@test
+def job_control_in_wipe(args):
+    for way in JOB_WAYS:
+        with JobShell(args) as shell:
+            game = enter_names(shell)
+            play_round(shell, game)
+            shell.send("x")
+            shell.wait_for(wipe_letters_at_top, "the wipe")
+            stop_and_continue(shell, way)
+            game = model.Game(read_first_player(shell))
+            check_board_cells(args, shell.wait_for(shows(game), f"{way}: the next round"))
+            check_taken_back(shell, way)
+            shell.wait_idle()
+            press(shell, game, "6" if game.cursor > 0 else "4")
+            end_job(shell, at_prompt=False)
 
 
 if __name__ == "__main__":

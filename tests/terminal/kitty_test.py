@@ -83,6 +83,13 @@ class Game:
         self.pid, self.master = pty.fork()
         if self.pid == 0:
             try:
+                # A signal this script's own parent ignored would stay ignored.
+                for number in range(1, signal.SIGRTMAX + 1):
+                    if number not in (signal.SIGKILL, signal.SIGSTOP):
+                        try:
+                            signal.signal(number, signal.SIG_DFL)
+                        except (OSError, ValueError):
+                            pass
                 fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
                 errors = os.open(self.errors_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
                 os.dup2(errors, 2)
@@ -311,6 +318,60 @@ def kitty_ways_out(args):
             check(expected is None or status in expected, f"{name}: exit status {status}, expected {expected}")
             check(game.output.count(POP) == 1 and game.output.rfind(POP) > at,
                   f"{name}: {POP!r} not written once at the end: {game.output[-200:]!r}")
+
+
+def ending_signals():
+    """Every signal whose default ends the process: all but those ignored,
+    stopping or continuing by default and the two that cannot be caught; the
+    C library keeps the two below SIGRTMIN for itself."""
+    keep = {signal.SIGCHLD, signal.SIGCONT, signal.SIGSTOP, signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU,
+            signal.SIGURG, signal.SIGWINCH, signal.SIGKILL}
+    return [number for number in range(1, signal.SIGRTMAX + 1)
+            if number not in keep and not signal.SIGSYS < number < signal.SIGRTMIN]
+
+
+@test
+def kitty_signal_table(args):
+    """Each signal that ends the game pops the protocol once on its way out."""
+    for number in ending_signals():
+        with Game(args.game) as game:
+            answered = answer_queries(game, kitty=True)
+            pushed, _ = game.wait_for(PUSH, after=answered)
+            at, _ = game.wait_for(PROMPT_1, after=pushed)
+            os.kill(game.pid, number)
+            status = game.end()
+            crash = number in (signal.SIGSEGV, signal.SIGBUS, signal.SIGFPE, signal.SIGILL)
+            check((crash and args.sanitized) or status in (-number, 128 + number), f"signal {number}: status {status}")
+            check(game.output.count(POP) == 1 and game.output.rfind(POP) > at,
+                  f"signal {number}: {POP!r} not written once at the end: {game.output[-200:]!r}")
+
+
+@test
+def kitty_stop_and_continue(args):
+    """A stop the game can catch (SIGTSTP, which nothing continues here, so it
+    goes on at once) and one it cannot (SIGSTOP, then SIGCONT): each pops the
+    protocol and pushes it again once the game goes on, so that at the end
+    one pop leaves the terminal as it was."""
+    with Game(args.game) as game:
+        answered = answer_queries(game, kitty=True)
+        at, _ = game.wait_for(PUSH, after=answered)
+        at, _ = game.wait_for(PROMPT_1, after=at)
+        for stop in (signal.SIGTSTP, signal.SIGSTOP):
+            os.kill(game.pid, stop)
+            if stop == signal.SIGSTOP:
+                time.sleep(0.1)
+                os.kill(game.pid, signal.SIGCONT)
+            popped, _ = game.wait_for(POP, after=at)
+            at, _ = game.wait_for(PUSH, after=popped)
+        game.send(b"Ann")
+        game.wait_for_text(b"Ann", after=at)
+        game.send(KITTY_ESC + b"\r")
+        game.wait_for(GOODBYE, after=at)
+        status = game.end()
+        check(status == 0, f"exit status {status}")
+        check(game.output.count(POP) == game.output.count(PUSH) == 3,
+              f"{game.output.count(PUSH)} pushes and {game.output.count(POP)} pops")
+        check(game.output.rfind(POP) > game.output.rfind(PUSH), "the last push is never popped")
 
 
 def shapes_set(output):

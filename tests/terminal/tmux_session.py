@@ -436,7 +436,8 @@ def check_restored(session, status, height=25, screen_rows=(), quiet=True, promp
               f"attributes not reset: the shell's prompt shows as {cell}")
     modes = terminal_modes(session)
     for name, value in (("alternate_on", "0"), ("cursor_flag", "1"), ("keypad_flag", "0"),
-                        ("keypad_cursor_flag", "0"), ("insert_flag", "0"), ("origin_flag", "0")):
+                        ("keypad_cursor_flag", "0"), ("insert_flag", "0"), ("origin_flag", "0"),
+                        ("scroll_region_upper", "0"), ("scroll_region_lower", str(height - 1))):
         check(modes[name] == value, f"terminal mode {name} is {modes[name]} after the program, expected {value}")
     modes = session.wait_for_file("stty", "stty -a after the program").split()
     for mode in ("echo", "icanon", "isig", "ixon", "icrnl", "opost"):
