@@ -4,7 +4,7 @@
 
 Usage: game_terminal_tests.py --game PATH [--term TERM] [--size COLUMNSxROWS] TEST
 
-Each test starts the game in a private tmux pane (see tmux_session.py),
+Each test starts the game in a private tmux pane (see ../harness/tmux.py),
 types at it and reads the screen; rounds are played through the keys and
 checked after every key against the model of the rules in sowing_model.py.
 Exit status 0 passes, 1 fails, 77 skips (tmux is not installed).
@@ -29,13 +29,18 @@ import unicodedata
 # The tests run from the source tree, which must stay clean.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 import sowing_model as model  # noqa: E402
-from tmux_session import (PROMPT_MARKER, ScreenSession, Session, Skip, TestFailure, as_hardcopy,  # noqa: E402
-                          check, check_restored, check_whole_screen, cpu_seconds, game_color, process_ended,
-                          run_tests, terminal_modes)
+from harness.checks import Skip, TestFailure, check  # noqa: E402
+from harness.cli import Tests, run_tests  # noqa: E402
+from harness.process import (bytes_read, context_switches, cpu_seconds, peak_memory_kib,  # noqa: E402
+                             process_ended, state as process_state)
+from harness.tmux import (PROMPT_MARKER, ScreenSession, Session, as_hardcopy, check_restored,  # noqa: E402
+                          check_whole_screen, game_color, terminal_modes)
 
-TESTS = {}
+TESTS = Tests()
+test = TESTS.test
 
 FIRST_PROMPT = " Player 1 Enter name...? "
 SECOND_PROMPT = " Player 2 Enter name...? "
@@ -54,11 +59,6 @@ END_SIGNALS = ("SIGTERM", "SIGHUP", "SIGINT", "SIGQUIT")
 HANG_UP_DEADLINE = 2.0
 # A program that ends promptly uses a small part of that time.
 HANG_UP_CPU = 0.3
-
-
-def test(function):
-    TESTS[function.__name__] = function
-    return function
 
 
 def start_game(args, **options):
@@ -507,14 +507,6 @@ def endings(args):
         break_and_check(session, args, PROMPT_ROW + 18)
 
 
-def wake_ups(pid):
-    """How many times the process has gone to sleep and been woken (or taken
-    off the processor) so far."""
-    with open(f"/proc/{pid}/status") as source:
-        fields = dict(line.split(":", 1) for line in source if ":" in line)
-    return int(fields["voluntary_ctxt_switches"]) + int(fields["nonvoluntary_ctxt_switches"])
-
-
 # Long enough for any timer of the program's own to show.
 IDLE_SPAN = 2.0
 
@@ -528,9 +520,9 @@ def idle_waits(args):
 
         def check_asleep(where):
             session.wait_idle()
-            before = wake_ups(pid)
+            before = context_switches(pid)
             time.sleep(IDLE_SPAN)
-            woken = wake_ups(pid) - before
+            woken = context_switches(pid) - before
             check(woken == 0, f"at {where} the program woke {woken} times in {IDLE_SPAN} s with nobody typing")
 
         check_asleep("the name prompt")
@@ -1295,16 +1287,6 @@ FLOOD_PEAK_KIB = 16 * 1024
 FLOOD_ANSWER = 1.0
 
 
-def bytes_read(pid):
-    with open(f"/proc/{pid}/io") as source:
-        return int(next(line for line in source if line.startswith("rchar:")).split()[1])
-
-
-def peak_memory_kib(pid):
-    with open(f"/proc/{pid}/status") as source:
-        return int(next(line for line in source if line.startswith("VmHWM:")).split()[1])
-
-
 def flood_bytes():
     """Every byte but the keys of play and Esc: controls, C1 codes, broken
     UTF-8, beginnings of sequences and strings."""
@@ -1441,8 +1423,7 @@ class JobShell(Session):
             os.close(fd)
 
     def state(self):
-        with open(f"/proc/{self.program_pid()}/stat") as source:
-            return source.read().rsplit(")", 1)[1].split()[0]
+        return process_state(self.program_pid())
 
     def wait_state(self, wanted, what, timeout=5.0):
         deadline = time.monotonic() + timeout
@@ -1560,4 +1541,4 @@ def job_control_in_wipe(args):
 
 
 if __name__ == "__main__":
-    sys.exit(run_tests(TESTS))
+    sys.exit(run_tests(TESTS, pane=True))

@@ -5,7 +5,7 @@ in game_terminal_tests.py.
 
 Usage: terminal_tests.py --demo PATH --game PATH [--term TERM] [--sanitized] TEST
 
-Each test starts the program in a private tmux pane (see tmux_session.py),
+Each test starts the program in a private tmux pane (see ../harness/tmux.py),
 types at it and reads the screen. Exit status 0 passes, 1 fails, 77 skips
 (tmux is not installed).
 """
@@ -19,23 +19,21 @@ import time
 
 # The tests run from the source tree, which must stay clean.
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
-from tmux_session import (PROMPT_MARKER, Session, TestFailure, check, check_restored,  # noqa: E402
-                          check_whole_screen, cpu_seconds, game_color, process_ended, run_tests)
+from harness.checks import TestFailure, check  # noqa: E402
+from harness.cli import Tests, run_tests  # noqa: E402
+from harness.process import cpu_seconds, process_ended  # noqa: E402
+from harness.tmux import PROMPT_MARKER, Session, check_restored, check_whole_screen, game_color  # noqa: E402
 
-TESTS = {}
+TESTS = Tests()
+test = TESTS.test
 
 # Terminal types that report 8 colours, where bright colours are bold.
 EIGHT_COLOURS = {"xterm", "screen", "tmux", "linux"}
 # The demo's glyph row: 24 25 186 1 219 127 130 0 255, then "|".
 GLYPH_ROW = "\u2191\u2193\u2551\u263a\u2588\u2302\u00e9  |"
 ASCII_GLYPH_ROW = "^v|o#^e  |"
-
-
-def test(function):
-    TESTS[function.__name__] = function
-    return function
 
 
 def start_demo(args, **options):
@@ -312,4 +310,4 @@ def unusable_terminals(args):
 
 
 if __name__ == "__main__":
-    sys.exit(run_tests(TESTS))
+    sys.exit(run_tests(TESTS, pane=True))

@@ -24,9 +24,9 @@ import os
 import sys
 
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "terminal"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests"))
 
-from tmux_session import PROMPT_MARKER, Session  # noqa: E402
+from harness.tmux import PROMPT_MARKER, Session  # noqa: E402
 
 ROWS, COLUMNS = 25, 80
 

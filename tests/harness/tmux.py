@@ -8,17 +8,15 @@ process id, its exit status and the terminal's modes after it (stty -a), then
 prints a marker where the shell prompt would come and waits, so the pane and
 its cursor can still be read after the program has ended.
 
-Screens are read with capture-pane -e into a grid of cells (character,
-foreground, background, bold); rows and columns count from 1. Every wait has a
-deadline and fails with the screen it last saw.
+Screens are read with capture-pane -e into a grid of cells (see capture.py);
+rows and columns count from 1. Every wait has a deadline and fails with the
+screen it last saw.
 
-Also here: the check that a program has handed the terminal back, and the
-command line every test script shares.
+Also here: GNU screen in place of the pane's program, how a capture shows the
+PC's colours, and the check that a program has handed the terminal back.
 """
 
-import argparse
 import os
-import re
 import shlex
 import shutil
 import signal
@@ -26,125 +24,11 @@ import subprocess
 import tempfile
 import time
 
-SKIP = 77
+from .capture import parse_capture
+from .checks import Skip, TestFailure, check
+from .process import process_ended, waiting_in_poll
+
 PROMPT_MARKER = "PROMPT>"
-
-
-class Skip(Exception):
-    """The test cannot run here (no tmux)."""
-
-
-class TestFailure(AssertionError):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise TestFailure(message)
-
-
-class Cell:
-    __slots__ = ("char", "fg", "bg", "bold")
-
-    def __init__(self, char=" ", fg=None, bg=None, bold=False):
-        self.char, self.fg, self.bg, self.bold = char, fg, bg, bold
-
-    def __repr__(self):
-        return f"Cell({self.char!r}, fg={self.fg}, bg={self.bg}, bold={self.bold})"
-
-
-class Grid:
-    """The cells of a captured pane; None colours are the terminal's default.
-    A row holds the cells up to the last one the terminal has used; cells
-    after it were never written or were erased, and read as default blanks."""
-
-    def __init__(self, rows):
-        self.rows = rows
-
-    def used(self, row, column):
-        return row - 1 < len(self.rows) and column - 1 < len(self.rows[row - 1])
-
-    def cell(self, row, column):
-        line = self.rows[row - 1] if row - 1 < len(self.rows) else []
-        return line[column - 1] if column - 1 < len(line) else Cell()
-
-    def text(self, row):
-        if row - 1 >= len(self.rows):
-            return ""
-        return "".join(cell.char for cell in self.rows[row - 1]).rstrip()
-
-    def lines(self):
-        return [self.text(row) for row in range(1, len(self.rows) + 1)]
-
-    def find(self, text):
-        """The first row holding text (trailing blanks included), or None."""
-        for row, cells in enumerate(self.rows, start=1):
-            if text in "".join(cell.char for cell in cells):
-                return row
-        return None
-
-    def dump(self):
-        return "\n".join(f"{row:2}|{line}" for row, line in enumerate(self.lines(), start=1))
-
-
-_SGR = re.compile(r"\x1b\[([0-9;:]*)m")
-_OTHER_ESCAPE = re.compile(r"\x1b(\[[0-9;:?]*[ -/]*[@-~]|\][^\x07\x1b]*(\x07|\x1b\\)|.)")
-
-
-def _apply_sgr(parameters, state):
-    values = [int(p) if p.isdigit() else 0 for p in re.split("[;:]", parameters)] if parameters else [0]
-    index = 0
-    while index < len(values):
-        value = values[index]
-        if value == 0:
-            state.update(fg=None, bg=None, bold=False)
-        elif value == 1:
-            state["bold"] = True
-        elif value == 22:
-            state["bold"] = False
-        elif 30 <= value <= 37:
-            state["fg"] = value - 30
-        elif value == 39:
-            state["fg"] = None
-        elif 40 <= value <= 47:
-            state["bg"] = value - 40
-        elif value == 49:
-            state["bg"] = None
-        elif 90 <= value <= 97:
-            state["fg"] = value - 90 + 8
-        elif 100 <= value <= 107:
-            state["bg"] = value - 100 + 8
-        elif value in (38, 48) and index + 2 < len(values) and values[index + 1] == 5:
-            state["fg" if value == 38 else "bg"] = values[index + 2]
-            index += 2
-        elif value in (38, 48) and index + 4 < len(values) and values[index + 1] == 2:
-            state["fg" if value == 38 else "bg"] = tuple(values[index + 2 : index + 5])
-            index += 4
-        index += 1
-
-
-def parse_capture(text):
-    """Rows of cells from capture-pane -p -e output."""
-    rows = []
-    # capture-pane carries attributes over from one line to the next.
-    state = {"fg": None, "bg": None, "bold": False}
-    for line in text.removesuffix("\n").split("\n"):
-        cells = []
-        position = 0
-        while position < len(line):
-            if line[position] == "\x1b":
-                match = _SGR.match(line, position)
-                if match:
-                    _apply_sgr(match.group(1), state)
-                    position = match.end()
-                    continue
-                match = _OTHER_ESCAPE.match(line, position)
-                position = match.end() if match else position + 1
-                continue
-            cells.append(Cell(line[position], state["fg"], state["bg"], state["bold"]))
-            position += 1
-        rows.append(cells)
-    return Grid(rows)
 
 
 class Session:
@@ -370,29 +254,6 @@ def as_hardcopy(grid, height):
     return [bytes(ord(char) & 0xFF for char in grid.text(row)) for row in range(1, height + 1)]
 
 
-def cpu_seconds(pid):
-    """Processor time the process has used, from /proc/PID/schedstat."""
-    with open(f"/proc/{pid}/schedstat") as source:
-        return int(source.read().split()[0]) / 1e9
-
-
-def waiting_in_poll(pid):
-    try:
-        with open(f"/proc/{pid}/wchan") as source:
-            return source.read().strip() == "do_sys_poll"
-    except (FileNotFoundError, ProcessLookupError):
-        return False
-
-
-def process_ended(pid):
-    """True once the process is gone or a zombie."""
-    try:
-        with open(f"/proc/{pid}/stat") as source:
-            return source.read().rsplit(")", 1)[1].split()[0] in ("Z", "X")
-    except (FileNotFoundError, ProcessLookupError):
-        return True
-
-
 # Terminal modes a program may change, as tmux reports them for the pane.
 MODE_FORMATS = ("alternate_on", "cursor_flag", "insert_flag", "keypad_cursor_flag", "keypad_flag",
                 "mouse_any_flag", "mouse_sgr_flag", "origin_flag", "wrap_flag", "scroll_region_upper",
@@ -458,28 +319,3 @@ def check_whole_screen(grid, expected, height, prompt_row):
     differing = [row for row in range(1, height + 1) if shown[row - 1] != rows[row - 1]]
     check(not differing, f"the final screen differs in rows {differing}:\n{grid.dump()}\nexpected:\n" +
           "\n".join(f"{row:2}|{line}" for row, line in enumerate(rows[:height], start=1)))
-
-
-def run_tests(tests):
-    """The command line of a test script: --game PATH [--demo PATH] [--term
-    TERM] [--size COLUMNSxROWS] [--sanitized] TEST. Exit status 0 passes, 1
-    fails, 77 skips."""
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--demo")
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--term", default="tmux-256color")
-    parser.add_argument("--size", default="80x25", help="the pane's columns and rows")
-    parser.add_argument("--sanitized", action="store_true", help="the programs run under sanitizers")
-    parser.add_argument("test", choices=sorted(tests))
-    args = parser.parse_args()
-    args.width, args.height = (int(part) for part in args.size.split("x"))
-    try:
-        tests[args.test](args)
-    except Skip as reason:
-        print(f"skipped: {reason}")
-        return SKIP
-    except TestFailure as failure:
-        print(f"FAILED {args.test} ({args.term}, {args.size}): {failure}")
-        return 1
-    print(f"passed {args.test} ({args.term}, {args.size})")
-    return 0

@@ -1,0 +1,73 @@
+# SPDX-License-Identifier: MIT
+"""A running process as /proc shows it: its state, the processor time and
+memory it has used, how often it has slept, and whether it waits in
+poll. Times are in seconds."""
+
+import os
+
+CLOCK_TICK = os.sysconf("SC_CLK_TCK")
+
+
+
+def _stat_fields(pid):
+    """The fields of /proc/PID/stat after the command name, the state first."""
+    with open(f"/proc/{pid}/stat") as source:
+        return source.read().rsplit(")", 1)[1].split()
+
+
+def _status(pid, name):
+    with open(f"/proc/{pid}/status") as source:
+        for line in source:
+            if line.startswith(name + ":"):
+                return int(line.split()[1])
+    raise KeyError(f"no {name} in /proc/{pid}/status")
+
+
+def state(pid):
+    """R running, S sleeping, D waiting on a device, T stopped, Z a zombie."""
+    return _stat_fields(pid)[0]
+
+
+def process_ended(pid):
+    """True once the process is gone or a zombie."""
+    try:
+        return state(pid) in ("Z", "X")
+    except (FileNotFoundError, ProcessLookupError):
+        return True
+
+
+def cpu_seconds(pid):
+    """Processor time the process has used, from /proc/PID/schedstat."""
+    with open(f"/proc/{pid}/schedstat") as source:
+        return int(source.read().split()[0]) / 1e9
+
+
+def tick_cpu_seconds(pid):
+    """utime + stime from /proc/PID/stat, counted in whole clock ticks."""
+    fields = _stat_fields(pid)
+    return (int(fields[11]) + int(fields[12])) / CLOCK_TICK
+
+
+def context_switches(pid):
+    """How many times the process has gone to sleep and been woken, or been
+    taken off the processor, so far."""
+    return _status(pid, "voluntary_ctxt_switches") + _status(pid, "nonvoluntary_ctxt_switches")
+
+
+def peak_memory_kib(pid):
+    """Peak resident memory (VmHWM), in KiB."""
+    return _status(pid, "VmHWM")
+
+
+def bytes_read(pid):
+    """Bytes the process has read, from any file."""
+    with open(f"/proc/{pid}/io") as source:
+        return int(next(line for line in source if line.startswith("rchar:")).split()[1])
+
+
+def waiting_in_poll(pid):
+    try:
+        with open(f"/proc/{pid}/wchan") as source:
+            return source.read().strip() == "do_sys_poll"
+    except (FileNotFoundError, ProcessLookupError):
+        return False
