@@ -1,12 +1,15 @@
 # SPDX-License-Identifier: MIT
 """A running process as /proc shows it: its state, the processor time and
-memory it has used, how often it has slept, and whether it waits in
-poll. Times are in seconds."""
+memory it has used, how often it has slept, and whether it waits for
+nothing but input. Times are in seconds."""
 
 import os
+import time
 
 CLOCK_TICK = os.sysconf("SC_CLK_TCK")
-
+# Long enough for a timer a program sets while it works (the 25 ms wait
+# after a bare Esc, a frame of an animation) to fire and show.
+IDLE_SPAN = 0.05
 
 
 def _stat_fields(pid):
@@ -65,9 +68,20 @@ def bytes_read(pid):
         return int(next(line for line in source if line.startswith("rchar:")).split()[1])
 
 
-def waiting_in_poll(pid):
+def _activity(pid):
+    return state(pid), cpu_seconds(pid), context_switches(pid)
+
+
+def idle(pid, span=IDLE_SPAN):
+    """Whether the process sleeps and stays asleep for span: neither
+    processor time nor a wake-up in it. A process busy, runnable but not
+    scheduled (a loaded machine) or woken by a timer of its own in that time
+    is not idle. False once it has ended."""
     try:
-        with open(f"/proc/{pid}/wchan") as source:
-            return source.read().strip() == "do_sys_poll"
+        before = _activity(pid)
+        if before[0] != "S":
+            return False
+        time.sleep(span)
+        return _activity(pid) == before
     except (FileNotFoundError, ProcessLookupError):
         return False

@@ -26,7 +26,7 @@ import time
 
 from .capture import parse_capture
 from .checks import Skip, TestFailure, check
-from .process import process_ended, waiting_in_poll
+from .process import idle, process_ended
 
 PROMPT_MARKER = "PROMPT>"
 
@@ -160,16 +160,15 @@ class Session:
         return int(self.wait_for_file("pid", "the program to start").strip())
 
     def wait_idle(self, timeout=5.0):
-        """Waits until the program sleeps in its wait for keys (poll with a
-        timeout): it has finished what it was doing and polled in vain."""
+        """Waits until the program sleeps with nothing to do: it has finished
+        what the last key asked for and waits for the next one."""
         pid = self.program_pid()
         deadline = time.monotonic() + timeout
-        while not waiting_in_poll(pid):
+        while not idle(pid):
             if process_ended(pid):
                 raise TestFailure(f"the program has ended; the screen:\n{self.screen().dump()}")
             if time.monotonic() > deadline:
                 raise TestFailure(f"the program stays busy; the screen:\n{self.screen().dump()}")
-            time.sleep(0.005)
 
     def exit_status(self, timeout=5.0):
         return int(self.wait_for_file("status", "the program to end", timeout).strip())
