@@ -8,24 +8,23 @@ Usage: kitty_test.py --game PATH [--sanitized] TEST
 The game runs on a pseudo-terminal of its own, 80 x 25, TERM=xterm-256color.
 The script reads every byte the game writes, answers its queries as a
 terminal would (kitty, or one that knows only the device attributes; one that
-tells its cursor's shape or not), types at it and checks what it writes back. Every wait has a deadline. Exit status 0
+tells its cursor's shape or not), types at it and checks what it writes back
+(see ../harness/pty_driver.py). Every wait has a deadline. Exit status 0
 passes, 1 fails.
 """
 
-import argparse
-import fcntl
 import os
-import pty
 import re
-import select
 import signal
-import struct
 import sys
-import tempfile
-import termios
 import time
 
 sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+from harness.checks import TestFailure, check  # noqa: E402
+from harness.cli import Tests, run_tests  # noqa: E402
+from harness.pty_driver import PtyGame  # noqa: E402
 
 CSI = b"\x1b["
 ASK_FLAGS = CSI + b"?u"
@@ -49,132 +48,17 @@ PROMPT_2 = b"Player 2 Enter name...?"
 # The decoder's wait for the rest of a sequence after a bare ESC, less the
 # millisecond its clock may round off.
 ESC_WAIT = 0.025 - 0.001
-# Control sequences, character set choices and other escapes in the output.
-ESCAPES = re.compile(rb"\x1b(\[[0-?]*[ -/]*[@-~]|[()][0-~]|.)")
 
-TESTS = {}
-
-
-class TestFailure(AssertionError):
-    pass
+TESTS = Tests()
+test = TESTS.test
 
 
-def check(condition, message):
-    if not condition:
-        raise TestFailure(message)
-
-
-def test(function):
-    TESTS[function.__name__] = function
-    return function
-
-
-class Game:
-    """The game on a pseudo-terminal; `output` holds all it has written."""
+class Game(PtyGame):
+    """The game on a pseudo-terminal of its own, 80 x 25; `output` holds all
+    it has written."""
 
     def __init__(self, path):
-        self.output = b""
-        self.status = None
-        self.directory = tempfile.mkdtemp(prefix="sowpits-kitty-")
-        self.errors_path = os.path.join(self.directory, "stderr")
-        environment = {key: value for key, value in os.environ.items()
-                       if not key.startswith(("TMUX", "LC_", "ESCDELAY"))}
-        environment.update(TERM="xterm-256color", LANG="C.UTF-8")
-        self.pid, self.master = pty.fork()
-        if self.pid == 0:
-            try:
-                # A signal this script's own parent ignored would stay ignored.
-                for number in range(1, signal.SIGRTMAX + 1):
-                    if number not in (signal.SIGKILL, signal.SIGSTOP):
-                        try:
-                            signal.signal(number, signal.SIG_DFL)
-                        except (OSError, ValueError):
-                            pass
-                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-                errors = os.open(self.errors_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
-                os.dup2(errors, 2)
-                os.execve(path, [path], environment)
-            finally:
-                os._exit(127)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exception):
-        if self.status is None:
-            os.kill(self.pid, signal.SIGKILL)
-            os.waitpid(self.pid, 0)
-        os.close(self.master)
-        try:
-            os.remove(self.errors_path)
-        except FileNotFoundError:
-            pass
-        os.rmdir(self.directory)
-
-    def send(self, data):
-        os.write(self.master, data)
-
-    def read(self, timeout):
-        """Takes what arrives within timeout seconds; False once the game's
-        side of the terminal has closed."""
-        ready, _, _ = select.select([self.master], [], [], max(timeout, 0))
-        if not ready:
-            return True
-        try:
-            chunk = os.read(self.master, 65536)
-        except OSError:
-            return False
-        self.output += chunk
-        return bool(chunk)
-
-    def wait_for(self, data, after=0, timeout=5.0):
-        """Reads until data appears at or after offset `after`; returns where
-        it starts and when it was seen."""
-        deadline = time.monotonic() + timeout
-        while True:
-            at = self.output.find(data, after)
-            if at >= 0:
-                return at, time.monotonic()
-            if time.monotonic() > deadline or not self.read(deadline - time.monotonic()):
-                raise TestFailure(f"timed out waiting for {data!r}; the last output: {self.output[-400:]!r}")
-
-    def wait_for_text(self, text, after=0, timeout=5.0):
-        """Like wait_for, for text written with any escapes between its
-        characters (echo comes a character at a time); returns the end of the
-        output that holds it."""
-        deadline = time.monotonic() + timeout
-        while ESCAPES.sub(b"", self.output[after:]).find(text) < 0:
-            if time.monotonic() > deadline or not self.read(deadline - time.monotonic()):
-                raise TestFailure(f"timed out waiting for {text!r}; the last output: {self.output[-400:]!r}")
-        return len(self.output)
-
-    def quiet_for(self, seconds):
-        """Reads for that long; what came."""
-        start = len(self.output)
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline and self.read(deadline - time.monotonic()):
-            pass
-        return self.output[start:]
-
-    def end(self, timeout=5.0):
-        """Reads to the end of output and returns the exit status."""
-        deadline = time.monotonic() + timeout
-        while self.read(deadline - time.monotonic()):
-            if time.monotonic() > deadline:
-                raise TestFailure(f"the game still runs; the last output: {self.output[-400:]!r}")
-        while self.status is None:
-            pid, status = os.waitpid(self.pid, os.WNOHANG)
-            if pid != 0:
-                self.status = os.waitstatus_to_exitcode(status)
-            elif time.monotonic() > deadline:
-                raise TestFailure("the game closed its terminal but still runs")
-            else:
-                time.sleep(0.01)
-        return self.status
-
-    def errors(self):
-        with open(self.errors_path, errors="replace") as source:
-            return source.read()
+        super().__init__([path], term="xterm-256color")
 
 
 def answer_queries(game, kitty, typed=(b"", b""), shape=b""):
@@ -420,20 +304,5 @@ def cursor_shape(args):
                           f"{name}: the output does not end with the move {last_bytes!r}: {game.output[-60:]!r}")
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--sanitized", action="store_true", help="the game runs under sanitizers")
-    parser.add_argument("test", choices=sorted(TESTS))
-    args = parser.parse_args()
-    try:
-        TESTS[args.test](args)
-    except TestFailure as failure:
-        print(f"FAILED {args.test}: {failure}")
-        return 1
-    print(f"passed {args.test}")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_tests(TESTS))

@@ -13,26 +13,23 @@ in ASCII look-alikes. No answer keeps the glyphs. Exit status 0 passes, 1
 fails.
 """
 
-import argparse
 import os
 import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
-from kitty_test import (ASK_ATTRIBUTES, ASK_FLAGS, ATTRIBUTES_REPLY, CSI, GOODBYE, Game,  # noqa: E402
-                        TestFailure, check, enter_names)
+from harness.checks import check  # noqa: E402
+from harness.cli import Tests, run_tests  # noqa: E402
+from kitty_test import ASK_ATTRIBUTES, ASK_FLAGS, ATTRIBUTES_REPLY, CSI, GOODBYE, Game, enter_names  # noqa: E402
 
 DOUBLE_LINE = "\u2551".encode()
 PROBE = b"\r" + DOUBLE_LINE + CSI + b"6n\r"
 UNICODE_ARROWS = ("\u2191".encode(), "\u2193".encode())
 
-TESTS = {}
-
-
-def test(function):
-    TESTS[function.__name__] = function
-    return function
+TESTS = Tests()
+test = TESTS.test
 
 
 def answer(game, position, attributes=True):
@@ -108,20 +105,5 @@ def no_answer(args):
             finish(game)
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--sanitized", action="store_true", help="the game runs under sanitizers")
-    parser.add_argument("test", choices=sorted(TESTS))
-    args = parser.parse_args()
-    try:
-        TESTS[args.test](args)
-    except TestFailure as failure:
-        print(f"FAILED {args.test}: {failure}")
-        return 1
-    print(f"passed {args.test}")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_tests(TESTS))
