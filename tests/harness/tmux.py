@@ -125,8 +125,9 @@ class Session:
     def resize(self, width, height):
         self.tmux("resize-window", "-t", "test", "-x", str(width), "-y", str(height))
 
-    def wait_for(self, predicate, what, timeout=5.0):
-        """Polls the screen until predicate(grid) holds; returns the grid."""
+    def wait_for(self, predicate, what, timeout=5.0, interval=0.02):
+        """Polls the screen every interval seconds until predicate(grid)
+        holds; returns the grid."""
         deadline = time.monotonic() + timeout
         while True:
             grid = self.screen()
@@ -134,7 +135,7 @@ class Session:
                 return grid
             if time.monotonic() > deadline:
                 raise TestFailure(f"timed out waiting for {what}; the screen:\n{grid.dump()}")
-            time.sleep(0.02)
+            time.sleep(interval)
 
     def wait_for_text(self, text, timeout=5.0):
         return self.wait_for(lambda grid: grid.find(text) is not None, repr(text), timeout)
