@@ -17,16 +17,22 @@ and hardening-check on the packaged program.
 lintian, appstreamcli and hardening-check are run where they are installed.
 Screen rows and columns in messages are counted from 1."""
 
-import argparse
 import gzip
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+from harness.checks import TestFailure as Failure  # noqa: E402
+from harness.cli import Tests, run_tests  # noqa: E402
+from harness.process import process_ended  # noqa: E402
+from harness.tmux import Session  # noqa: E402
 
 FIRST_PROMPT = " Player 1 Enter name...? "
 PROMPT_ROW = 5
@@ -34,7 +40,6 @@ SCREEN_COLUMNS = 80
 SCREEN_ROWS = 25
 PROMPT_DEADLINE_SECONDS = 10.0
 HANGUP_DEADLINE_SECONDS = 5.0
-POLL_SECONDS = 0.05
 
 PROGRAM = "usr/games/sowpits"
 MANPAGE = "usr/share/man/man6/sowpits.6.gz"
@@ -59,10 +64,6 @@ TOOLS = {
     "gzip": "gzip",
     "tmux": "tmux",
 }
-
-
-class Failure(Exception):
-    pass
 
 
 def run(command, **options):
@@ -349,94 +350,38 @@ def cached_value(build_folder, name):
     raise Failure(f"{name} is not in {build_folder}/CMakeCache.txt")
 
 
-def is_running(pid):
-    try:
-        with open(f"/proc/{pid}/stat") as stat:
-            # The state follows the parenthesised command name.
-            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except (FileNotFoundError, ProcessLookupError):
-        return False
+def check_first_prompt(program):
+    """Starts the program in a private tmux pane of 80 x 25 and waits until
+    the first prompt stands alone on its row with the cursor behind it; then
+    ends the server, which hangs up the program's terminal, and waits for the
+    program to go."""
+    with Session([program], term="xterm-256color", width=SCREEN_COLUMNS, height=SCREEN_ROWS) as session:
+        size = session.pane("#{pane_width}x#{pane_height}")
+        if size != f"{SCREEN_COLUMNS}x{SCREEN_ROWS}":
+            raise Failure(f"the tmux pane is {size}, expected {SCREEN_COLUMNS}x{SCREEN_ROWS}")
+        want_cursor = f"{len(FIRST_PROMPT)},{PROMPT_ROW - 1}"
+
+        def prompt_shown(grid):
+            status = session.file("status")
+            if status is not None:
+                raise Failure(f"the program ended (status {status.strip()}) before its first prompt:\n"
+                              f"{grid.dump()}")
+            return grid.text(PROMPT_ROW) == FIRST_PROMPT.rstrip() and \
+                session.pane("#{cursor_x},#{cursor_y}") == want_cursor
+
+        session.wait_for(prompt_shown, f"{FIRST_PROMPT!r} at row {PROMPT_ROW}, column 1 with the cursor at "
+                                       f"0-based {want_cursor}", timeout=PROMPT_DEADLINE_SECONDS)
+        pid = session.program_pid()
+        session.tmux("kill-server")
+        deadline = time.monotonic() + HANGUP_DEADLINE_SECONDS
+        while not process_ended(pid):
+            if time.monotonic() > deadline:
+                raise Failure(f"the program (pid {pid}) was still running "
+                              f"{HANGUP_DEADLINE_SECONDS:g} s after its terminal hung up")
+            time.sleep(0.01)
 
 
-class TmuxServer:
-    """A tmux server of our own: its own socket name and directory, no
-    configuration file, no inherited TMUX."""
-
-    def __init__(self, scratch):
-        self.name = f"sowpits-package-{os.getpid()}"
-        self.env = dict(os.environ)
-        self.env.pop("TMUX", None)
-        self.env["TMUX_TMPDIR"] = os.path.join(scratch, "tmux")
-        os.mkdir(self.env["TMUX_TMPDIR"], 0o700)
-
-    def command(self, *arguments):
-        return run(["tmux", "-L", self.name, "-f", "/dev/null", *arguments], env=self.env)
-
-    def pane(self, format_text):
-        return self.command("display-message", "-p", "-t", "game", format_text).strip()
-
-    def row(self, row):
-        line = self.command("capture-pane", "-p", "-N", "-t", "game",
-                            "-S", str(row - 1), "-E", str(row - 1))
-        return line.rstrip("\n")
-
-    def kill(self):
-        subprocess.run(["tmux", "-L", self.name, "-f", "/dev/null", "kill-server"],
-                       stdin=subprocess.DEVNULL, capture_output=True, env=self.env)
-
-
-def start_program(server, program):
-    # Options come before new-session so that they hold when the program starts.
-    server.command("start-server", ";",
-                   "set-option", "-g", "default-terminal", "xterm-256color", ";",
-                   "set-option", "-g", "status", "off", ";",
-                   "set-option", "-g", "remain-on-exit", "on", ";",
-                   "set-option", "-g", "remain-on-exit-format", "", ";",
-                   "new-session", "-d", "-s", "game",
-                   "-x", str(SCREEN_COLUMNS), "-y", str(SCREEN_ROWS), program)
-    size = server.pane("#{pane_width}x#{pane_height}")
-    if size != f"{SCREEN_COLUMNS}x{SCREEN_ROWS}":
-        raise Failure(f"the tmux pane is {size}, expected {SCREEN_COLUMNS}x{SCREEN_ROWS}")
-
-
-def wait_for_prompt(server):
-    """Waits until the first prompt stands on its row with the cursor behind
-    it; fails at once if the program ends."""
-    deadline = time.monotonic() + PROMPT_DEADLINE_SECONDS
-    want_cursor = f"{len(FIRST_PROMPT)},{PROMPT_ROW - 1}"
-    while True:
-        dead, cursor = server.pane("#{pane_dead} #{cursor_x},#{cursor_y}").split()
-        row = server.row(PROMPT_ROW)
-        if row.startswith(FIRST_PROMPT) and cursor == want_cursor and dead == "0":
-            return
-        if dead == "1" or time.monotonic() > deadline:
-            screen = server.command("capture-pane", "-p", "-t", "game").rstrip()
-            status = server.pane("#{pane_dead_status}")
-            what = (f"the program ended (status {status!r})" if dead == "1"
-                    else f"no prompt within {PROMPT_DEADLINE_SECONDS:g} s")
-            raise Failure(f"{what}: expected {FIRST_PROMPT!r} at row {PROMPT_ROW}, column 1 "
-                          f"with the cursor at 0-based {want_cursor}; row {PROMPT_ROW} is "
-                          f"{row!r}, cursor {cursor}; screen:\n{screen}")
-        time.sleep(POLL_SECONDS)
-
-
-def end_program(server):
-    """Ends the server, which hangs up the program's terminal, and waits for
-    the program to go."""
-    pid = int(server.pane("#{pane_pid}"))
-    server.kill()
-    deadline = time.monotonic() + HANGUP_DEADLINE_SECONDS
-    while is_running(pid):
-        if time.monotonic() > deadline:
-            os.kill(pid, signal.SIGKILL)
-            raise Failure(f"the program (pid {pid}) was still running "
-                          f"{HANGUP_DEADLINE_SECONDS:g} s after its terminal hung up")
-        time.sleep(POLL_SECONDS)
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("mode", choices=("deb", "release"))
+def package_arguments(parser):
     parser.add_argument("--cpack", help="deb: the cpack program")
     parser.add_argument("--config", help="deb: CPackConfig.cmake of the build tree")
     parser.add_argument("--maintainer", help="deb: the Maintainer the build tree was configured with")
@@ -445,22 +390,21 @@ def main():
     parser.add_argument("--licence", required=True, help="the LICENSE file")
     parser.add_argument("--version", required=True, help="the project's version")
     parser.add_argument("--debian-version", required=True, help="the package's version, with its revision")
-    args = parser.parse_args()
 
+
+def check_package(args, mode):
     tools = dict(TOOLS)
-    if args.mode == "release":
+    if mode == "release":
         tools.update({"git": "git", "cmake": "cmake", "readelf": "binutils"})
     missing = [f"{tool} (Debian package {package})"
                for tool, package in tools.items() if shutil.which(tool) is None]
     if missing:
-        print("missing tools: " + ", ".join(missing), file=sys.stderr)
-        return 1
+        raise Failure("missing tools: " + ", ".join(missing))
 
     scratch = tempfile.mkdtemp(prefix="sowpits-package-")
-    server = None
     try:
         root = os.path.join(scratch, "root")
-        if args.mode == "deb":
+        if mode == "deb":
             deb = build_package(args.cpack, args.config, os.path.join(scratch, "out"))
             maintainer = args.maintainer
             problems = []
@@ -473,29 +417,32 @@ def main():
                      + check_manpage(root, args.manpage) + check_copyright(root, args.licence)
                      + check_changelog(root, scratch, args.debian_version, maintainer)
                      + check_metainfo(root, scratch, args.version))
-        if args.mode == "release":
+        if mode == "release":
             problems += check_program_sections(root) + check_lintian(deb) + check_hardening(root)
         if problems:
             raise Failure(f"{os.path.basename(deb)}:\n  " + "\n  ".join(problems))
 
-        server = TmuxServer(scratch)
-        start_program(server, os.path.join(root, PROGRAM))
-        wait_for_prompt(server)
-        end_program(server)
-        server = None
+        check_first_prompt(os.path.join(root, PROGRAM))
         print(f"{os.path.basename(deb)}: fields, files, copyright, changelog, metadata and manual page as "
               f"expected" + ("; the same bytes from two folders; lintian and hardening-check content"
-                             if args.mode == "release" else "")
+                             if mode == "release" else "")
               + "; the unpacked program showed its first prompt")
-        return 0
-    except Failure as failure:
-        print(failure, file=sys.stderr)
-        return 1
     finally:
-        if server is not None:
-            server.kill()
         shutil.rmtree(scratch, ignore_errors=True)
 
 
+TESTS = Tests()
+
+
+@TESTS.test
+def deb(args):
+    check_package(args, "deb")
+
+
+@TESTS.test
+def release(args):
+    check_package(args, "release")
+
+
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_tests(TESTS, game_required=False, add_arguments=package_arguments, description=__doc__))
