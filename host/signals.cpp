@@ -149,7 +149,16 @@ void endAfterCrash(int signal, siginfo_t* info, void*) {
 }
 
 void noteStop(int) { stopNoted = 1; }
-void noteResume(int) { resumeNoted = 1; }
+// A job continued in the background would finish the update it was stopped
+// in over the shell's prompt: the whole job stops again at once, as the
+// kernel stops it at its next change of the modes, until the shell brings it
+// to the foreground. An orphaned job's stop is discarded, so it cannot hang.
+void noteResume(int) {
+  resumeNoted = 1;
+  if (!inForeground(STDOUT_FILENO)) {
+    kill(0, SIGTTOU);
+  }
+}
 void noteResize(int) { resizeNoted = 1; }
 
 void install(int signal, SignalRole role) {
