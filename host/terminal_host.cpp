@@ -105,20 +105,11 @@ EightBitSet localeEightBitSet() {
   return set;
 }
 
-constexpr short largestPair = 32767;
 // The colours nearly every cell is drawn in, the PC's light grey on blue.
 // ncurses ends every update in pair 0 and starts the next one by setting
 // the colours again; with these as pair 0 an update that writes only them
 // needs no colour change at all.
 constexpr ColorPair usualColors{7, 1};
-constexpr std::size_t lookCount = 256;
-
-// NO_COLOR, set and not empty: the user wants no colour from any program.
-bool colorRefused() {
-  const char* refusal = std::getenv("NO_COLOR");
-  return refusal != nullptr && *refusal != '\0';
-}
-constexpr int colorsPerLook = 16;
 
 }  // namespace
 
@@ -164,16 +155,6 @@ TerminalHost::TerminalHost() {
 
 TerminalHost::~TerminalHost() { restore(); }
 
-TerminalHost::Cells TerminalHost::unknownCells() {
-  // PC colours go up to 15 only.
-  constexpr Cell unknown{0, {0xFF, 0xFF}};
-  Cells cells;
-  for (auto& row : cells) {
-    row.fill(unknown);
-  }
-  return cells;
-}
-
 void TerminalHost::setUpTerminal() {
   readSize();
   leaveAlternateScreen();
@@ -197,13 +178,11 @@ void TerminalHost::setUpTerminal() {
   // Otherwise ncurses holds output back while input is waiting.
   typeahead(-1);
   scrollok(stdscr, FALSE);
-  if (has_colors() && !colorRefused()) {
+  if (has_colors() && !colorRefused(std::getenv("NO_COLOR"))) {
     start_color();
-    depth_ = colorDepthOf(COLORS, hasDirectColor());
-    pairs_ = ColorPairs(std::min<int>(COLOR_PAIRS, largestPair));
+    looks_ = Looks(colorDepthOf(COLORS, hasDirectColor()), COLOR_PAIRS);
     // Default colours keep endwin from blanking the terminal's bottom row.
     use_default_colors();
-    usualColors_ = terminalColorOf(usualColors.foreground, usualColors.background, depth_);
   }
   curs_set(invisible);
   decoder_ = KeyDecoder(terminfoKeyStrings(), utf8_ ? std::nullopt : std::optional{localeEightBitSet()});
@@ -293,29 +272,11 @@ void TerminalHost::present(const Screen& screen, TextCursor cursor) {
     return;
   }
   serveSignals();
-  const std::uint32_t changed = screen.changedRows();
-  bool drawn = false;
-  for (int row = 1; row <= screenRows; ++row) {
-    if ((changed & (1U << (row - 1))) == 0) {
-      continue;
-    }
-    // A written row mostly differs in a cell or two: only the span from the
-    // first to the last changed cell is converted and handed to ncurses.
-    auto& kept = cells_[static_cast<std::size_t>(row - 1)];
-    int first = screenColumns + 1;
-    int last = 0;
-    for (int column = 1; column <= screenColumns; ++column) {
-      const Cell& cell = screen.cell(row, column);
-      Cell& shown = kept[static_cast<std::size_t>(column - 1)];
-      if (cell != shown) {
-        shown = cell;
-        first = std::min(first, column);
-        last = column;
-      }
-    }
-    if (!tooSmall_ && first <= last) {
-      drawCells(row, first, last);
-      drawn = true;
+  shown_.takeChanges(screen, spans_);
+  const bool drawn = !tooSmall_ && !spans_.empty();
+  if (drawn) {
+    for (const Span& span : spans_) {
+      drawCells(span.row, span.first, span.last);
     }
   }
   // A write of what the terminal already shows (the same text again) would
@@ -631,14 +592,14 @@ void TerminalHost::resized() {
 // whenever it enters pair 0 from another pair, after sgr0, and before it
 // clears the screen.
 void TerminalHost::choosePairZero() {
-  const bool fills = LINES == screenRows && COLS == screenColumns;
-  if (depth_ == ColorDepth::none || fills == usualPairZero_) {
+  const bool fills = screenFillsTerminal(LINES, COLS);
+  if (!looks_.colored() || fills == looks_.pairZero().has_value()) {
     return;
   }
   if (fills) {
-    assume_default_colors(usualColors_.foreground, usualColors_.background);
-    usualPairZero_ = true;
-    looks_.fill(Look{});
+    looks_.setPairZero(usualColors);
+    const TerminalColor usual = *looks_.pairZero();
+    assume_default_colors(usual.foreground, usual.background);
   } else {
     usePairZeroAsDefault();
   }
@@ -649,27 +610,25 @@ void TerminalHost::choosePairZero() {
 // Each update ends in pair 0, and ncurses takes the terminal to be there
 // still: the terminal gets its own colours from here.
 void TerminalHost::usePairZeroAsDefault() {
-  if (!usualPairZero_) {
+  if (!looks_.pairZero()) {
     return;
   }
   use_default_colors();
   putp(capability("op").c_str());
   std::fflush(stdout);
-  usualPairZero_ = false;
-  looks_.fill(Look{});
+  looks_.setPairZero(std::nullopt);
 }
 
 void TerminalHost::drawCells(int row, int first, int last) {
   std::array<cchar_t, screenColumns> line{};
-  const auto& cells = cells_[static_cast<std::size_t>(row - 1)];
   const auto count = static_cast<std::size_t>(last - first + 1);
   for (std::size_t index = 0; index < count; ++index) {
-    const Cell& cell = cells[static_cast<std::size_t>(first - 1) + index];
+    const Cell& cell = shown_.cell(row, first + static_cast<int>(index));
     const wchar_t text[] = {
         unicode_ ? static_cast<wchar_t>(glyphOf(cell.code)) : static_cast<wchar_t>(asciiGlyphOf(cell.code)),
         L'\0'};
-    const Look look = lookOf(cell.color);
-    setcchar(&line[index], text, look.attributes, look.pair, nullptr);
+    const auto [attributes, pair] = lookOf(cell.color);
+    setcchar(&line[index], text, attributes, pair, nullptr);
   }
   mvwadd_wchnstr(stdscr, row - 1, first - 1, line.data(), static_cast<int>(count));
 }
@@ -759,25 +718,13 @@ std::string TerminalHost::startShape() const {
   return tiparm(setShape_.c_str(), startShape_.value_or(terminalDefaultShape));
 }
 
-TerminalHost::Look TerminalHost::lookOf(ColorPair color) {
-  const std::size_t index =
-      static_cast<std::size_t>((color.foreground % colorsPerLook) * colorsPerLook + color.background % colorsPerLook);
-  Look& look = looks_[index % lookCount];
-  if (!look.known) {
-    const TerminalColor terminal = terminalColorOf(color.foreground, color.background, depth_);
-    look.attributes = terminal.bold ? A_BOLD : A_NORMAL;
-    const bool usual = usualPairZero_ && terminal.foreground == usualColors_.foreground &&
-                       terminal.background == usualColors_.background;
-    if (depth_ != ColorDepth::none && !usual) {
-      const ColorPairs::Choice choice = pairs_.pairFor(terminal.foreground, terminal.background);
-      if (choice.isNew) {
-        init_extended_pair(choice.pair, terminal.foreground, terminal.background);
-      }
-      look.pair = choice.pair;
-    }
-    look.known = true;
+std::pair<unsigned, short> TerminalHost::lookOf(ColorPair color) {
+  std::optional<PairDefinition> define;
+  const Look look = looks_.of(color, define);
+  if (define) {
+    init_extended_pair(define->pair, define->foreground, define->background);
   }
-  return look;
+  return {look.bold ? A_BOLD : A_NORMAL, look.pair};
 }
 
 void TerminalHost::refresh() {
@@ -789,7 +736,7 @@ void TerminalHost::refresh() {
 // What a signal's handler writes: attributes, colours, cursor, keypad and
 // keyboard protocol back to normal, and the cursor below the screen.
 void TerminalHost::armHandBack() {
-  std::string reset = capability("sgr0") + (depth_ != ColorDepth::none ? capability("op") : "") +
+  std::string reset = capability("sgr0") + (looks_.colored() ? capability("op") : "") +
                       capability("cnorm") + capability("rmkx");
   if (shapeChanged_) {
     reset += startShape();

@@ -36,9 +36,10 @@
 #include <utility>
 
 #include "console/terminal.h"
-#include "host/color_pairs.h"
+#include "host/changed_spans.h"
 #include "host/glyphs.h"
 #include "host/key_decoder.h"
+#include "host/looks.h"
 #include "host/signals.h"
 #include "host/tty_input.h"
 #include "host/pc_colors.h"
@@ -80,15 +81,6 @@ class TerminalHost final : public Terminal {
   void restore(Position cursorAt);
 
  private:
-  using Cells = std::array<std::array<Cell, screenColumns>, screenRows>;
-  static Cells unknownCells();
-
-  struct Look {
-    bool known = false;
-    unsigned attributes = 0;
-    short pair = 0;
-  };
-
   void finish(std::optional<Position> cursorAt);
   void setUpTerminal();
   void leaveAlternateScreen();
@@ -109,7 +101,7 @@ class TerminalHost final : public Terminal {
   void resized();
   void choosePairZero();
   void usePairZeroAsDefault();
-  // Cells first to last of a row, from cells_.
+  // Cells first to last of a row, as given in shown_.
   void drawCells(int row, int first, int last);
   bool lineInput() const;
   void drawNotice();
@@ -118,7 +110,8 @@ class TerminalHost final : public Terminal {
   void setCursorShape(CursorShape shape);
   std::string startShape() const;
   std::string wholeScrollingRegion() const;
-  Look lookOf(ColorPair color);
+  // The look's attributes and pair, the pair told to ncurses when new.
+  std::pair<unsigned, short> lookOf(ColorPair color);
   // What a signal's handler writes and sets, kept up to date.
   void armHandBack();
   KeyDecoder::Milliseconds now() const;
@@ -136,14 +129,10 @@ class TerminalHost final : public Terminal {
   int pendingSignal_ = 0;      // a hang-up, ended as SIGHUP
   bool utf8_ = false;     // the locale's character set, which keys come in
   bool unicode_ = false;  // glyphs drawn as Unicode, not as ASCII look-alikes
-  ColorDepth depth_ = ColorDepth::none;
-  TerminalColor usualColors_;
-  bool usualPairZero_ = false;  // pair 0 shows usualColors_, not the terminal's own
-  ColorPairs pairs_{0};
-  std::array<Look, 256> looks_{};
-  // What ncurses has been given; at first a cell no screen holds, so that
-  // the first present draws every cell.
-  Cells cells_ = unknownCells();
+  Looks looks_;
+  // What ncurses has been given, and the spans of the latest present.
+  ShownCells shown_;
+  std::vector<Span> spans_;
   TextCursor cursor_;
   CursorShape shownShape_ = CursorShape::hidden;
   bool shapeChanged_ = false;
