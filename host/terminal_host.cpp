@@ -24,7 +24,6 @@
 #include <string_view>
 
 #include "host/glyph_width.h"
-#include "host/glyphs.h"
 #include "host/terminfo.h"
 
 namespace sowpits {
@@ -105,12 +104,6 @@ EightBitSet localeEightBitSet() {
   return set;
 }
 
-// The colours nearly every cell is drawn in, the PC's light grey on blue.
-// ncurses ends every update in pair 0 and starts the next one by setting
-// the colours again; with these as pair 0 an update that writes only them
-// needs no colour change at all.
-constexpr ColorPair usualColors{7, 1};
-
 }  // namespace
 
 TerminalHost::TerminalHost() {
@@ -127,6 +120,7 @@ TerminalHost::TerminalHost() {
   std::setlocale(LC_CTYPE, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   unicode_ = utf8_ && localeGivesOneCell();
+  painter_.useUnicode(unicode_);
   const TerminalType type = chooseTerminalType();
   if (!type.problem.empty()) {
     throw HostError(type.problem, type.unknown ? xtermStandIn : "");
@@ -180,14 +174,14 @@ void TerminalHost::setUpTerminal() {
   scrollok(stdscr, FALSE);
   if (has_colors() && !colorRefused(std::getenv("NO_COLOR"))) {
     start_color();
-    looks_ = Looks(colorDepthOf(COLORS, hasDirectColor()), COLOR_PAIRS);
+    painter_.useColors(colorDepthOf(COLORS, hasDirectColor()), COLOR_PAIRS);
     // Default colours keep endwin from blanking the terminal's bottom row.
     use_default_colors();
   }
   curs_set(invisible);
   decoder_ = KeyDecoder(terminfoKeyStrings(), utf8_ ? std::nullopt : std::optional{localeEightBitSet()});
   setShape_ = capability("Ss");
-  choosePairZero();
+  painter_.choosePairZero();
   tooSmall_ = LINES < screenRows || COLS < screenColumns;
   armHandBack();
   // The width probe starts where ncurses knows the cursor to be, on a blank
@@ -252,6 +246,7 @@ void TerminalHost::askTerminal() {
   }
   if (probeWidth) {
     unicode_ = answerGivesOneCell(decoder_.cursorColumn());
+    painter_.useUnicode(unicode_);
     // The probe's glyph stands where ncurses takes the top row to be blank:
     // the next refresh draws that row again.
     wredrawln(stdscr, 0, 1);
@@ -272,13 +267,7 @@ void TerminalHost::present(const Screen& screen, TextCursor cursor) {
     return;
   }
   serveSignals();
-  shown_.takeChanges(screen, spans_);
-  const bool drawn = !tooSmall_ && !spans_.empty();
-  if (drawn) {
-    for (const Span& span : spans_) {
-      drawCells(span.row, span.first, span.last);
-    }
-  }
+  const bool drawn = painter_.paint(screen, !tooSmall_);
   // A write of what the terminal already shows (the same text again) would
   // cost a whole update that sends nothing, or a move of a hidden cursor
   // that merely follows the output position.
@@ -360,15 +349,13 @@ void TerminalHost::handBack(std::optional<Position> cursorAt) {
   if (tooSmall_) {
     // The game's own last screen stays, as much of it as the window holds.
     werase(stdscr);
-    for (int row = 1; row <= std::min(LINES, screenRows); ++row) {
-      drawCells(row, 1, std::min(COLS, screenColumns));
-    }
+    painter_.paintAll(std::min(LINES, screenRows), std::min(COLS, screenColumns));
   }
   curs_set(normal);
   wrefresh(stdscr);
   // endwin leaves the bottom row alone only when pair 0 is the terminal's
   // own colours, and the prompt's line end must come in them.
-  usePairZeroAsDefault();
+  painter_.usePairZeroAsDefault();
   if (shapeChanged_) {
     putp(startShape().c_str());
   }
@@ -571,66 +558,17 @@ void TerminalHost::readSize() {
 
 // ncurses has already taken the new size (LINES and COLS).
 void TerminalHost::resized() {
-  choosePairZero();
+  painter_.choosePairZero();
   tooSmall_ = LINES < screenRows || COLS < screenColumns;
   armHandBack();
   wclear(stdscr);
   if (tooSmall_) {
     drawNotice();
   } else {
-    for (int row = 1; row <= screenRows; ++row) {
-      drawCells(row, 1, screenColumns);
-    }
+    painter_.paintAll(screenRows, screenColumns);
     placeCursor();
   }
   refresh();
-}
-
-// Pair 0 shows the usual colours only while the game's screen fills the
-// terminal: ncurses takes the cells around it for blanks in pair 0 and would
-// clear them in the game's blue. ncurses itself then sends these colours
-// whenever it enters pair 0 from another pair, after sgr0, and before it
-// clears the screen.
-void TerminalHost::choosePairZero() {
-  const bool fills = screenFillsTerminal(LINES, COLS);
-  if (!looks_.colored() || fills == looks_.pairZero().has_value()) {
-    return;
-  }
-  if (fills) {
-    looks_.setPairZero(usualColors);
-    const TerminalColor usual = *looks_.pairZero();
-    assume_default_colors(usual.foreground, usual.background);
-  } else {
-    usePairZeroAsDefault();
-  }
-  // Blanks in pair 0 have changed colour.
-  clearok(curscr, TRUE);
-}
-
-// Each update ends in pair 0, and ncurses takes the terminal to be there
-// still: the terminal gets its own colours from here.
-void TerminalHost::usePairZeroAsDefault() {
-  if (!looks_.pairZero()) {
-    return;
-  }
-  use_default_colors();
-  putp(capability("op").c_str());
-  std::fflush(stdout);
-  looks_.setPairZero(std::nullopt);
-}
-
-void TerminalHost::drawCells(int row, int first, int last) {
-  std::array<cchar_t, screenColumns> line{};
-  const auto count = static_cast<std::size_t>(last - first + 1);
-  for (std::size_t index = 0; index < count; ++index) {
-    const Cell& cell = shown_.cell(row, first + static_cast<int>(index));
-    const wchar_t text[] = {
-        unicode_ ? static_cast<wchar_t>(glyphOf(cell.code)) : static_cast<wchar_t>(asciiGlyphOf(cell.code)),
-        L'\0'};
-    const auto [attributes, pair] = lookOf(cell.color);
-    setcchar(&line[index], text, attributes, pair, nullptr);
-  }
-  mvwadd_wchnstr(stdscr, row - 1, first - 1, line.data(), static_cast<int>(count));
 }
 
 // A shown cursor is the console's line input at work.
@@ -718,15 +656,6 @@ std::string TerminalHost::startShape() const {
   return tiparm(setShape_.c_str(), startShape_.value_or(terminalDefaultShape));
 }
 
-std::pair<unsigned, short> TerminalHost::lookOf(ColorPair color) {
-  std::optional<PairDefinition> define;
-  const Look look = looks_.of(color, define);
-  if (define) {
-    init_extended_pair(define->pair, define->foreground, define->background);
-  }
-  return {look.bold ? A_BOLD : A_NORMAL, look.pair};
-}
-
 void TerminalHost::refresh() {
   signals_->writing(true);
   wrefresh(stdscr);
@@ -736,7 +665,7 @@ void TerminalHost::refresh() {
 // What a signal's handler writes: attributes, colours, cursor, keypad and
 // keyboard protocol back to normal, and the cursor below the screen.
 void TerminalHost::armHandBack() {
-  std::string reset = capability("sgr0") + (looks_.colored() ? capability("op") : "") +
+  std::string reset = capability("sgr0") + (painter_.colored() ? capability("op") : "") +
                       capability("cnorm") + capability("rmkx");
   if (shapeChanged_) {
     reset += startShape();

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The console's terminal on the real tty, through ncursesw.
+// The console's terminal on the real tty, through ncursesw: the session that
+// takes the terminal, asks it what it can do, serves keys and signals, and
+// hands it back on every way out. What a present draws is the screen
+// painter's (host/screen_painter.h).
 //
 // The 25 x 80 screen stands at the top-left of the terminal, one cell a code
 // page 437 code (rows and columns from 1 here, from 0 in ncurses). The
@@ -28,7 +31,6 @@
 
 #include <termios.h>
 
-#include <array>
 #include <chrono>
 #include <optional>
 #include <stdexcept>
@@ -36,13 +38,10 @@
 #include <utility>
 
 #include "console/terminal.h"
-#include "host/changed_spans.h"
-#include "host/glyphs.h"
 #include "host/key_decoder.h"
-#include "host/looks.h"
+#include "host/screen_painter.h"
 #include "host/signals.h"
 #include "host/tty_input.h"
-#include "host/pc_colors.h"
 
 struct screen;
 
@@ -99,10 +98,6 @@ class TerminalHost final : public Terminal {
   void stop();
   void readSize();
   void resized();
-  void choosePairZero();
-  void usePairZeroAsDefault();
-  // Cells first to last of a row, as given in shown_.
-  void drawCells(int row, int first, int last);
   bool lineInput() const;
   void drawNotice();
   void placeCursor();
@@ -110,8 +105,6 @@ class TerminalHost final : public Terminal {
   void setCursorShape(CursorShape shape);
   std::string startShape() const;
   std::string wholeScrollingRegion() const;
-  // The look's attributes and pair, the pair told to ncurses when new.
-  std::pair<unsigned, short> lookOf(ColorPair color);
   // What a signal's handler writes and sets, kept up to date.
   void armHandBack();
   KeyDecoder::Milliseconds now() const;
@@ -129,10 +122,7 @@ class TerminalHost final : public Terminal {
   int pendingSignal_ = 0;      // a hang-up, ended as SIGHUP
   bool utf8_ = false;     // the locale's character set, which keys come in
   bool unicode_ = false;  // glyphs drawn as Unicode, not as ASCII look-alikes
-  Looks looks_;
-  // What ncurses has been given, and the spans of the latest present.
-  ShownCells shown_;
-  std::vector<Span> spans_;
+  ScreenPainter painter_;
   TextCursor cursor_;
   CursorShape shownShape_ = CursorShape::hidden;
   bool shapeChanged_ = false;
