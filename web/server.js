@@ -34,11 +34,8 @@ const DEFAULTS = {
 };
 
 // What the game sees of the world: nothing of the server's own environment.
-// The page's ANSI colours are the PC's own and no theme changes them, so the
-// game is told of an xterm of those colours alone (with 256 it would ask for
-// xterm's palette entries above 15, which are near the PC's but not equal).
 const GAME_ENVIRONMENT = Object.freeze({
-  TERM: 'xterm',
+  TERM: 'xterm-256color',
   LANG: 'C.UTF-8',
   PATH: '/usr/bin:/bin',
 });
@@ -49,6 +46,7 @@ const ASSETS = (() => {
   return new Map([
     ['/', { file: path.join(page, 'index.html'), type: 'text/html; charset=utf-8' }],
     ['/page.js', { file: path.join(page, 'page.js'), type: 'text/javascript; charset=utf-8' }],
+    ['/colours.js', { file: path.join(page, 'colours.js'), type: 'text/javascript; charset=utf-8' }],
     ['/page.css', { file: path.join(page, 'page.css'), type: 'text/css; charset=utf-8' }],
     ['/xterm.js', { file: path.join(modules, '@xterm/xterm/lib/xterm.js'), type: 'text/javascript; charset=utf-8' }],
     ['/xterm.css', { file: path.join(modules, '@xterm/xterm/css/xterm.css'), type: 'text/css; charset=utf-8' }],

@@ -14,14 +14,6 @@ const PIECE_LENGTH = 1024;
 // Bytes shown between two acknowledgements.
 const ACKNOWLEDGE_EVERY = 16 * 1024;
 
-// The PC's 16 text colours, in ANSI order (the game sends PC blue as ANSI 4).
-const PC_PALETTE = {
-  black: '#000000', red: '#aa0000', green: '#00aa00', yellow: '#aa5500',
-  blue: '#0000aa', magenta: '#aa00aa', cyan: '#00aaaa', white: '#aaaaaa',
-  brightBlack: '#555555', brightRed: '#ff5555', brightGreen: '#55ff55', brightYellow: '#ffff55',
-  brightBlue: '#5555ff', brightMagenta: '#ff55ff', brightCyan: '#55ffff', brightWhite: '#ffffff',
-};
-
 const notice = document.getElementById('notice');
 
 function say(text) {
@@ -40,7 +32,7 @@ async function start() {
     letterSpacing: 0,
     scrollback: 0,
     cursorBlink: true,
-    theme: { ...PC_PALETTE, foreground: PC_PALETTE.white, background: PC_PALETTE.black, cursor: PC_PALETTE.white },
+    theme: window.sowpitsColours.pcTheme(),
   });
   terminal.open(document.getElementById('terminal'));
   terminal.focus();

@@ -8,8 +8,9 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { after, before, describe, test } = require('node:test');
+const { PC_COLOURS } = require('../page/colours');
 const {
-  BUILD, TmuxGame, browserMissing, browserScreen, differences, dump, gamePid, launchBrowser, processEnded,
+  BUILD, GAME_BLUE, TmuxGame, browserMissing, browserScreen, differences, dump, gamePid, launchBrowser, processEnded,
   rowText, startServer, waitFor, waitIdle,
 } = require('./support');
 
@@ -220,9 +221,11 @@ describe('in a browser', { skip: skip ? `${skip}: the browser tests are skipped`
   });
 
   test('the page: 80 x 25 cells at any window size, the PC\'s colours, its own font, nothing from elsewhere', async () => {
+    const blue = PC_COLOURS.find((colour) => colour.name === 'blue').palette256;
+    const grey = PC_COLOURS.find((colour) => colour.name === 'light grey').palette256;
     for (const viewport of [{ width: 500, height: 300 }, { width: 1920, height: 1080 }]) {
       const { page, requests } = await openGame({ viewport });
-      const shown = await page.evaluate(() => {
+      const shown = await page.evaluate(([blueEntry, greyEntry]) => {
         const { terminal } = window.sowpits;
         const colour = (selector) => {
           const element = document.querySelector(selector);
@@ -234,16 +237,42 @@ describe('in a browser', { skip: skip ? `${skip}: the browser tests are skipped`
           rowElements: document.querySelectorAll('.xterm-rows > div').length,
           font: document.fonts.check('16px "DejaVu Sans Mono"', '\u2191\u2193\u2551') &&
             [...document.fonts].some((face) => face.family.includes('DejaVu Sans Mono') && face.status === 'loaded'),
-          blue: colour('.xterm-rows .xterm-bg-4'),
-          grey: colour('.xterm-rows .xterm-fg-7'),
+          blue: colour(`.xterm-rows .xterm-bg-${blueEntry}`),
+          grey: colour(`.xterm-rows .xterm-fg-${greyEntry}`),
         };
-      });
+      }, [blue, grey]);
       assert.deepEqual(shown, {
         columns: 80, rows: 25, rowElements: 25, font: true, blue: 'rgb(0, 0, 170)', grey: 'rgb(170, 170, 170)',
       }, `at ${viewport.width} x ${viewport.height}`);
       const origin = new URL(server.address).origin;
       assert.deepEqual(requests.filter((url) => new URL(url).origin !== origin), []);
       assert.ok(requests.some((url) => url.endsWith('/DejaVuSansMono.ttf')), `the font was loaded: ${requests}`);
+      await page.close();
+    }
+  });
+
+  test('the palette: the PC\'s colours at their ANSI and 256-colour entries, xterm\'s own everywhere else', async () => {
+    const { page } = await openGame();
+    try {
+      // How the terminal's renderer paints each of the 256 entries.
+      const painted = await page.evaluate(() => {
+        const probe = document.createElement('span');
+        document.querySelector('.xterm-rows').appendChild(probe);
+        const colours = [];
+        for (let entry = 0; entry < 256; entry++) {
+          probe.className = `xterm-fg-${entry}`;
+          colours.push(getComputedStyle(probe).color);
+        }
+        probe.remove();
+        return colours;
+      });
+      const expected = xtermPalette();
+      for (const colour of PC_COLOURS) {
+        expected[colour.ansi] = colour.rgb;
+        expected[colour.palette256] = colour.rgb;
+      }
+      assert.deepEqual(painted, expected.map(rgbText));
+    } finally {
       await page.close();
     }
   });
@@ -291,17 +320,41 @@ function readBytes(pid) {
   return Number(fs.readFileSync(`/proc/${pid}/io`, 'utf8').match(/^rchar: (\d+)$/m)[1]);
 }
 
+// xterm's 256 colours as [r, g, b]: the 16 ANSI ones left out (undefined),
+// then the 6 x 6 x 6 cube and the grey ramp.
+function xtermPalette() {
+  const levels = [0, 95, 135, 175, 215, 255];
+  const palette = new Array(16).fill(undefined);
+  for (let entry = 0; entry < 216; entry++) {
+    palette.push([levels[Math.floor(entry / 36)], levels[Math.floor(entry / 6) % 6], levels[entry % 6]]);
+  }
+  for (let step = 0; step < 24; step++) palette.push([8 + 10 * step, 8 + 10 * step, 8 + 10 * step]);
+  return palette;
+}
+
+// "rgb(r, g, b)" as getComputedStyle gives it, from [r, g, b] or "#rrggbb".
+function rgbText(colour) {
+  const [r, g, b] = typeof colour === 'string' ? [1, 3, 5].map((at) => parseInt(colour.slice(at, at + 2), 16)) : colour;
+  return `rgb(${r}, ${g}, ${b})`;
+}
+
 // tmux's cells drawn as a page, in the PC's colours and the page's font (from
 // the file, so that this page loads nothing); the cells tmux leaves out are
-// erased ones, which the game erases on blue.
+// erased ones, which the game erases on blue. The game paints nothing but
+// the PC's colours.
 function cellsAsHtml(screen) {
-  const palette = ['#000000', '#aa0000', '#00aa00', '#aa5500', '#0000aa', '#aa00aa', '#00aaaa', '#aaaaaa',
-    '#555555', '#ff5555', '#55ff55', '#ffff55', '#5555ff', '#ff55ff', '#55ffff', '#ffffff'];
+  const palette = new Map(PC_COLOURS.flatMap((colour) => [[colour.ansi, colour.rgb], [colour.palette256, colour.rgb]]));
+  const rgb = (entry, fallback) => {
+    if (!palette.has(entry ?? fallback)) throw new Error(`tmux shows colour ${JSON.stringify(entry)}, not one of the PC's`);
+    return palette.get(entry ?? fallback);
+  };
+  const lightGrey = PC_COLOURS.find((colour) => colour.name === 'light grey').ansi;
+  const black = PC_COLOURS.find((colour) => colour.name === 'black').ansi;
   const font = fs.readFileSync(require.resolve('dejavu-fonts-ttf/ttf/DejaVuSansMono.ttf')).toString('base64');
   const escape = (char) => ({ '<': '&lt;', '>': '&gt;', '&': '&amp;' })[char] || char;
   const rows = screen.map((row) => row.map((cell) => {
-    const [char, fg, bg] = cell || [' ', null, 4];
-    return `<span style="color:${palette[fg ?? 7]};background:${palette[bg ?? 0]}">${escape(char)}</span>`;
+    const [char, fg, bg] = cell || [' ', null, GAME_BLUE];
+    return `<span style="color:${rgb(fg, lightGrey)};background:${rgb(bg, black)}">${escape(char)}</span>`;
   }).join('')).join('\n');
   return `<!doctype html><meta charset="utf-8"><style>
     @font-face { font-family: "DejaVu Sans Mono"; src: url(data:font/ttf;base64,${font}); }

@@ -46,7 +46,7 @@ describe('what the server serves', () => {
   test('its page and assets, and 404 for anything else', async () => {
     const server = await startServer();
     try {
-      const served = [['/', 'text/html'], ['/page.js', 'text/javascript'], ['/page.css', 'text/css'],
+      const served = [['/', 'text/html'], ['/page.js', 'text/javascript'], ['/colours.js', 'text/javascript'], ['/page.css', 'text/css'],
         ['/xterm.js', 'text/javascript'], ['/xterm.css', 'text/css'], ['/DejaVuSansMono.ttf', 'font/ttf']];
       for (const [file, type] of served) {
         const response = await get(new URL(file, server.address));
@@ -183,7 +183,7 @@ describe('games', () => {
       await waitIdle(pid, 'the start');
       assert.equal(fs.readlinkSync(`/proc/${pid}/exe`), require('./support').KNOWN_START_GAME);
       const environment = fs.readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').filter(Boolean).sort();
-      assert.deepEqual(environment, ['LANG=C.UTF-8', 'PATH=/usr/bin:/bin', 'PWD=/', 'TERM=xterm']);
+      assert.deepEqual(environment, ['LANG=C.UTF-8', 'PATH=/usr/bin:/bin', 'PWD=/', 'TERM=xterm-256color']);
       socket.close();
       assert.match((await lines.next()).value, /^game 1 ended by signal SIGHUP$|^game 1 ended with exit status \d+$/);
     } finally {

@@ -10,6 +10,7 @@ const childProcess = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const readline = require('node:readline');
+const { PC_COLOURS } = require('../page/colours');
 const { GameServer } = require('../server');
 
 const SOURCE = path.join(__dirname, '..', '..');
@@ -151,7 +152,9 @@ function dump(screen) {
   return screen.map((_, index) => `${String(index + 1).padStart(2)}|${rowText(screen, index + 1)}`).join('\n');
 }
 
-const ANSI_BLUE = 4;
+// The palette entry of the game's blue on xterm-256color, as the server's
+// games and tmux_screen.py's are told they run on.
+const GAME_BLUE = PC_COLOURS.find((colour) => colour.name === 'blue').palette256;
 
 // Where the two screens differ, at most `limit` cells; an empty row in
 // tmuxScreen is left out. tmux leaves out the
@@ -164,7 +167,7 @@ function differences(tmuxScreen, browser, limit = 10) {
       const expected = tmuxScreen[row][column];
       const actual = browser[row][column];
       const same = expected === null ?
-        actual[0] === ' ' && actual[1] === null && actual[2] === ANSI_BLUE && !actual[3] :
+        actual[0] === ' ' && actual[1] === null && actual[2] === GAME_BLUE && !actual[3] :
         JSON.stringify(expected) === JSON.stringify(actual);
       if (!same) {
         found.push(`row ${row + 1}, column ${column + 1}: tmux ${JSON.stringify(expected ?? 'erased')}, ` +
@@ -225,7 +228,7 @@ class TmuxGame {
 }
 
 module.exports = {
-  ANSI_BLUE, BUILD, COLUMNS, GAME, KNOWN_START_GAME, ROWS, SOURCE, TmuxGame,
+  BUILD, COLUMNS, GAME, GAME_BLUE, KNOWN_START_GAME, ROWS, SOURCE, TmuxGame,
   browserMissing, browserScreen, differences, dump, findChromium, gamePid, launchBrowser, processEnded,
   rowText, sleep, startServer, waitFor, waitIdle, waitingInPoll,
 };

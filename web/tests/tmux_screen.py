@@ -4,7 +4,7 @@
 
 Usage: tmux_screen.py GAME
 
-Starts GAME in an 80 x 25 pane with TERM=xterm, as the web server
+Starts GAME in an 80 x 25 pane with TERM=xterm-256color, as the web server
 runs it, then reads one JSON command a line from standard input and answers
 each with one JSON line:
   {"type": TEXT}       types TEXT literally          -> {"ok": true}
@@ -64,7 +64,7 @@ def answer(session, command):
 
 
 def main():
-    with Session([sys.argv[1]], term="xterm", lang="C.UTF-8") as session:
+    with Session([sys.argv[1]], term="xterm-256color", lang="C.UTF-8") as session:
         print(json.dumps({"ready": True}), flush=True)
         for line in sys.stdin:
             try:
