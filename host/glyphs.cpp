@@ -9,11 +9,13 @@ namespace sowpits {
 
 namespace {
 
+// The web page's font test reads the table below by this name.
+constexpr int codeCount = cellCodes;
 constexpr std::uint8_t firstPrintable = 32;
 
 // Code page 437 as the Linux kernel's table gives it, with the blanks of 0
 // and 255 (a no-break space) shown as plain spaces.
-constexpr std::array<char32_t, cellCodes> glyphs = {
+constexpr std::array<char32_t, codeCount> glyphs = {
     U' ',     U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
     U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
     U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
@@ -83,7 +85,7 @@ std::optional<std::uint8_t> typedCode(char32_t character) {
   if (character == U'\u00A0') {
     return std::uint8_t{255};
   }
-  for (int code = firstPrintable; code < cellCodes - 1; ++code) {
+  for (int code = firstPrintable; code < codeCount - 1; ++code) {
     if (glyphs[static_cast<std::size_t>(code)] == character) {
       return static_cast<std::uint8_t>(code);
     }
