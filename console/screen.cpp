@@ -19,7 +19,6 @@ namespace sowpits {
 
 namespace {
 
-constexpr int colorCount = 16;
 constexpr std::uint32_t allRows = (std::uint32_t{1} << screenRows) - 1;
 constexpr std::uint32_t scrollingRowsMask = (std::uint32_t{1} << scrollingRows) - 1;
 
@@ -147,7 +146,7 @@ Text formatNumber(double value) {
 Screen::Screen() : changedRows_(allRows) {}
 
 void Screen::setColor(int foreground, int background) {
-  if (foreground < 0 || foreground >= colorCount || background < 0 || background >= colorCount) {
+  if (foreground < 0 || foreground >= pcColorCount || background < 0 || background >= pcColorCount) {
     endWithIllegalFunctionCall();
   }
   color_ = {static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background)};

@@ -27,7 +27,10 @@ inline constexpr int cellCodes = 256;
 inline constexpr int tabWidth = 8;
 static_assert(screenColumns % tabWidth == 0);
 
-// PC text colours, 0 to 15 for the foreground and for the background.
+// PC text colours, 0 to 15 for the foreground and for the background; a
+// cell's colour pair is one of 256.
+inline constexpr int pcColorCount = 16;
+
 struct ColorPair {
   std::uint8_t foreground = 7;
   std::uint8_t background = 0;

@@ -3,11 +3,14 @@
 
 #include <array>
 
+#include "console/screen.h"
+
 namespace sowpits {
 
 namespace {
 
-constexpr int codeCount = 256;
+// The web page's font test reads the table below by this name.
+constexpr int codeCount = cellCodes;
 constexpr std::uint8_t firstPrintable = 32;
 
 // Code page 437 as the Linux kernel's table gives it, with the blanks of 0

@@ -15,7 +15,7 @@ constexpr int paletteColors = 256;
 // ANSI counts red, green, blue where the PC counts blue, green, red: bits 0
 // and 2 swap. xterm-direct's setaf and setab send colour numbers below 8 as
 // ANSI's palette colours, so black goes as the nearest colour above them.
-const std::array<PcColor, 16> pcColors = {{
+const std::array<PcColor, pcColorCount> pcColors = {{
     {"black", 0x000000, 0x010101, 16, 0},
     {"blue", 0x0000AA, 0x0000AA, 19, 4},
     {"green", 0x00AA00, 0x00AA00, 34, 2},

@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 
+#include "console/screen.h"
+
 namespace sowpits {
 
 enum class ColorDepth { none, ansi8, ansi16, palette256, direct };
@@ -27,7 +29,7 @@ struct PcColor {
   int ansi;              // ANSI's number, 0 to 15
 };
 
-extern const std::array<PcColor, 16> pcColors;
+extern const std::array<PcColor, pcColorCount> pcColors;
 
 struct TerminalColor {
   int foreground = 7;

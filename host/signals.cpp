@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <stdexcept>
 
 namespace sowpits {
 
@@ -50,6 +51,8 @@ volatile std::sig_atomic_t writingNow = 0;
 volatile std::sig_atomic_t stopNoted = 0;
 volatile std::sig_atomic_t resumeNoted = 0;
 volatile std::sig_atomic_t resizeNoted = 0;
+// Whether a guard lives; the main line's alone, never a handler's.
+bool guardLives = false;
 
 // The hand-back waits this long at most for a terminal that reads slowly.
 constexpr long handBackWaitNanoseconds = 250'000'000;
@@ -203,6 +206,10 @@ void install(int signal, SignalRole role) {
 std::span<const SignalRule> fixedSignalRules() { return fixedRules; }
 
 SignalGuard::SignalGuard() {
+  if (guardLives) {
+    throw std::logic_error("a second SignalGuard while one lives");
+  }
+  guardLives = true;
   armed = 0;
   stopNoted = 0;
   resumeNoted = 0;
@@ -224,6 +231,7 @@ SignalGuard::~SignalGuard() {
       shared.installed[slot] = false;
     }
   }
+  guardLives = false;
 }
 
 void SignalGuard::arm(const HandBack& handBack) {

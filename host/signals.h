@@ -13,7 +13,13 @@
 // by default stay ignored, SIGTTIN and SIGTTOU stop a background job as the
 // shell expects, SIGKILL and SIGSTOP cannot be caught.
 //
-// The handlers serve one terminal at a time: what they need is global.
+// The handlers serve one terminal at a time: what they need is global, the
+// program's only global state, and it lives in signals.cpp alone. The rules
+// for it: a handler makes async-signal-safe calls only (write, poll, fcntl,
+// tcsetattr, sigaction, raise), touches only volatile sig_atomic_t flags and
+// the hand-back that arm() fills while no handler may read it, and keeps
+// errno as it found it; the main line reads a noted signal by taking its
+// flag, never by acting inside the handler.
 #pragma once
 
 #include <signal.h>
@@ -55,7 +61,8 @@ struct HandBack {
 
 // The process's handlers for the table; the previous actions come back at
 // the end. Installed before ncurses starts, which then keeps out of the
-// signals it would otherwise catch.
+// signals it would otherwise catch. One at a time: a second while one lives
+// throws std::logic_error, as the handlers could serve only one of them.
 class SignalGuard {
  public:
   SignalGuard();

@@ -24,7 +24,6 @@
 #include <string_view>
 
 #include "host/glyph_width.h"
-#include "host/glyphs.h"
 #include "host/terminfo.h"
 
 namespace sowpits {
@@ -105,21 +104,6 @@ EightBitSet localeEightBitSet() {
   return set;
 }
 
-constexpr short largestPair = 32767;
-// The colours nearly every cell is drawn in, the PC's light grey on blue.
-// ncurses ends every update in pair 0 and starts the next one by setting
-// the colours again; with these as pair 0 an update that writes only them
-// needs no colour change at all.
-constexpr ColorPair usualColors{7, 1};
-constexpr std::size_t lookCount = 256;
-
-// NO_COLOR, set and not empty: the user wants no colour from any program.
-bool colorRefused() {
-  const char* refusal = std::getenv("NO_COLOR");
-  return refusal != nullptr && *refusal != '\0';
-}
-constexpr int colorsPerLook = 16;
-
 }  // namespace
 
 TerminalHost::TerminalHost() {
@@ -136,6 +120,7 @@ TerminalHost::TerminalHost() {
   std::setlocale(LC_CTYPE, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   unicode_ = utf8_ && localeGivesOneCell();
+  painter_.useUnicode(unicode_);
   const TerminalType type = chooseTerminalType();
   if (!type.problem.empty()) {
     throw HostError(type.problem, type.unknown ? xtermStandIn : "");
@@ -164,16 +149,6 @@ TerminalHost::TerminalHost() {
 
 TerminalHost::~TerminalHost() { restore(); }
 
-TerminalHost::Cells TerminalHost::unknownCells() {
-  // PC colours go up to 15 only.
-  constexpr Cell unknown{0, {0xFF, 0xFF}};
-  Cells cells;
-  for (auto& row : cells) {
-    row.fill(unknown);
-  }
-  return cells;
-}
-
 void TerminalHost::setUpTerminal() {
   readSize();
   leaveAlternateScreen();
@@ -197,18 +172,16 @@ void TerminalHost::setUpTerminal() {
   // Otherwise ncurses holds output back while input is waiting.
   typeahead(-1);
   scrollok(stdscr, FALSE);
-  if (has_colors() && !colorRefused()) {
+  if (has_colors() && !colorRefused(std::getenv("NO_COLOR"))) {
     start_color();
-    depth_ = colorDepthOf(COLORS, hasDirectColor());
-    pairs_ = ColorPairs(std::min<int>(COLOR_PAIRS, largestPair));
+    painter_.useColors(colorDepthOf(COLORS, hasDirectColor()), COLOR_PAIRS);
     // Default colours keep endwin from blanking the terminal's bottom row.
     use_default_colors();
-    usualColors_ = terminalColorOf(usualColors.foreground, usualColors.background, depth_);
   }
   curs_set(invisible);
   decoder_ = KeyDecoder(terminfoKeyStrings(), utf8_ ? std::nullopt : std::optional{localeEightBitSet()});
   setShape_ = capability("Ss");
-  choosePairZero();
+  painter_.choosePairZero();
   tooSmall_ = LINES < screenRows || COLS < screenColumns;
   armHandBack();
   // The width probe starts where ncurses knows the cursor to be, on a blank
@@ -273,6 +246,7 @@ void TerminalHost::askTerminal() {
   }
   if (probeWidth) {
     unicode_ = answerGivesOneCell(decoder_.cursorColumn());
+    painter_.useUnicode(unicode_);
     // The probe's glyph stands where ncurses takes the top row to be blank:
     // the next refresh draws that row again.
     wredrawln(stdscr, 0, 1);
@@ -293,31 +267,7 @@ void TerminalHost::present(const Screen& screen, TextCursor cursor) {
     return;
   }
   serveSignals();
-  const std::uint32_t changed = screen.changedRows();
-  bool drawn = false;
-  for (int row = 1; row <= screenRows; ++row) {
-    if ((changed & (1U << (row - 1))) == 0) {
-      continue;
-    }
-    // A written row mostly differs in a cell or two: only the span from the
-    // first to the last changed cell is converted and handed to ncurses.
-    auto& kept = cells_[static_cast<std::size_t>(row - 1)];
-    int first = screenColumns + 1;
-    int last = 0;
-    for (int column = 1; column <= screenColumns; ++column) {
-      const Cell& cell = screen.cell(row, column);
-      Cell& shown = kept[static_cast<std::size_t>(column - 1)];
-      if (cell != shown) {
-        shown = cell;
-        first = std::min(first, column);
-        last = column;
-      }
-    }
-    if (!tooSmall_ && first <= last) {
-      drawCells(row, first, last);
-      drawn = true;
-    }
-  }
+  const bool drawn = painter_.paint(screen, !tooSmall_);
   // A write of what the terminal already shows (the same text again) would
   // cost a whole update that sends nothing, or a move of a hidden cursor
   // that merely follows the output position.
@@ -399,15 +349,13 @@ void TerminalHost::handBack(std::optional<Position> cursorAt) {
   if (tooSmall_) {
     // The game's own last screen stays, as much of it as the window holds.
     werase(stdscr);
-    for (int row = 1; row <= std::min(LINES, screenRows); ++row) {
-      drawCells(row, 1, std::min(COLS, screenColumns));
-    }
+    painter_.paintAll(std::min(LINES, screenRows), std::min(COLS, screenColumns));
   }
   curs_set(normal);
   wrefresh(stdscr);
   // endwin leaves the bottom row alone only when pair 0 is the terminal's
   // own colours, and the prompt's line end must come in them.
-  usePairZeroAsDefault();
+  painter_.usePairZeroAsDefault();
   if (shapeChanged_) {
     putp(startShape().c_str());
   }
@@ -610,68 +558,17 @@ void TerminalHost::readSize() {
 
 // ncurses has already taken the new size (LINES and COLS).
 void TerminalHost::resized() {
-  choosePairZero();
+  painter_.choosePairZero();
   tooSmall_ = LINES < screenRows || COLS < screenColumns;
   armHandBack();
   wclear(stdscr);
   if (tooSmall_) {
     drawNotice();
   } else {
-    for (int row = 1; row <= screenRows; ++row) {
-      drawCells(row, 1, screenColumns);
-    }
+    painter_.paintAll(screenRows, screenColumns);
     placeCursor();
   }
   refresh();
-}
-
-// Pair 0 shows the usual colours only while the game's screen fills the
-// terminal: ncurses takes the cells around it for blanks in pair 0 and would
-// clear them in the game's blue. ncurses itself then sends these colours
-// whenever it enters pair 0 from another pair, after sgr0, and before it
-// clears the screen.
-void TerminalHost::choosePairZero() {
-  const bool fills = LINES == screenRows && COLS == screenColumns;
-  if (depth_ == ColorDepth::none || fills == usualPairZero_) {
-    return;
-  }
-  if (fills) {
-    assume_default_colors(usualColors_.foreground, usualColors_.background);
-    usualPairZero_ = true;
-    looks_.fill(Look{});
-  } else {
-    usePairZeroAsDefault();
-  }
-  // Blanks in pair 0 have changed colour.
-  clearok(curscr, TRUE);
-}
-
-// Each update ends in pair 0, and ncurses takes the terminal to be there
-// still: the terminal gets its own colours from here.
-void TerminalHost::usePairZeroAsDefault() {
-  if (!usualPairZero_) {
-    return;
-  }
-  use_default_colors();
-  putp(capability("op").c_str());
-  std::fflush(stdout);
-  usualPairZero_ = false;
-  looks_.fill(Look{});
-}
-
-void TerminalHost::drawCells(int row, int first, int last) {
-  std::array<cchar_t, screenColumns> line{};
-  const auto& cells = cells_[static_cast<std::size_t>(row - 1)];
-  const auto count = static_cast<std::size_t>(last - first + 1);
-  for (std::size_t index = 0; index < count; ++index) {
-    const Cell& cell = cells[static_cast<std::size_t>(first - 1) + index];
-    const wchar_t text[] = {
-        unicode_ ? static_cast<wchar_t>(glyphOf(cell.code)) : static_cast<wchar_t>(asciiGlyphOf(cell.code)),
-        L'\0'};
-    const Look look = lookOf(cell.color);
-    setcchar(&line[index], text, look.attributes, look.pair, nullptr);
-  }
-  mvwadd_wchnstr(stdscr, row - 1, first - 1, line.data(), static_cast<int>(count));
 }
 
 // A shown cursor is the console's line input at work.
@@ -759,27 +656,6 @@ std::string TerminalHost::startShape() const {
   return tiparm(setShape_.c_str(), startShape_.value_or(terminalDefaultShape));
 }
 
-TerminalHost::Look TerminalHost::lookOf(ColorPair color) {
-  const std::size_t index =
-      static_cast<std::size_t>((color.foreground % colorsPerLook) * colorsPerLook + color.background % colorsPerLook);
-  Look& look = looks_[index % lookCount];
-  if (!look.known) {
-    const TerminalColor terminal = terminalColorOf(color.foreground, color.background, depth_);
-    look.attributes = terminal.bold ? A_BOLD : A_NORMAL;
-    const bool usual = usualPairZero_ && terminal.foreground == usualColors_.foreground &&
-                       terminal.background == usualColors_.background;
-    if (depth_ != ColorDepth::none && !usual) {
-      const ColorPairs::Choice choice = pairs_.pairFor(terminal.foreground, terminal.background);
-      if (choice.isNew) {
-        init_extended_pair(choice.pair, terminal.foreground, terminal.background);
-      }
-      look.pair = choice.pair;
-    }
-    look.known = true;
-  }
-  return look;
-}
-
 void TerminalHost::refresh() {
   signals_->writing(true);
   wrefresh(stdscr);
@@ -789,7 +665,7 @@ void TerminalHost::refresh() {
 // What a signal's handler writes: attributes, colours, cursor, keypad and
 // keyboard protocol back to normal, and the cursor below the screen.
 void TerminalHost::armHandBack() {
-  std::string reset = capability("sgr0") + (depth_ != ColorDepth::none ? capability("op") : "") +
+  std::string reset = capability("sgr0") + (painter_.colored() ? capability("op") : "") +
                       capability("cnorm") + capability("rmkx");
   if (shapeChanged_) {
     reset += startShape();

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The console's terminal on the real tty, through ncursesw.
+// The console's terminal on the real tty, through ncursesw: the session that
+// takes the terminal, asks it what it can do, serves keys and signals, and
+// hands it back on every way out. What a present draws is the screen
+// painter's (host/screen_painter.h).
 //
 // The 25 x 80 screen stands at the top-left of the terminal, one cell a code
 // page 437 code (rows and columns from 1 here, from 0 in ncurses). The
@@ -28,7 +31,6 @@
 
 #include <termios.h>
 
-#include <array>
 #include <chrono>
 #include <optional>
 #include <stdexcept>
@@ -36,12 +38,10 @@
 #include <utility>
 
 #include "console/terminal.h"
-#include "host/color_pairs.h"
-#include "host/glyphs.h"
 #include "host/key_decoder.h"
+#include "host/screen_painter.h"
 #include "host/signals.h"
 #include "host/tty_input.h"
-#include "host/pc_colors.h"
 
 struct screen;
 
@@ -80,15 +80,6 @@ class TerminalHost final : public Terminal {
   void restore(Position cursorAt);
 
  private:
-  using Cells = std::array<std::array<Cell, screenColumns>, screenRows>;
-  static Cells unknownCells();
-
-  struct Look {
-    bool known = false;
-    unsigned attributes = 0;
-    short pair = 0;
-  };
-
   void finish(std::optional<Position> cursorAt);
   void setUpTerminal();
   void leaveAlternateScreen();
@@ -107,10 +98,6 @@ class TerminalHost final : public Terminal {
   void stop();
   void readSize();
   void resized();
-  void choosePairZero();
-  void usePairZeroAsDefault();
-  // Cells first to last of a row, from cells_.
-  void drawCells(int row, int first, int last);
   bool lineInput() const;
   void drawNotice();
   void placeCursor();
@@ -118,7 +105,6 @@ class TerminalHost final : public Terminal {
   void setCursorShape(CursorShape shape);
   std::string startShape() const;
   std::string wholeScrollingRegion() const;
-  Look lookOf(ColorPair color);
   // What a signal's handler writes and sets, kept up to date.
   void armHandBack();
   KeyDecoder::Milliseconds now() const;
@@ -136,14 +122,7 @@ class TerminalHost final : public Terminal {
   int pendingSignal_ = 0;      // a hang-up, ended as SIGHUP
   bool utf8_ = false;     // the locale's character set, which keys come in
   bool unicode_ = false;  // glyphs drawn as Unicode, not as ASCII look-alikes
-  ColorDepth depth_ = ColorDepth::none;
-  TerminalColor usualColors_;
-  bool usualPairZero_ = false;  // pair 0 shows usualColors_, not the terminal's own
-  ColorPairs pairs_{0};
-  std::array<Look, 256> looks_{};
-  // What ncurses has been given; at first a cell no screen holds, so that
-  // the first present draws every cell.
-  Cells cells_ = unknownCells();
+  ScreenPainter painter_;
   TextCursor cursor_;
   CursorShape shownShape_ = CursorShape::hidden;
   bool shapeChanged_ = false;

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+#include "host/screen_painter.h"
+
+// ncurses defines many of its functions as macros too; the explicit window
+// forms are used instead.
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+#include <array>
+#include <cstdio>
+#include <optional>
+
+#include "host/glyphs.h"
+#include "host/terminfo.h"
+
+namespace sowpits {
+
+namespace {
+
+// The colours nearly every cell is drawn in, the PC's light grey on blue.
+// ncurses ends every update in pair 0 and starts the next one by setting
+// the colours again; with these as pair 0 an update that writes only them
+// needs no colour change at all.
+constexpr ColorPair usualColors{7, 1};
+
+}  // namespace
+
+bool ScreenPainter::paint(const Screen& screen, bool draw) {
+  shown_.takeChanges(screen, spans_);
+  if (!draw || spans_.empty()) {
+    return false;
+  }
+  for (const Span& span : spans_) {
+    drawCells(span.row, span.first, span.last);
+  }
+  return true;
+}
+
+void ScreenPainter::paintAll(int rows, int columns) {
+  for (int row = 1; row <= rows; ++row) {
+    drawCells(row, 1, columns);
+  }
+}
+
+void ScreenPainter::choosePairZero() {
+  const bool fills = screenFillsTerminal(LINES, COLS);
+  if (!looks_.colored() || fills == looks_.pairZero().has_value()) {
+    return;
+  }
+  if (fills) {
+    looks_.setPairZero(usualColors);
+    const TerminalColor usual = *looks_.pairZero();
+    assume_default_colors(usual.foreground, usual.background);
+  } else {
+    usePairZeroAsDefault();
+  }
+  // Blanks in pair 0 have changed colour.
+  clearok(curscr, TRUE);
+}
+
+// Each update ends in pair 0, and ncurses takes the terminal to be there
+// still: the terminal gets its own colours from here.
+void ScreenPainter::usePairZeroAsDefault() {
+  if (!looks_.pairZero()) {
+    return;
+  }
+  use_default_colors();
+  putp(capability("op").c_str());
+  std::fflush(stdout);
+  looks_.setPairZero(std::nullopt);
+}
+
+void ScreenPainter::drawCells(int row, int first, int last) {
+  std::array<cchar_t, screenColumns> line{};
+  const auto count = static_cast<std::size_t>(last - first + 1);
+  for (std::size_t index = 0; index < count; ++index) {
+    const Cell& cell = shown_.cell(row, first + static_cast<int>(index));
+    const wchar_t text[] = {
+        unicode_ ? static_cast<wchar_t>(glyphOf(cell.code)) : static_cast<wchar_t>(asciiGlyphOf(cell.code)),
+        L'\0'};
+    const auto [attributes, pair] = lookOf(cell.color);
+    setcchar(&line[index], text, attributes, pair, nullptr);
+  }
+  mvwadd_wchnstr(stdscr, row - 1, first - 1, line.data(), static_cast<int>(count));
+}
+
+std::pair<unsigned, short> ScreenPainter::lookOf(ColorPair color) {
+  std::optional<PairDefinition> define;
+  const Look look = looks_.of(color, define);
+  if (define) {
+    init_extended_pair(define->pair, define->foreground, define->background);
+  }
+  return {look.bold ? A_BOLD : A_NORMAL, look.pair};
+}
+
+}  // namespace sowpits

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+// The game's screen handed to ncurses: the spans that changed, drawn as
+// glyphs in their looks, and what pair 0 shows (rows and columns from 1 here,
+// from 0 in ncurses). Which spans and which looks is decided in plain code
+// (host/changed_spans.h, host/looks.h); this applies the decisions.
+//
+// Pair 0 shows the usual colours only while the game's screen fills the
+// terminal: ncurses takes the cells around it for blanks in pair 0 and would
+// clear them in the game's blue. ncurses itself then sends these colours
+// whenever it enters pair 0 from another pair, after sgr0, and before it
+// clears the screen.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "console/screen.h"
+#include "host/changed_spans.h"
+#include "host/looks.h"
+#include "host/pc_colors.h"
+
+namespace sowpits {
+
+class ScreenPainter {
+ public:
+  // Colours from now, on a terminal of this depth and number of pairs; with
+  // none, only bold.
+  void useColors(ColorDepth depth, int terminalPairs) { looks_ = Looks(depth, terminalPairs); }
+  bool colored() const { return looks_.colored(); }
+  // Glyphs as Unicode, or as ASCII look-alikes.
+  void useUnicode(bool unicode) { unicode_ = unicode; }
+
+  // Takes what changed in `screen` since the last call; draws it unless
+  // `draw` is false (what the screen holds is still taken). True when
+  // something was drawn.
+  bool paint(const Screen& screen, bool draw);
+  // Every cell of the rows and columns up to these, as last taken.
+  void paintAll(int rows, int columns);
+
+  // Pair 0 as the usual colours or the terminal's own, for ncurses' size
+  // now (LINES and COLS).
+  void choosePairZero();
+  // Pair 0 as the terminal's own, sent to the terminal at once.
+  void usePairZeroAsDefault();
+
+ private:
+  void drawCells(int row, int first, int last);
+  // The attributes and pair, the pair told to ncurses when new.
+  std::pair<unsigned, short> lookOf(ColorPair color);
+
+  bool unicode_ = false;
+  Looks looks_;
+  // What ncurses has been given, and the spans of the latest paint.
+  ShownCells shown_;
+  std::vector<Span> spans_;
+};
+
+}  // namespace sowpits
