@@ -156,6 +156,7 @@ void Screen::clearScreen() {
   for (auto& row : cells_) {
     row.fill(Cell{' ', color_});
   }
+  clearColor_ = color_;
   position_ = {1, 1};
   changedRows_ |= allRows;
 }

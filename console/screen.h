@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "console/text.h"
@@ -72,6 +73,9 @@ class Screen {
   const Cell& cell(int row, int column) const;
   Position position() const { return position_; }
   ColorPair color() const { return color_; }
+  // The colours of the latest clear, which is how a program sets the
+  // background of the whole screen; none before the first.
+  std::optional<ColorPair> clearColor() const { return clearColor_; }
 
   // Rows written since the last markPresented, as bit (row - 1); a new
   // screen counts all rows as written.
@@ -88,6 +92,7 @@ class Screen {
   std::array<std::array<Cell, screenColumns>, screenRows> cells_{};
   Position position_;
   ColorPair color_;
+  std::optional<ColorPair> clearColor_;
   std::uint32_t changedRows_ = 0;
   int bells_ = 0;
 };

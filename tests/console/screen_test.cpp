@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -220,6 +221,21 @@ TEST(Screen, ColoursAreThoseInEffect) {
   EXPECT_EQ(s.cell(25, 1), (Cell{' ', {7, 1}})) << "row 25 does not scroll";
   s.setColor(15, 15);
   EXPECT_EQ(s.color(), (ColorPair{15, 15}));
+}
+
+TEST(Screen, TheLatestClearGivesTheWholeScreensColours) {
+  Screen s;
+  EXPECT_EQ(s.clearColor(), std::nullopt) << "nothing cleared yet";
+  s.setColor(7, 1);
+  EXPECT_EQ(s.clearColor(), std::nullopt) << "setColor alone clears nothing";
+  s.clearScreen();
+  EXPECT_EQ(s.clearColor(), (ColorPair{7, 1}));
+  s.setColor(14, 4);
+  s.setPosition(24, 1);
+  s.printText("a", true);
+  EXPECT_EQ(s.clearColor(), (ColorPair{7, 1})) << "writing and scrolling keep the clear's colours";
+  s.printCode(12, false);
+  EXPECT_EQ(s.clearColor(), (ColorPair{14, 4})) << "the form feed code clears too";
 }
 
 TEST(Screen, ControlCodesActInsteadOfShowing) {
