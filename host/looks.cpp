@@ -17,11 +17,17 @@ bool colorRefused(const char* noColor) { return noColor != nullptr && *noColor !
 
 bool screenFillsTerminal(int lines, int columns) { return lines == screenRows && columns == screenColumns; }
 
+std::optional<ColorPair> usualColorsFor(std::optional<ColorPair> cleared, int lines, int columns) {
+  return screenFillsTerminal(lines, columns) ? cleared : std::nullopt;
+}
+
 Looks::Looks(ColorDepth depth, int terminalPairs) : depth_(depth), pairs_(std::min(terminalPairs, largestPair)) {}
 
 void Looks::setPairZero(std::optional<ColorPair> usual) {
+  usual_.reset();
   pairZero_.reset();
   if (usual && colored()) {
+    usual_ = usual;
     pairZero_ = terminalColorOf(usual->foreground, usual->background, depth_);
   }
   known_.fill(Known{});

@@ -3,9 +3,10 @@
 // terminal's colour pair that shows it, numbered as pairs are first needed.
 //
 // Pair 0 is the terminal's own colours, except while the game's screen fills
-// the terminal: then pair 0 may show the usual colours, the ones nearly every
-// cell is drawn in, and the cells in them need no colour change at all. With
-// no colour (a terminal without it, or NO_COLOR) only bold is left.
+// the terminal: then pair 0 may show the usual colours, the ones the screen
+// was last cleared in and nearly every cell is drawn in, and the cells in
+// them need no colour change at all. With no colour (a terminal without it,
+// or NO_COLOR) only bold is left.
 #pragma once
 
 #include <array>
@@ -40,6 +41,11 @@ bool colorRefused(const char* noColor);
 // and would clear them in the game's colours.
 bool screenFillsTerminal(int lines, int columns);
 
+// The usual colours for pair 0, for a screen last cleared in `cleared` in a
+// terminal of this size; none for the terminal's own, as before the first
+// clear.
+std::optional<ColorPair> usualColorsFor(std::optional<ColorPair> cleared, int lines, int columns);
+
 class Looks {
  public:
   // No colour: looks are bold or not.
@@ -51,6 +57,8 @@ class Looks {
   // Pair 0 shows `usual` (a PC colour pair) from now, or with nothing the
   // terminal's own colours; looks chosen before are chosen again.
   void setPairZero(std::optional<ColorPair> usual);
+  // The usual colours pair 0 shows, if any.
+  std::optional<ColorPair> usual() const { return usual_; }
   // The terminal's colours that pair 0 shows, while it shows the usual ones.
   std::optional<TerminalColor> pairZero() const { return pairZero_; }
 
@@ -65,6 +73,7 @@ class Looks {
 
   ColorDepth depth_ = ColorDepth::none;
   ColorPairs pairs_{0};
+  std::optional<ColorPair> usual_;
   std::optional<TerminalColor> pairZero_;
   std::array<Known, pcColorCount * pcColorCount> known_{};
 };

@@ -15,19 +15,18 @@
 
 namespace sowpits {
 
-namespace {
-
-// The colours nearly every cell is drawn in, the PC's light grey on blue.
-// ncurses ends every update in pair 0 and starts the next one by setting
-// the colours again; with these as pair 0 an update that writes only them
-// needs no colour change at all.
-constexpr ColorPair usualColors{7, 1};
-
-}  // namespace
-
 bool ScreenPainter::paint(const Screen& screen, bool draw) {
   shown_.takeChanges(screen, spans_);
-  if (!draw || spans_.empty()) {
+  cleared_ = screen.clearColor();
+  const bool pairZeroChanged = choosePairZero();
+  if (!draw) {
+    return false;
+  }
+  if (pairZeroChanged) {
+    paintAll(screenRows, screenColumns);
+    return true;
+  }
+  if (spans_.empty()) {
     return false;
   }
   for (const Span& span : spans_) {
@@ -42,20 +41,24 @@ void ScreenPainter::paintAll(int rows, int columns) {
   }
 }
 
-void ScreenPainter::choosePairZero() {
-  const bool fills = screenFillsTerminal(LINES, COLS);
-  if (!looks_.colored() || fills == looks_.pairZero().has_value()) {
-    return;
+// ncurses ends every update in pair 0 and starts the next one by setting the
+// colours again; with the usual colours as pair 0 an update that writes only
+// them needs no colour change at all.
+bool ScreenPainter::choosePairZero() {
+  const std::optional<ColorPair> usual = usualColorsFor(cleared_, LINES, COLS);
+  if (!looks_.colored() || usual == looks_.usual()) {
+    return false;
   }
-  if (fills) {
-    looks_.setPairZero(usualColors);
-    const TerminalColor usual = *looks_.pairZero();
-    assume_default_colors(usual.foreground, usual.background);
+  if (usual) {
+    looks_.setPairZero(usual);
+    const TerminalColor colors = *looks_.pairZero();
+    assume_default_colors(colors.foreground, colors.background);
   } else {
     usePairZeroAsDefault();
   }
   // Blanks in pair 0 have changed colour.
   clearok(curscr, TRUE);
+  return true;
 }
 
 // Each update ends in pair 0, and ncurses takes the terminal to be there

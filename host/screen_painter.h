@@ -4,13 +4,16 @@
 // from 0 in ncurses). Which spans and which looks is decided in plain code
 // (host/changed_spans.h, host/looks.h); this applies the decisions.
 //
-// Pair 0 shows the usual colours only while the game's screen fills the
-// terminal: ncurses takes the cells around it for blanks in pair 0 and would
-// clear them in the game's blue. ncurses itself then sends these colours
-// whenever it enters pair 0 from another pair, after sgr0, and before it
-// clears the screen.
+// Pair 0 shows the usual colours, those the screen was last cleared in, only
+// while the game's screen fills the terminal: ncurses takes the cells around
+// it for blanks in pair 0 and would clear them in the game's colours.
+// ncurses itself then sends these colours whenever it enters pair 0 from
+// another pair, after sgr0, and before it clears the screen. A change of
+// pair 0 changes the colour of every cell drawn in it, so every cell is
+// drawn again.
 #pragma once
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -30,16 +33,17 @@ class ScreenPainter {
   // Glyphs as Unicode, or as ASCII look-alikes.
   void useUnicode(bool unicode) { unicode_ = unicode; }
 
-  // Takes what changed in `screen` since the last call; draws it unless
-  // `draw` is false (what the screen holds is still taken). True when
-  // something was drawn.
+  // Takes what changed in `screen` since the last call, and its usual
+  // colours; draws it unless `draw` is false (what the screen holds is
+  // still taken). True when something was drawn.
   bool paint(const Screen& screen, bool draw);
   // Every cell of the rows and columns up to these, as last taken.
   void paintAll(int rows, int columns);
 
   // Pair 0 as the usual colours or the terminal's own, for ncurses' size
-  // now (LINES and COLS).
-  void choosePairZero();
+  // now (LINES and COLS). True when it changed: the next refresh clears the
+  // terminal, and every cell must be drawn again.
+  bool choosePairZero();
   // Pair 0 as the terminal's own, sent to the terminal at once.
   void usePairZeroAsDefault();
 
@@ -50,6 +54,8 @@ class ScreenPainter {
 
   bool unicode_ = false;
   Looks looks_;
+  // The colours the screen was last cleared in.
+  std::optional<ColorPair> cleared_;
   // What ncurses has been given, and the spans of the latest paint.
   ShownCells shown_;
   std::vector<Span> spans_;

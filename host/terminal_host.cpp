@@ -175,13 +175,13 @@ void TerminalHost::setUpTerminal() {
   if (has_colors() && !colorRefused(std::getenv("NO_COLOR"))) {
     start_color();
     painter_.useColors(colorDepthOf(COLORS, hasDirectColor()), COLOR_PAIRS);
-    // Default colours keep endwin from blanking the terminal's bottom row.
+    // Default colours keep endwin from blanking the terminal's bottom row;
+    // pair 0 stays the terminal's own until the game clears its screen.
     use_default_colors();
   }
   curs_set(invisible);
   decoder_ = KeyDecoder(terminfoKeyStrings(), utf8_ ? std::nullopt : std::optional{localeEightBitSet()});
   setShape_ = capability("Ss");
-  painter_.choosePairZero();
   tooSmall_ = LINES < screenRows || COLS < screenColumns;
   armHandBack();
   // The width probe starts where ncurses knows the cursor to be, on a blank

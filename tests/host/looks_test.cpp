@@ -91,5 +91,42 @@ TEST(Looks, PairZeroMayShowTheUsualColoursOnlyInATerminalOfTheScreensSize) {
   EXPECT_FALSE(screenFillsTerminal(25, 79));
 }
 
+TEST(Looks, PairZeroShowsTheColoursOfTheLatestClearWhileTheScreenFillsTheTerminal) {
+  constexpr ColorPair blackOnCyan{0, 3};
+  struct Case {
+    std::optional<ColorPair> cleared;
+    int lines;
+    int columns;
+    std::optional<ColorPair> usual;
+  };
+  const Case cases[] = {
+      {std::nullopt, 25, 80, std::nullopt},
+      {greyOnBlue, 25, 80, greyOnBlue},
+      {blackOnCyan, 25, 80, blackOnCyan},
+      {greyOnBlue, 26, 81, std::nullopt},
+      {greyOnBlue, 24, 80, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lines << " x " << c.columns);
+    EXPECT_EQ(usualColorsFor(c.cleared, c.lines, c.columns), c.usual);
+  }
+}
+
+TEST(Looks, TheUsualColoursAreThoseGivenToPairZero) {
+  Looks looks(ColorDepth::ansi8, 64);
+  EXPECT_EQ(looks.usual(), std::nullopt);
+  looks.setPairZero(greyOnBlue);
+  EXPECT_EQ(looks.usual(), greyOnBlue);
+  looks.setPairZero(yellowOnRed);
+  EXPECT_EQ(looks.usual(), yellowOnRed);
+  EXPECT_EQ(choose(looks, yellowOnRed).look, (Look{true, 0}));
+  EXPECT_EQ(choose(looks, greyOnBlue).look.pair, 1);
+  looks.setPairZero(std::nullopt);
+  EXPECT_EQ(looks.usual(), std::nullopt);
+  Looks plain;
+  plain.setPairZero(greyOnBlue);
+  EXPECT_EQ(plain.usual(), std::nullopt) << "without colour pair 0 is never changed";
+}
+
 }  // namespace
 }  // namespace sowpits
