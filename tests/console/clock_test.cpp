@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <ctime>
 
 namespace sowpits {
@@ -41,10 +42,13 @@ TEST(TimerSeconds, KnownReadings) {
 // second.
 TEST(TimerSeconds, SystemClockReadsTheLocalTimeOfDay) {
   SystemClock clock;
+  // The system clock's own seconds: time() reads a coarser clock that can
+  // lag a few milliseconds behind.
+  const auto second = [] { return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()); };
   for (int attempt = 0; attempt < 3; ++attempt) {
-    const std::time_t before = std::time(nullptr);
+    const std::time_t before = second();
     const TimeOfDay now = clock.timeOfDay();
-    if (std::time(nullptr) != before) {
+    if (second() != before) {
       continue;
     }
     std::tm local{};

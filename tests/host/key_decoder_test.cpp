@@ -64,6 +64,20 @@ void checkCases(const std::vector<Case>& cases, const std::vector<KeyString>& te
   }
 }
 
+// Feeds the bytes in one piece or byte by byte, then lets the timeout pass.
+Events decodeAll(KeyDecoder& decoder, std::string_view bytes, bool byteByByte) {
+  Events events;
+  if (byteByByte) {
+    for (const char byte : bytes) {
+      decoder.feed(std::string_view(&byte, 1), milliseconds{0}, events);
+    }
+  } else {
+    decoder.feed(bytes, milliseconds{0}, events);
+  }
+  decoder.expire(KeyDecoder::escapeTimeout, events);
+  return events;
+}
+
 const std::string esc = "\x1b";
 const std::string csi = "\x1b[";
 const std::string ss3 = "\x1bO";
@@ -324,15 +338,7 @@ TEST(KeyDecoder, TerminalReplies) {
     SCOPED_TRACE(std::string(c.name) + ": bytes " + show(c.bytes));
     for (const bool byteByByte : {false, true}) {
       KeyDecoder decoder;
-      Events events;
-      if (byteByByte) {
-        for (const char byte : c.bytes) {
-          decoder.feed(std::string_view(&byte, 1), milliseconds{0}, events);
-        }
-      } else {
-        decoder.feed(c.bytes, milliseconds{0}, events);
-      }
-      decoder.expire(KeyDecoder::escapeTimeout, events);
+      const Events events = decodeAll(decoder, c.bytes, byteByByte);
       EXPECT_EQ(events, c.expected) << "expected " << show(c.expected) << " got " << show(events);
       EXPECT_EQ(decoder.keyboardFlagsReplied(), c.flags) << (byteByByte ? "byte by byte" : "one piece");
       EXPECT_EQ(decoder.deviceAttributesReplied(), c.attributes) << (byteByByte ? "byte by byte" : "one piece");
@@ -391,15 +397,7 @@ TEST(KeyDecoder, CursorPositionReply) {
       if (c.awaited) {
         decoder.awaitCursorPosition();
       }
-      Events events;
-      if (byteByByte) {
-        for (const char byte : c.bytes) {
-          decoder.feed(std::string_view(&byte, 1), milliseconds{0}, events);
-        }
-      } else {
-        decoder.feed(c.bytes, milliseconds{0}, events);
-      }
-      decoder.expire(KeyDecoder::escapeTimeout, events);
+      const Events events = decodeAll(decoder, c.bytes, byteByByte);
       EXPECT_EQ(events, c.expected) << "expected " << show(c.expected) << " got " << show(events);
       EXPECT_EQ(decoder.cursorColumn(), c.column) << (byteByByte ? "byte by byte" : "one piece");
     }
