@@ -222,8 +222,9 @@ class ScreenSession(Session):
         settings = os.path.join(self.directory, "screenrc")
         with open(settings, "w") as out:
             # No start message, no scrollback, no bell or message line over
-            # the window, UTF-8 as in the pane, narrow ambiguous glyphs.
-            out.write("startup_message off\ndefutf8 on\ncjkwidth off\ndefscrollback 0\nvbell off\n"
+            # the window, UTF-8 as in the pane, narrow ambiguous glyphs; and
+            # no session left behind when the pane closes.
+            out.write("startup_message off\nautodetach off\ndefutf8 on\ncjkwidth off\ndefscrollback 0\nvbell off\n"
                       f"bell_msg ''\nmsgwait 0\naltscreen off\nterm {term}\n")
         super()._start(f"env LANG=C.UTF-8 screen -c {shlex.quote(settings)} -S game {command}",
                        self.SCREEN_TERMINAL, width, height)

@@ -1019,7 +1019,8 @@ def cjk_width_in_screen(args):
         sockets = os.path.join(setup, "sockets")
         os.mkdir(sockets, 0o700)
         with open(rc, "w") as out:
-            out.write("cjkwidth on\nstartup_message off\nhardstatus off\ndefutf8 on\n")
+            # autodetach off: screen ends with the pane rather than live on detached.
+            out.write("cjkwidth on\nautodetach off\nstartup_message off\nhardstatus off\ndefutf8 on\n")
         # Inside screen the game records its own process id over screen's, so
         # that waiting for it to go idle watches the game.
         command = ["env", f"SCREENDIR={sockets}", "screen", "-c", rc,
