@@ -151,6 +151,13 @@ void endAfterCrash(int signal, siginfo_t* info, void*) {
   }
 }
 
+// Whether the flag was set, clearing it.
+bool takeNote(volatile std::sig_atomic_t& flag) {
+  const bool noted = flag != 0;
+  flag = 0;
+  return noted;
+}
+
 void noteStop(int) { stopNoted = 1; }
 // A job continued in the background would finish the update it was stopped
 // in over the shell's prompt: the whole job stops again at once, as the
@@ -259,23 +266,11 @@ sigset_t SignalGuard::notedSignals() {
   return set;
 }
 
-bool SignalGuard::takeStop() {
-  const bool noted = stopNoted != 0;
-  stopNoted = 0;
-  return noted;
-}
+bool SignalGuard::takeStop() { return takeNote(stopNoted); }
 
-bool SignalGuard::takeResume() {
-  const bool noted = resumeNoted != 0;
-  resumeNoted = 0;
-  return noted;
-}
+bool SignalGuard::takeResume() { return takeNote(resumeNoted); }
 
-bool SignalGuard::takeResize() {
-  const bool noted = resizeNoted != 0;
-  resizeNoted = 0;
-  return noted;
-}
+bool SignalGuard::takeResize() { return takeNote(resizeNoted); }
 
 void SignalGuard::stopProcess() {
   struct sigaction fallback {};
