@@ -3,6 +3,7 @@
 
 #include <cwchar>
 
+#include "console/screen.h"
 #include "host/glyphs.h"
 
 namespace sowpits {
@@ -12,14 +13,13 @@ namespace {
 // U+2551, code 186: the board's double line.
 constexpr char probeGlyph[] = "\xE2\x95\x91";
 constexpr int probeColumn = 1;
-constexpr int codeCount = 256;
 
 }  // namespace
 
 std::string widthProbe(const std::string& askPosition) { return "\r" + std::string(probeGlyph) + askPosition + "\r"; }
 
 bool localeGivesOneCell() {
-  for (int code = 0; code < codeCount; ++code) {
+  for (int code = 0; code < cellCodes; ++code) {
     if (wcwidth(static_cast<wchar_t>(glyphOf(static_cast<std::uint8_t>(code)))) != 1) {
       return false;
     }

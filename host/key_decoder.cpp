@@ -18,8 +18,8 @@ constexpr unsigned char deleteByte = 0x7F;
 constexpr unsigned char firstHighByte = 0x80;
 constexpr char32_t c1Csi = 0x9B;  // 8-bit forms of ESC [ and ESC O
 constexpr char32_t c1Ss3 = 0x8F;
-constexpr char32_t c1St = 0x9C;
-constexpr char32_t c1Dcs = 0x90;  // the string terminator, ESC \ in 7 bits
+constexpr char32_t c1St = 0x9C;   // the string terminator, ESC \ in 7 bits
+constexpr char32_t c1Dcs = 0x90;  // ESC P in 7 bits
 constexpr unsigned char bell = 0x07;
 // What begins the strings no key sends, after ESC and in 8 bits: DCS, SOS,
 // OSC, PM and APC.

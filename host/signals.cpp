@@ -210,8 +210,6 @@ void install(int signal, SignalRole role) {
 
 }  // namespace
 
-std::span<const SignalRule> fixedSignalRules() { return fixedRules; }
-
 SignalGuard::SignalGuard() {
   if (guardLives) {
     throw std::logic_error("a second SignalGuard while one lives");

@@ -25,7 +25,6 @@
 #include <signal.h>
 #include <termios.h>
 
-#include <span>
 #include <string_view>
 
 namespace sowpits {
@@ -42,10 +41,6 @@ struct SignalRule {
   int signal;
   SignalRole role;
 };
-
-// The fixed signals; the real-time ones (all SIGRTMIN to SIGRTMAX, whose
-// numbers are known only at run time) end the process too.
-std::span<const SignalRule> fixedSignalRules();
 
 // What the handlers set to hand the terminal back.
 struct HandBack {

@@ -67,6 +67,9 @@ void writeBytes(std::string_view bytes) {
 
 // What ncurses' raw(), noecho() and nonl() change in the input modes, for
 // an input terminal that ncurses does not set.
+// Whether the terminal, as ncurses sizes it, is smaller than the game's screen.
+bool windowTooSmall() { return LINES < screenRows || COLS < screenColumns; }
+
 termios rawInputModes(termios modes) {
   modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
   modes.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ICRNL | INLCR | IGNCR);
@@ -182,7 +185,7 @@ void TerminalHost::setUpTerminal() {
   curs_set(invisible);
   decoder_ = KeyDecoder(terminfoKeyStrings(), utf8_ ? std::nullopt : std::optional{localeEightBitSet()});
   setShape_ = capability("Ss");
-  tooSmall_ = LINES < screenRows || COLS < screenColumns;
+  tooSmall_ = windowTooSmall();
   armHandBack();
   // The width probe starts where ncurses knows the cursor to be, on a blank
   // screen.
@@ -415,7 +418,6 @@ void TerminalHost::stop() {
 // Stops and continues come between the host's own steps; the end signals
 // have ended the program in their handlers already.
 void TerminalHost::serveSignals() {
-  endOnSignal();
   if (signals_->takeStop()) {
     stop();
   }
@@ -455,8 +457,7 @@ void TerminalHost::takeInput(std::vector<KeyEvent>& events, std::size_t room, bo
         case TtyInput::Read::bytes:
           break;
         case TtyInput::Read::hungUp:
-          pendingSignal_ = SIGHUP;
-          endOnSignal();
+          endByHangUp();
           return;
         case TtyInput::Read::failed: {
           const std::string reason = std::strerror(errno);
@@ -515,11 +516,9 @@ void TerminalHost::stopOnSuspendKey(std::vector<KeyEvent>& events, std::size_t f
   stop();
 }
 
-void TerminalHost::endOnSignal() {
-  const int signal = pendingSignal_;
-  if (signal == 0) {
-    return;
-  }
+// A hung-up terminal ends the program as SIGHUP would.
+void TerminalHost::endByHangUp() {
+  constexpr int signal = SIGHUP;
   restore();
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
@@ -559,7 +558,7 @@ void TerminalHost::readSize() {
 // ncurses has already taken the new size (LINES and COLS).
 void TerminalHost::resized() {
   painter_.choosePairZero();
-  tooSmall_ = LINES < screenRows || COLS < screenColumns;
+  tooSmall_ = windowTooSmall();
   armHandBack();
   wclear(stdscr);
   if (tooSmall_) {

@@ -91,7 +91,7 @@ class TerminalHost final : public Terminal {
   bool waitForInput(std::optional<std::chrono::milliseconds> limit);
   void stopOnSuspendKey(std::vector<KeyEvent>& events, std::size_t first);
   void serveSignals();
-  void endOnSignal();
+  [[noreturn]] void endByHangUp();
   // Through ncurses, as at the end; after a stop the terminal is taken again.
   void handBack(std::optional<Position> cursorAt);
   void takeBack();
@@ -119,7 +119,6 @@ class TerminalHost final : public Terminal {
   bool jobControl_ = false;    // Ctrl+Z stops the program
   int rows_ = 0;               // the terminal's own size, which ncurses may not be told
   int columns_ = 0;
-  int pendingSignal_ = 0;      // a hang-up, ended as SIGHUP
   bool utf8_ = false;     // the locale's character set, which keys come in
   bool unicode_ = false;  // glyphs drawn as Unicode, not as ASCII look-alikes
   ScreenPainter painter_;
