@@ -284,4 +284,4 @@ class Game {
   }
 }
 
-module.exports = { GameServer, GAME_ENVIRONMENT, DEFAULTS, isLoopback };
+module.exports = { GameServer, DEFAULTS };

@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: MIT
 """A running process as /proc shows it: its state, the processor time and
 memory it has used, how often it has slept, and whether it waits for
-nothing but input. Times are in seconds."""
+nothing but input; and the signals that end a process by default. Times are
+in seconds."""
 
 import os
+import signal
 import time
 
 CLOCK_TICK = os.sysconf("SC_CLK_TCK")
@@ -85,3 +87,26 @@ def idle(pid, span=IDLE_SPAN):
         return _activity(pid) == before
     except (FileNotFoundError, ProcessLookupError):
         return False
+
+
+# Signals whose default action does not end the process, and those that
+# cannot be caught.
+NOT_ENDING = {"SIGCHLD", "SIGCONT", "SIGSTOP", "SIGTSTP", "SIGTTIN", "SIGTTOU", "SIGURG", "SIGWINCH", "SIGKILL"}
+
+
+def ending_signals():
+    """(name, number) of every signal whose default ends the process, the C
+    library's real-time ones among them (the two below SIGRTMIN are its own)."""
+    signals = []
+    for number in range(1, signal.SIGRTMAX + 1):
+        if signal.SIGSYS < number < signal.SIGRTMIN:
+            continue
+        try:
+            name = signal.Signals(number).name
+        except ValueError:
+            name = f"SIGRTMIN+{number - signal.SIGRTMIN}"
+        if name in ("SIGRTMIN", "SIGRTMAX"):
+            name = f"SIGRTMIN+{number - signal.SIGRTMIN}"
+        if name not in NOT_ENDING:
+            signals.append((name, number))
+    return signals

@@ -135,11 +135,10 @@ class Terminal:
         raise TestFailure(f"byte {offset} has not arrived")
 
 
-def _environment(term, inherit, extra):
+def _environment(term, inherit):
     environment = {key: value for key, value in os.environ.items()
                    if not key.startswith(TERMINAL_VARIABLES)} if inherit else {"PATH": "/usr/bin:/bin"}
     environment.update(TERM=term, LANG="C.UTF-8")
-    environment.update(extra or {})
     return environment
 
 
@@ -150,7 +149,7 @@ class Program:
     environment without the variables that describe a terminal; else only
     PATH. memory_limit: bytes of address space."""
 
-    def __init__(self, argv, input_fd, output_fd, term="xterm-256color", environment=None,
+    def __init__(self, argv, input_fd, output_fd, term="xterm-256color",
                  inherit_environment=True, memory_limit=None):
         self.directory = tempfile.mkdtemp(prefix="sowpits-pty-")
         self.errors_path = os.path.join(self.directory, "stderr")
@@ -170,7 +169,7 @@ class Program:
 
         with open(self.errors_path, "wb") as errors:
             self.process = subprocess.Popen(argv, stdin=input_fd, stdout=output_fd, stderr=errors,
-                                            env=_environment(term, inherit_environment, environment),
+                                            env=_environment(term, inherit_environment),
                                             preexec_fn=child_setup, close_fds=True)
         self.pid = self.process.pid
 

@@ -34,8 +34,8 @@ sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import sowing_model as model  # noqa: E402
 from harness.checks import Skip, TestFailure, check  # noqa: E402
 from harness.cli import Tests, run_tests  # noqa: E402
-from harness.process import (bytes_read, context_switches, cpu_seconds, peak_memory_kib,  # noqa: E402
-                             process_ended, state as process_state)
+from harness.process import (bytes_read, context_switches, cpu_seconds, ending_signals,  # noqa: E402
+                             peak_memory_kib, process_ended, state as process_state)
 from harness.tmux import (PROMPT_MARKER, ScreenSession, Session, as_hardcopy, check_restored,  # noqa: E402
                           check_whole_screen, game_color, terminal_modes)
 
@@ -1222,30 +1222,9 @@ def hostile_play(args):
         play_round(session, game)
 
 
-# Signals whose default action does not end the process, and those that
-# cannot be caught.
-NOT_ENDING = {"SIGCHLD", "SIGCONT", "SIGSTOP", "SIGTSTP", "SIGTTIN", "SIGTTOU", "SIGURG", "SIGWINCH", "SIGKILL"}
 # Faults, which a sanitizer reports in its own way and status.
 CRASHES = {"SIGSEGV", "SIGBUS", "SIGFPE", "SIGILL", "SIGABRT"}
 SESSIONS_AT_ONCE = 6
-
-
-def ending_signals():
-    """(name, number) of every signal whose default ends the process, the C
-    library's real-time ones among them (the two below SIGRTMIN are its own)."""
-    signals = []
-    for number in range(1, signal.SIGRTMAX + 1):
-        if signal.SIGSYS < number < signal.SIGRTMIN:
-            continue
-        try:
-            name = signal.Signals(number).name
-        except ValueError:
-            name = f"SIGRTMIN+{number - signal.SIGRTMIN}"
-        if name in ("SIGRTMIN", "SIGRTMAX"):
-            name = f"SIGRTMIN+{number - signal.SIGRTMIN}"
-        if name not in NOT_ENDING:
-            signals.append((name, number))
-    return signals
 
 
 def signal_table(args, reach, screen_rows):

@@ -24,6 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 from harness.checks import TestFailure, check  # noqa: E402
 from harness.cli import Tests, run_tests  # noqa: E402
+from harness.process import ending_signals  # noqa: E402
 from harness.pty_driver import PtyGame  # noqa: E402
 
 CSI = b"\x1b["
@@ -204,20 +205,10 @@ def kitty_ways_out(args):
                   f"{name}: {POP!r} not written once at the end: {game.output[-200:]!r}")
 
 
-def ending_signals():
-    """Every signal whose default ends the process: all but those ignored,
-    stopping or continuing by default and the two that cannot be caught; the
-    C library keeps the two below SIGRTMIN for itself."""
-    keep = {signal.SIGCHLD, signal.SIGCONT, signal.SIGSTOP, signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU,
-            signal.SIGURG, signal.SIGWINCH, signal.SIGKILL}
-    return [number for number in range(1, signal.SIGRTMAX + 1)
-            if number not in keep and not signal.SIGSYS < number < signal.SIGRTMIN]
-
-
 @test
 def kitty_signal_table(args):
     """Each signal that ends the game pops the protocol once on its way out."""
-    for number in ending_signals():
+    for _, number in ending_signals():
         with Game(args.game) as game:
             answered = answer_queries(game, kitty=True)
             pushed, _ = game.wait_for(PUSH, after=answered)

@@ -97,10 +97,26 @@ function processEnded(pid) {
   return state === null || state === 'Z' || state === 'X';
 }
 
-// The game has finished its work and sleeps in its wait for keys.
-function waitingInPoll(pid) {
+// How long the game must stay asleep to count as idle: longer than its 25 ms
+// wait for the rest of a key's bytes.
+const IDLE_SPAN_MS = 50;
+
+// Its state, processor time and wake-ups, which stay the same while it sleeps.
+function activity(pid) {
+  const ran = fs.readFileSync(`/proc/${pid}/schedstat`, 'utf8').split(' ')[0];
+  const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
+  const switches = status.split('\n').filter((line) => line.includes('ctxt_switches')).join(' ');
+  return `${processState(pid)} ${ran} ${switches}`;
+}
+
+// The game has finished its work and sleeps in its wait for keys: asleep, with
+// neither processor time nor a wake-up over IDLE_SPAN_MS.
+async function asleep(pid) {
   try {
-    return fs.readFileSync(`/proc/${pid}/wchan`, 'utf8').trim() === 'do_sys_poll';
+    const before = activity(pid);
+    if (!before.startsWith('S ')) return false;
+    await sleep(IDLE_SPAN_MS);
+    return activity(pid) === before;
   } catch {
     return false;
   }
@@ -109,7 +125,7 @@ function waitingInPoll(pid) {
 async function waitIdle(pid, what) {
   await waitFor(() => {
     if (processEnded(pid)) throw new Error(`the game ended while waiting for ${what}`);
-    return waitingInPoll(pid);
+    return asleep(pid);
   }, `the game to wait for keys after ${what}`);
 }
 
@@ -228,7 +244,7 @@ class TmuxGame {
 }
 
 module.exports = {
-  BUILD, COLUMNS, GAME, GAME_BLUE, KNOWN_START_GAME, ROWS, SOURCE, TmuxGame,
-  browserMissing, browserScreen, differences, dump, findChromium, gamePid, launchBrowser, processEnded,
-  rowText, sleep, startServer, waitFor, waitIdle, waitingInPoll,
+  BUILD, GAME, GAME_BLUE, KNOWN_START_GAME, SOURCE, TmuxGame,
+  browserMissing, browserScreen, differences, dump, gamePid, launchBrowser, processEnded,
+  rowText, sleep, startServer, waitFor, waitIdle,
 };
