@@ -23,12 +23,13 @@ ColorDepth colorDepthOf(int colors, bool direct);
 
 struct PcColor {
   const char* name;
-  std::uint32_t rgb;     // the PC's own, 0xRRGGBB
-  std::uint32_t direct;  // the colour number in direct colour
-  int palette256;        // the nearest xterm 256-colour entry above 15
-  int ansi;              // ANSI's number, 0 to 15
+  std::uint32_t rgb;  // the PC's own, 0xRRGGBB
+  int palette256;     // the nearest xterm 256-colour entry above 15
+  int ansi;           // ANSI's number, 0 to 15: ANSI counts red, green, blue, the PC blue, green, red
 };
 
+// In the PC's order. Made at build time from web/page/pc-colours.json, which
+// the web page shows its terminal's colours by.
 extern const std::array<PcColor, pcColorCount> pcColors;
 
 struct TerminalColor {

@@ -67,11 +67,13 @@ TEST(PcColors, EachColourInEachDepth) {
     // Direct colour: the value itself, except where xterm-direct's setaf and
     // setab would send it as a palette colour (numbers below 8); then a value
     // no eye tells from it.
+    const auto direct = static_cast<std::uint32_t>(
+        terminalColorOf(static_cast<int>(index), static_cast<int>(index), ColorDepth::direct).foreground);
     if (color.rgb >= 8) {
-      EXPECT_EQ(hex(color.direct), hex(color.rgb));
+      EXPECT_EQ(hex(direct), hex(color.rgb));
     } else {
-      EXPECT_GE(color.direct, 8U);
-      EXPECT_LE(distance(rgbOf(color.direct), rgbOf(color.rgb)), 3);
+      EXPECT_GE(direct, 8U);
+      EXPECT_LE(distance(rgbOf(direct), rgbOf(color.rgb)), 3);
     }
 
     // 256 colours: an entry themes leave alone, and none of those nearer.

@@ -32,7 +32,7 @@ async function start() {
     letterSpacing: 0,
     scrollback: 0,
     cursorBlink: true,
-    theme: window.sowpitsColours.pcTheme(),
+    theme: await window.sowpitsColours.loadTheme(),
   });
   terminal.open(document.getElementById('terminal'));
   terminal.focus();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The page's font has a glyph for every character the game can draw: the
-// 256 of code page 437 as host/glyphs.cpp maps them to Unicode.
+// 256 of code page 437 as host/glyphs.json, the table the game is built with,
+// maps them to Unicode.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -9,14 +10,11 @@ const path = require('node:path');
 const { test } = require('node:test');
 const { SOURCE } = require('./support');
 
-// The characters of the game's table, read from its source.
+// The characters of the game's table.
 function gameGlyphs() {
-  const source = fs.readFileSync(path.join(SOURCE, 'host', 'glyphs.cpp'), 'utf8');
-  const table = source.match(/std::array<char32_t, codeCount> glyphs = \{([\s\S]*?)\n\};/)[1];
-  const glyphs = [...table.matchAll(/U'(\\u[0-9A-Fa-f]{4}|\\\\|\\'|[^\\'])'/g)].map(([, text]) =>
-    text.startsWith('\\u') ? String.fromCodePoint(parseInt(text.slice(2), 16)) : text.slice(-1));
-  assert.equal(glyphs.length, 256, 'the table has one glyph for each of the 256 codes');
-  return glyphs;
+  const { codes } = JSON.parse(fs.readFileSync(path.join(SOURCE, 'host', 'glyphs.json'), 'utf8'));
+  assert.equal(codes.length, 256, 'the table has one glyph for each of the 256 codes');
+  return codes.map(({ unicode }) => String.fromCodePoint(parseInt(unicode.replace(/^U\+/, ''), 16)));
 }
 
 // The code points a TrueType font maps to glyphs, from its cmap's format 4
