@@ -5,7 +5,10 @@
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <string>
 
 namespace sowpits {
 namespace {
@@ -38,30 +41,79 @@ TEST(TimerSeconds, KnownReadings) {
   }
 }
 
-// The host's local time as the C library gives it, read within the same
-// second.
-TEST(TimerSeconds, SystemClockReadsTheLocalTimeOfDay) {
-  SystemClock clock;
-  // The system clock's own seconds: time() reads a coarser clock that can
-  // lag a few milliseconds behind.
-  const auto second = [] { return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()); };
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    const std::time_t before = second();
-    const TimeOfDay now = clock.timeOfDay();
-    if (second() != before) {
-      continue;
+// Sets the time zone for a test and puts back what it was.
+class TimeZone {
+ public:
+  explicit TimeZone(const char* zone) {
+    if (const char* before = std::getenv("TZ")) {
+      before_ = before;
     }
-    std::tm local{};
-    localtime_r(&before, &local);
-    EXPECT_EQ(now.hours, local.tm_hour);
-    EXPECT_EQ(now.minutes, local.tm_min);
-    EXPECT_EQ(now.seconds, local.tm_sec);
-    EXPECT_GE(now.hundredths, 0);
-    EXPECT_LE(now.hundredths, 99);
-    EXPECT_LT(timerSeconds(now), secondsPerDay);
-    return;
+    set(zone);
   }
-  GTEST_SKIP() << "the second changed during every reading";
+  ~TimeZone() {
+    if (before_) {
+      set(before_->c_str());
+    } else {
+      unsetenv("TZ");
+      tzset();
+    }
+  }
+  TimeZone(const TimeZone&) = delete;
+  TimeZone& operator=(const TimeZone&) = delete;
+
+  static void set(const char* zone) {
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+
+ private:
+  std::optional<std::string> before_;
+};
+
+// Hundredths since midnight at an offset from UTC, from the system clock's
+// count since the epoch, which leaves leap seconds out: every day 86400 s.
+long localHundredths(std::chrono::system_clock::time_point time, int offsetMinutes) {
+  constexpr long day = 8'640'000;
+  const long sinceEpoch =
+      static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count() / 10);
+  return ((sinceEpoch + offsetMinutes * 6000L) % day + day) % day;
+}
+
+// The system clock's reading lies between the epoch's counts taken just
+// before and after it, shifted by the zone's offset. A clock that read UTC,
+// dropped the half or three quarter hour or took the offset the wrong way
+// falls outside, as does one that misreads the hundredths, but for readings
+// early in a second.
+TEST(SystemClock, ReadsTheTimeOfDayInTheLocalZone) {
+  struct Case {
+    const char* zone;  // POSIX form: the offset is west of Greenwich
+    int offsetMinutes;
+  };
+  constexpr Case cases[] = {{"UTC0", 0}, {"EAST-5:30", 330}, {"WEST+9:45", -585}};
+  TimeZone restore("UTC0");
+  for (const Case& c : cases) {
+    TimeZone::set(c.zone);
+    SystemClock clock;
+    bool read = false;
+    // A reading that spans midnight cannot be bracketed; the next one can.
+    for (int attempt = 0; attempt < 3 && !read; ++attempt) {
+      const long before = localHundredths(std::chrono::system_clock::now(), c.offsetMinutes);
+      const TimeOfDay now = clock.timeOfDay();
+      const long after = localHundredths(std::chrono::system_clock::now(), c.offsetMinutes);
+      if (after < before) {
+        continue;
+      }
+      read = true;
+      EXPECT_TRUE(now.hours >= 0 && now.hours <= 23 && now.minutes >= 0 && now.minutes <= 59 && now.seconds >= 0 &&
+                  now.seconds <= 59 && now.hundredths >= 0 && now.hundredths <= 99)
+          << c.zone << ": " << now.hours << ":" << now.minutes << ":" << now.seconds << "." << now.hundredths;
+      const long reading = ((now.hours * 60L + now.minutes) * 60 + now.seconds) * 100 + now.hundredths;
+      EXPECT_GE(reading, before) << c.zone;
+      EXPECT_LE(reading, after) << c.zone;
+      EXPECT_LT(timerSeconds(now), secondsPerDay) << c.zone;
+    }
+    EXPECT_TRUE(read) << c.zone << ": every reading spanned midnight";
+  }
 }
 
 }  // namespace

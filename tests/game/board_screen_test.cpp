@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/driver.h"
@@ -21,118 +23,130 @@ void expectScreen(const Screen& screen, const Picture& picture) {
   }
 }
 
-// A new round as the driver starts it: the colours of the run, default names.
-struct NewRound : ::testing::Test {
+// A new round as the driver starts it: the colours of the run, default names,
+// and `drawsBefore` values of the console's random sequence already drawn.
+struct RoundStart {
   Table table;
   GameState state;
 
-  void SetUp() override {
+  explicit RoundStart(int drawsBefore) {
     table.console.setColor(7, 1);
     state.playerName(1) = "Player 1";
     state.playerName(2) = "Player 2";
+    for (int draw = 0; draw < drawsBefore; ++draw) {
+      table.console.randomUnit();
+    }
   }
 };
 
 // The console's random sequence starts at state 327680; its first draws are
 // 0.7056, 0.5334, 0.5795 and 0.2896 (console/random tests), so the first
 // round of a fresh console goes to player 2 and, after three draws, to player 1.
-TEST_F(NewRound, Player1FirstMatchesThePicture) {
-  for (int draw = 0; draw < 3; ++draw) {
-    table.console.randomUnit();
-  }
-  newRound(table.console, state);
-  ASSERT_EQ(state.playerNumber, 1);
+TEST(NewRound, MatchesThePictureOfEachFirstPlayer) {
+  // Rows 11 to 15, between the rows of pits: the arrow above or below the
+  // stores' row.
+  using ArrowRows = std::array<std::string, 5>;
+  struct Case {
+    int drawsBefore;
+    PlayerNumber firstPlayer;
+    Side side;
+    ArrowRows arrowRows;
+  };
   // clang-format off
-  expectScreen(table.console.screen(), Picture{
-    "",
-    "                               2-Player Sowpits",
-    "                               ~~~~~~~~~~~~~~~~",
-    "",
-    "",
-    "",
-    "",
-    "  Player 1                                                           Score  0",
-    "",
-    "               4         4         4         4         4         4",
-    "                                             ↑",
-    "                                             ║",
-    "     0                                       ║                             0",
-    "",
-    "",
-    "               4         4         4         4         4         4",
-    "",
-    "  Player 2                                                           Score  0",
-  });
+  const Case cases[] = {
+    {3, 1, -1, {
+      "                                             ↑",
+      "                                             ║",
+      "     0                                       ║                             0",
+      "",
+      "",
+    }},
+    {0, 2, 1, {
+      "",
+      "",
+      "     0                                       ║                             0",
+      "                                             ║",
+      "                                             ↓",
+    }},
+  };
   // clang-format on
-  for (int row = 1; row <= screenRows; ++row) {
-    for (int column = 1; column <= screenColumns; ++column) {
-      ASSERT_EQ(table.console.screen().cell(row, column).color, (ColorPair{7, 1})) << row << ", " << column;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("player " + std::to_string(c.firstPlayer) + " first");
+    // clang-format off
+    Picture picture{
+      "",
+      "                               2-Player Sowpits",
+      "                               ~~~~~~~~~~~~~~~~",
+      "",
+      "",
+      "",
+      "",
+      "  Player 1                                                           Score  0",
+      "",
+      "               4         4         4         4         4         4",
+      "", "", "", "", "",
+      "               4         4         4         4         4         4",
+      "",
+      "  Player 2                                                           Score  0",
+    };
+    // clang-format on
+    std::copy(c.arrowRows.begin(), c.arrowRows.end(), picture.begin() + 10);
+    RoundStart start(c.drawsBefore);
+    newRound(start.table.console, start.state);
+    ASSERT_EQ(start.state.playerNumber, c.firstPlayer);
+    EXPECT_EQ(start.state.side, c.side);
+    const Screen& screen = start.table.console.screen();
+    expectScreen(screen, picture);
+    for (int row = 1; row <= screenRows; ++row) {
+      for (int column = 1; column <= screenColumns; ++column) {
+        ASSERT_EQ(screen.cell(row, column).color, (ColorPair{7, 1})) << row << ", " << column;
+      }
     }
+    EXPECT_EQ(screen.position(), (Position{19, 1}));
   }
-  EXPECT_EQ(table.console.screen().position(), (Position{19, 1}));
-}
-
-TEST_F(NewRound, Player2FirstMatchesThePicture) {
-  newRound(table.console, state);
-  ASSERT_EQ(state.playerNumber, 2);
-  EXPECT_EQ(state.side, 1);
-  // clang-format off
-  expectScreen(table.console.screen(), Picture{
-    "",
-    "                               2-Player Sowpits",
-    "                               ~~~~~~~~~~~~~~~~",
-    "",
-    "",
-    "",
-    "",
-    "  Player 1                                                           Score  0",
-    "",
-    "               4         4         4         4         4         4",
-    "",
-    "",
-    "     0                                       ║                             0",
-    "                                             ║",
-    "                                             ↓",
-    "               4         4         4         4         4         4",
-    "",
-    "  Player 2                                                           Score  0",
-  });
-  // clang-format on
 }
 
 // A name longer than 78 characters cannot start in column 3, so it starts on
 // the next row and fills 80 columns a row; the board drawn before it keeps
-// what the name does not cover.
-TEST_F(NewRound, LongNamesTakeWholeRows) {
-  state.playerName(1) = std::string(80, 'a') + "b";
-  state.playerName(2) = std::string(80, 'c') + std::string(80, 'd') + "e";
-  for (int draw = 0; draw < 3; ++draw) {
-    table.console.randomUnit();
+// what the name does not cover. Player 1 moves first in both, so the arrow
+// stands in rows 11 and 12.
+TEST(NewRound, LongNamesTakeWholeRows) {
+  struct Case {
+    const char* what;
+    std::string player1;
+    std::string player2;
+    std::vector<std::pair<int, std::string>> rows;
+  };
+  const Case cases[] = {
+      {"81 and 161 characters",
+       std::string(80, 'a') + "b",
+       std::string(80, 'c') + std::string(80, 'd') + "e",
+       {{8, std::string(69, ' ') + "Score  0"},
+        {9, std::string(80, 'a')},
+        {10, "b              4         4         4         4         4         4"},
+        {11, "                                             ↑"},
+        {18, std::string(69, ' ') + "Score  0"},
+        {19, std::string(80, 'c')},
+        {20, std::string(80, 'd')},
+        {21, "e"},
+        {22, ""}}},
+      {"161 characters cover the pits and the arrow row",
+       std::string(80, 'a') + std::string(80, 'b') + "c",
+       "Player 2",
+       {{9, std::string(80, 'a')},
+        {10, std::string(80, 'b')},
+        {11, "c                                            ↑"},
+        {12, "                                             ║"}}},
+  };
+  for (const Case& c : cases) {
+    RoundStart start(3);
+    start.state.playerName(1) = c.player1;
+    start.state.playerName(2) = c.player2;
+    newRound(start.table.console, start.state);
+    for (const auto& [row, expected] : c.rows) {
+      EXPECT_EQ(rowPicture(start.table.console.screen(), row), expected) << c.what << ": row " << row;
+    }
   }
-  newRound(table.console, state);
-  const Screen& screen = table.console.screen();
-  EXPECT_EQ(rowPicture(screen, 8), std::string(69, ' ') + "Score  0");
-  EXPECT_EQ(rowPicture(screen, 9), std::string(80, 'a'));
-  EXPECT_EQ(rowPicture(screen, 10), "b              4         4         4         4         4         4");
-  EXPECT_EQ(rowPicture(screen, 11), "                                             ↑");
-  EXPECT_EQ(rowPicture(screen, 18), std::string(69, ' ') + "Score  0");
-  EXPECT_EQ(rowPicture(screen, 19), std::string(80, 'c'));
-  EXPECT_EQ(rowPicture(screen, 20), std::string(80, 'd'));
-  EXPECT_EQ(rowPicture(screen, 21), "e");
-  EXPECT_EQ(rowPicture(screen, 22), "");
-}
-
-TEST_F(NewRound, A161CharacterNameCoversThePitsAndTheArrowRow) {
-  state.playerName(1) = std::string(80, 'a') + std::string(80, 'b') + "c";
-  for (int draw = 0; draw < 3; ++draw) {
-    table.console.randomUnit();
-  }
-  newRound(table.console, state);
-  const Screen& screen = table.console.screen();
-  EXPECT_EQ(rowPicture(screen, 9), std::string(80, 'a'));
-  EXPECT_EQ(rowPicture(screen, 10), std::string(80, 'b'));
-  EXPECT_EQ(rowPicture(screen, 11), "c                                            ↑");
-  EXPECT_EQ(rowPicture(screen, 12), "                                             ║");
 }
 
 // Counts of two digits, and the same hollows once they fall back to one.
@@ -140,11 +154,13 @@ TEST_F(NewRound, A161CharacterNameCoversThePitsAndTheArrowRow) {
 // the first digit of the selected pit (player 2's pit 10 at the start, column
 // 46 of row 16), not where the last write ended; the output position stays
 // the game's.
-TEST_F(NewRound, EveryUpdateRestsTheCursorOnTheSelectedPit) {
+TEST(NewRound, EveryUpdateRestsTheCursorOnTheSelectedPit) {
+  RoundStart start(0);
+  Table& table = start.table;
   std::vector<Position> rests;
   table.terminal.onPresent = [&](const Screen&) { rests.push_back(table.terminal.cursor.at); };
-  newRound(table.console, state);
-  ASSERT_EQ(state.playerNumber, 2);
+  newRound(table.console, start.state);
+  ASSERT_EQ(start.state.playerNumber, 2);
   ASSERT_FALSE(rests.empty());
   for (std::size_t update = 0; update < rests.size(); ++update) {
     EXPECT_EQ(rests[update], (Position{16, 46})) << "update " << update;

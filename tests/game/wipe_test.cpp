@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The wipe between rounds: where each placement may land at each step, how
-// many random draws it makes, and that it repeats itself from the same state.
+// many random draws it makes, how exact halves round, and that it repeats
+// itself from the same state.
 #include "game/wipe.h"
 
 #include <gtest/gtest.h>
@@ -143,25 +144,14 @@ TEST(Wipe, DrawsThreeValuesPerLetterAndTwoPerBlankRun) {
   EXPECT_EQ(table.console.randomUnit(), expected.randomUnit());
 }
 
-TEST(Wipe, RepeatsItselfFromTheSameRandomState) {
-  Table first;
-  Table second;
-  first.console.seedRandom(12345.67F);
-  second.console.seedRandom(12345.67F);
-  const std::vector<Placement> a = recordWipe(first);
-  const std::vector<Placement> b = recordWipe(second);
-  EXPECT_TRUE(a == b);
-  for (int row = 1; row <= screenRows; ++row) {
-    EXPECT_EQ(rowCodes(first.console.screen(), row), rowCodes(second.console.screen(), row)) << "row " << row;
-  }
-}
-
 // Exact halves: the row adds 1 after rounding (0.5 rounds to 0: row 1), the
 // column before it (1.5 rounds to 2: column 2). The seeds put 0.5 (state
 // 2^23) on the first placement's row draw and on its column draw; they were
 // found by running the sequence backwards from 2^23, and the draws before
-// seeding set the low byte that seeding keeps.
-TEST(Wipe, ExactHalvesRoundAsWritten) {
+// seeding set the low byte that seeding keeps. A second console brought to
+// the same state wipes alike, placement for placement: the wipe depends on
+// the random state alone, not on anything an earlier wipe left.
+TEST(Wipe, ExactHalvesRoundAsWrittenAndRepeatFromTheSameState) {
   struct Case {
     const char* name;
     int drawsBeforeSeeding;
@@ -173,18 +163,29 @@ TEST(Wipe, ExactHalvesRoundAsWritten) {
       {"u1 = 0.5 at step 1 gives row 1", 255, 0x3FF0720600000000, 1, 0},
       {"u2 = 0.5 at step 1 gives column 2", 254, 0x3FF023DA00000000, 0, 2},
   };
-  for (const Case& c : cases) {
-    Table table;
+  const auto bringToState = [](Table& table, const Case& c) {
     for (int draw = 0; draw < c.drawsBeforeSeeding; ++draw) {
       table.console.randomUnit();
     }
     table.console.seedRandom(std::bit_cast<double>(c.seedBits));
+  };
+  for (const Case& c : cases) {
+    Table table;
+    bringToState(table, c);
     const std::vector<Placement> placements = recordWipe(table);
     if (c.row != 0) {
       EXPECT_EQ(placements.front().row, c.row) << c.name;
     }
     if (c.column != 0) {
       EXPECT_EQ(placements.front().column, c.column) << c.name;
+    }
+
+    Table again;
+    bringToState(again, c);
+    EXPECT_TRUE(recordWipe(again) == placements) << c.name << ": the same state wiped otherwise";
+    for (int row = 1; row <= screenRows; ++row) {
+      EXPECT_EQ(rowCodes(again.console.screen(), row), rowCodes(table.console.screen(), row))
+          << c.name << ": row " << row;
     }
   }
 }
