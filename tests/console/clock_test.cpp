@@ -41,33 +41,32 @@ TEST(TimerSeconds, KnownReadings) {
   }
 }
 
-// Sets the time zone for a test and puts back what it was.
-class TimeZone {
+void setTimeZone(const char* zone) {
+  setenv("TZ", zone, 1);
+  tzset();
+}
+
+// Puts back the time zone that a test found.
+class TimeZoneKept {
  public:
-  explicit TimeZone(const char* zone) {
-    if (const char* before = std::getenv("TZ")) {
-      before_ = before;
+  TimeZoneKept() {
+    if (const char* zone = std::getenv("TZ")) {
+      zone_ = zone;
     }
-    set(zone);
   }
-  ~TimeZone() {
-    if (before_) {
-      set(before_->c_str());
+  ~TimeZoneKept() {
+    if (zone_) {
+      setTimeZone(zone_->c_str());
     } else {
       unsetenv("TZ");
       tzset();
     }
   }
-  TimeZone(const TimeZone&) = delete;
-  TimeZone& operator=(const TimeZone&) = delete;
-
-  static void set(const char* zone) {
-    setenv("TZ", zone, 1);
-    tzset();
-  }
+  TimeZoneKept(const TimeZoneKept&) = delete;
+  TimeZoneKept& operator=(const TimeZoneKept&) = delete;
 
  private:
-  std::optional<std::string> before_;
+  std::optional<std::string> zone_;
 };
 
 // Hundredths since midnight at an offset from UTC, from the system clock's
@@ -90,9 +89,9 @@ TEST(SystemClock, ReadsTheTimeOfDayInTheLocalZone) {
     int offsetMinutes;
   };
   constexpr Case cases[] = {{"UTC0", 0}, {"EAST-5:30", 330}, {"WEST+9:45", -585}};
-  TimeZone restore("UTC0");
+  const TimeZoneKept kept;
   for (const Case& c : cases) {
-    TimeZone::set(c.zone);
+    setTimeZone(c.zone);
     SystemClock clock;
     bool read = false;
     // A reading that spans midnight cannot be bracketed; the next one can.
