@@ -17,9 +17,6 @@ Events characters(std::string_view text) {
   return events;
 }
 
-const KeyEvent loneEscape{KeyEvent::Kind::escape, {}};
-const KeyEvent foreign = scan(scanCode::foreignCharacter);
-
 EightBitSet latin1() {
   EightBitSet set{};
   for (std::size_t i = 0; i < set.size(); ++i) {

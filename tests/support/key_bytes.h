@@ -21,10 +21,11 @@ KeyEvent scan(int value);
 // Each character of `text` as its code.
 Events characters(std::string_view text);
 
-// The lone Esc press.
-extern const KeyEvent loneEscape;
+// The lone Esc press. Inline, so that the constants of the tests that use
+// them are made after them.
+inline const KeyEvent loneEscape{KeyEvent::Kind::escape, {}};
 // A character code page 437 lacks: a key of its own.
-extern const KeyEvent foreign;
+inline const KeyEvent foreign = scan(scanCode::foreignCharacter);
 
 // ISO 8859-1: the C1 controls, then Latin-1 at its own code points.
 EightBitSet latin1();
