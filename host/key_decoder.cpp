@@ -274,23 +274,8 @@ KeyDecoder::Step KeyDecoder::decodeEscape(std::string_view bytes, bool complete)
     }
     return {2, characterEvent(keyCode::escape)};
   }
-  switch (second) {
-    case '\r':
-    case '\n':
-      return {2, scanEvent(scanCode::altEnter)};
-    case deleteByte:
-    case '\b':
-      return {2, scanEvent(scanCode::altBackspace)};
-    case '\t':
-      return {2, scanEvent(scanCode::altTab)};
-    case ' ':
-      return {2, characterEvent(' ')};
-    default:
-      break;
-  }
   if (second < firstHighByte) {
-    const auto code = altCode(second);
-    Step step{2, code ? std::optional{scanEvent(*code)} : std::nullopt};
+    Step step{2, altEvent(second)};
     step.opensString = !complete && stringIntroducers.find(static_cast<char>(second)) != std::string_view::npos;
     step.deviceControl = second == 'P';
     return step;

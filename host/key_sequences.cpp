@@ -56,6 +56,25 @@ KeyEvent controlEvent(unsigned char byte) {
   }
 }
 
+std::optional<KeyEvent> altEvent(unsigned char byte) {
+  switch (byte) {
+    case '\r':
+    case '\n':
+      return scanEvent(scanCode::altEnter);
+    case deleteByte:
+    case '\b':
+      return scanEvent(scanCode::altBackspace);
+    case '\t':
+      return scanEvent(scanCode::altTab);
+    case ' ':
+      return characterEvent(' ');
+    default:
+      break;
+  }
+  const auto code = altCode(byte);
+  return code ? std::optional{scanEvent(*code)} : std::nullopt;
+}
+
 Fields parseFields(std::string_view parameters) {
   constexpr int largest = 0x10FFFF + 1;
   Fields fields;

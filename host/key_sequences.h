@@ -35,6 +35,10 @@ KeyEvent typedCharacterEvent(char32_t character);
 // as the PC's Ctrl+2, the others as their codes.
 KeyEvent controlEvent(unsigned char byte);
 
+// ESC and an ASCII byte: Alt with the key that types it; nothing where the
+// PC has no such key.
+std::optional<KeyEvent> altEvent(unsigned char byte);
+
 // Nothing where the terminal's key is none of the PC's, or the PC has none
 // for it with these modifiers.
 std::optional<KeyEvent> pcEvent(const std::optional<PcKey>& key, Modifiers modifiers);
