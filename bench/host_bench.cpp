@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The terminal host's present path as the game drives it: the real
-// TerminalHost, with ncurses writing to a pseudo-terminal whose other end a
+// TerminalHost, writing to a pseudo-terminal whose other end a
 // thread drains and counts. For the run the pty's slave stands in for
 // standard input and output (as an 80 x 25 xterm-256color in a UTF-8
 // locale); both are put back afterwards.

@@ -15,24 +15,69 @@
 
 namespace sowpits {
 
-bool ScreenPainter::paint(const Screen& screen, bool draw) {
+bool ScreenPainter::paint(const Screen& screen, bool draw, CellOutput& out) {
   shown_.takeChanges(screen, spans_);
   cleared_ = screen.clearColor();
-  const bool pairZeroChanged = choosePairZero();
-  if (!draw) {
-    return false;
-  }
-  if (pairZeroChanged) {
-    paintAll(screenRows, screenColumns);
-    return true;
-  }
-  if (spans_.empty()) {
+  choosePairZero();
+  if (!draw || spans_.empty()) {
     return false;
   }
   for (const Span& span : spans_) {
-    drawCells(span.row, span.first, span.last);
+    writeCells(span.row, span.first, span.last, out);
   }
   return true;
+}
+
+TerminalColor ScreenPainter::terminalColor(ColorPair color) const {
+  return terminalColorOf(color.foreground, color.background, depth_);
+}
+
+std::optional<TerminalColor> ScreenPainter::pairZeroColors() const {
+  if (const auto colors = looks_.pairZero()) {
+    return TerminalColor{colors->foreground, colors->background, false};
+  }
+  return std::nullopt;
+}
+
+// Blanks too are written, never erased: a terminal tells a written blank
+// from an erased cell (tmux, for one, copies only the written ones).
+void ScreenPainter::writeCells(int row, int first, int last, CellOutput& out) {
+  moveTo(out, row, first);
+  const bool colored = looks_.colored();
+  for (int column = first; column <= last; ++column) {
+    const Cell& cell = shown_.cell(row, column);
+    out.look(terminalColor(cell.color), colored);
+    out.glyph(glyphBytes(cell.code));
+  }
+}
+
+void ScreenPainter::moveTo(CellOutput& out, int row, int column) const {
+  const int from = out.column();
+  if (out.row() == row && from != 0 && column > from) {
+    const std::size_t cost = out.moveCost(row, column);
+    std::size_t passed = 0;
+    bool sameLook = true;
+    for (int at = from; at < column && sameLook && passed <= cost; ++at) {
+      const Cell& cell = shown_.cell(row, at);
+      sameLook = out.showsLook(terminalColor(cell.color), looks_.colored());
+      passed += glyphBytes(cell.code).size();
+    }
+    if (sameLook && passed <= cost) {
+      for (int at = from; at < column; ++at) {
+        out.glyph(glyphBytes(shown_.cell(row, at).code));
+      }
+      return;
+    }
+  }
+  out.moveTo(row, column);
+}
+
+void ScreenPainter::useUnicode(bool unicode) {
+  unicode_ = unicode;
+  for (std::size_t code = 0; code < glyphs_.size(); ++code) {
+    const auto cell = static_cast<std::uint8_t>(code);
+    glyphs_[code] = unicode ? utf8Of(glyphOf(cell)) : std::string(1, asciiGlyphOf(cell));
+  }
 }
 
 void ScreenPainter::paintAll(int rows, int columns) {
