@@ -1079,6 +1079,39 @@ def unknown_terminals(args):
                   f"{name}: the terminal was written to:\n{grid.dump()}")
 
 
+# Terminal types a player meets, many of whose descriptions state no size
+# (the Linux console's, PuTTY's, Cygwin's): with each, the game starts at the
+# window's own size, plays a move and ends on Esc. Some come with
+# ncurses-term.
+TERMINAL_TYPES = ["linux", "linux-16color", "putty", "putty-256color", "cygwin", "screen.linux", "rxvt", "Eterm",
+                  "cons25", "vt220", "ansi"]
+
+
+@test
+def terminal_types(args):
+    missing = [name for name in TERMINAL_TYPES
+               if subprocess.run(["infocmp", name], capture_output=True).returncode != 0]
+    check(not missing, f"not in the terminfo database (ncurses-term installs them): {missing}")
+    for name in TERMINAL_TYPES:
+        try:
+            with start_game(args, shell_setup=f"TERM={name}; export TERM") as session:
+                grid = session.screen()
+                check(text_at(grid, TITLE[0], TITLE[1], len(TITLE[2])) == TITLE[2],
+                      f"no title:\n{grid.dump()}")
+                game = enter_names(session)
+                press(session, game, "6")
+                session.send("Escape")
+                status = session.exit_status()
+                check(status == 0, f"exit status {status} after Esc")
+                grid = session.wait_for_text(PROMPT_MARKER)
+                check(grid.find(PROMPT_MARKER) == GOODBYE_PROMPT_ROW and grid.text(2) == GOODBYE_SCREEN[1],
+                      f"the goodbye screen is not as written:\n{grid.dump()}")
+                errors = session.file("stderr")
+                check(not errors, f"standard error {errors!r}")
+        except TestFailure as failure:
+            raise TestFailure(f"TERM={name}: {failure}") from None
+
+
 # Bytes no key sends, or sends only in part: each is typed alone.
 HOSTILE_BYTES = [
     ("NUL", b"\x00\x00"),
