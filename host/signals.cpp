@@ -130,14 +130,19 @@ void unblock(int signal) {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-void endBySignal(int signal, siginfo_t*, void*) {
-  handBack();
+// Async-signal-safe.
+void raiseWithDefault(int signal) {
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);
   sigaction(signal, &fallback, nullptr);
   unblock(signal);
   raise(signal);
+}
+
+void endBySignal(int signal, siginfo_t*, void*) {
+  handBack();
+  raiseWithDefault(signal);
 }
 
 // A signal sent by someone is raised again at once; a real fault recurs when
@@ -209,6 +214,11 @@ void install(int signal, SignalRole role) {
 }
 
 }  // namespace
+
+void endBy(int signal) {
+  raiseWithDefault(signal);
+  _exit(128 + signal);
+}
 
 SignalGuard::SignalGuard() {
   if (guardLives) {

@@ -54,6 +54,11 @@ struct HandBack {
   termios outputModes;
 };
 
+// Ends the process by `signal` with its default action, as a handler does
+// once the terminal is handed back: for an end the program finds itself,
+// such as a hung-up terminal, which ends as SIGHUP.
+[[noreturn]] void endBy(int signal);
+
 // The process's handlers for the table; the previous actions come back at
 // the end. Installed before ncurses starts, which then keeps out of the
 // signals it would otherwise catch. One at a time: a second while one lives

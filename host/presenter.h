@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+// What the terminal shows: the game's screen through the screen painter, or
+// the too-small notice while the terminal is smaller than the game's
+// screen, and the text cursor, its place and its shape.
+//
+// Without DECSCUSR the terminal's more visible cursor stands for the half
+// block; a shape once set is one of the session's changes, undone with the
+// shape the terminal said it had at the start (or its own default: never a
+// shape of our choosing).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "console/terminal.h"
+#include "host/screen_painter.h"
+#include "host/terminal_session.h"
+
+namespace sowpits {
+
+class Presenter {
+ public:
+  explicit Presenter(TerminalSession& session);
+
+  ScreenPainter& painter() { return painter_; }
+  // Whether the cursor's shape can be set.
+  bool setsShape() const { return !setShape_.empty(); }
+  // The shape the terminal said its cursor has, as DECSCUSR's number.
+  void startShape(std::optional<int> shape) { startShape_ = shape; }
+
+  // The first update, on a blank screen: ncurses' cursor at the top left.
+  void start();
+  // Shows the notice when the terminal is too small.
+  void showNoticeIfTooSmall();
+  void present(const Screen& screen, TextCursor cursor);
+  // ncurses has taken a new size (LINES and COLS): every cell again.
+  void resized();
+  // Before the hand-back: the game's own last screen, as much of it as the
+  // window holds, and the cursor shown.
+  void leave();
+  // After the terminal is taken back: a cleared terminal, then every cell
+  // and the cursor's shape.
+  void takenBack();
+  // The top row again at the next refresh: something else was drawn there.
+  void redrawTopRow();
+
+ private:
+  bool lineInput() const;
+  void drawNotice();
+  void placeCursor();
+  void refresh();
+  void setCursorShape(CursorShape shape);
+
+  TerminalSession& session_;
+  ScreenPainter painter_;
+  TextCursor cursor_;
+  CursorShape shownShape_ = CursorShape::hidden;
+  std::string setShape_;           // DECSCUSR with a parameter, from terminfo's Ss
+  std::optional<int> startShape_;  // DECSCUSR's number for it, as the terminal said
+  bool tooSmall_ = false;
+  bool noticeForLineInput_ = false;  // the notice shown tells how to leave a line
+};
+
+}  // namespace sowpits

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+#include "host/startup_queries.h"
+
+#include "host/glyph_width.h"
+
+namespace sowpits {
+
+namespace {
+
+// Kitty's keyboard protocol's flags; DECRQSS asking for DECSCUSR; the
+// primary device attributes.
+constexpr std::string_view askKeyboardProtocol = "\x1b[?u";
+constexpr std::string_view askCursorShape = "\x1bP$q q\x1b\\";
+constexpr std::string_view askDeviceAttributes = "\x1b[c";
+
+}  // namespace
+
+StartupQueries::StartupQueries(KeyDecoder& decoder, StartupQuestions questions, Milliseconds now)
+    : decoder_(decoder), probedWidth_(!questions.widthProbe.empty()), deadline_(now + replyWait) {
+  if (probedWidth_) {
+    bytes_ = std::move(questions.widthProbe);
+    decoder.awaitCursorPosition();
+  }
+  bytes_ += askKeyboardProtocol;
+  if (questions.cursorShape) {
+    bytes_ += askCursorShape;
+  }
+  bytes_ += askDeviceAttributes;
+}
+
+std::optional<StartupQueries::Milliseconds> StartupQueries::waitLeft(Milliseconds now) const {
+  if (decoder_.deviceAttributesReplied() || now >= deadline_) {
+    return std::nullopt;
+  }
+  return deadline_ - now;
+}
+
+std::optional<bool> StartupQueries::glyphsOneCell() const {
+  if (!probedWidth_) {
+    return std::nullopt;
+  }
+  return answerGivesOneCell(decoder_.cursorColumn());
+}
+
+std::optional<int> StartupQueries::cursorShape() const {
+  return decoder_.deviceAttributesReplied() ? decoder_.cursorShape() : std::nullopt;
+}
+
+}  // namespace sowpits

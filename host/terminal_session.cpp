@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: MIT
+#include "host/terminal_session.h"
+
+// ncurses defines many of its functions as macros too; the explicit window
+// forms are used instead.
+#define NCURSES_NOMACROS
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/glyph_width.h"
+#include "host/host_error.h"
+#include "host/looks.h"
+#include "host/terminfo.h"
+
+namespace sowpits {
+
+namespace {
+
+// curs_set's visibilities.
+constexpr int invisible = 0;
+
+// What ncurses' raw(), noecho() and nonl() change in the input modes, for
+// an input terminal that ncurses does not set.
+termios rawInputModes(termios modes) {
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ICRNL | INLCR | IGNCR);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  return modes;
+}
+
+bool sameTerminal(int first, int second) {
+  struct stat one {};
+  struct stat other {};
+  return fstat(first, &one) == 0 && fstat(second, &other) == 0 && one.st_rdev == other.st_rdev;
+}
+
+}  // namespace
+
+TerminalSession::TerminalSession() {
+  if (isatty(STDIN_FILENO) == 0) {
+    throw HostError("standard input is not a terminal");
+  }
+  if (isatty(STDOUT_FILENO) == 0) {
+    throw HostError("standard output is not a terminal");
+  }
+  if ((fcntl(STDIN_FILENO, F_GETFL) & O_ACCMODE) == O_WRONLY) {
+    throw HostError("standard input is a terminal opened for writing only, which cannot be read");
+  }
+  // Only the character type: the console formats its own numbers.
+  std::setlocale(LC_CTYPE, "");
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  localeOneCell_ = utf8_ && localeGivesOneCell();
+  const TerminalType type = chooseTerminalType();
+  if (!type.problem.empty()) {
+    throw HostError(type.problem, type.unknown ? xtermStandIn : "");
+  }
+  if (tcgetattr(STDIN_FILENO, &savedModes_) != 0) {
+    throw HostError("the terminal's modes cannot be read");
+  }
+  outputApart_ = !sameTerminal(STDIN_FILENO, STDOUT_FILENO);
+  if (outputApart_ && tcgetattr(STDOUT_FILENO, &savedOutputModes_) != 0) {
+    throw HostError("the output terminal's modes cannot be read");
+  }
+  // Before newterm, so that ncurses keeps out of the signals it would catch.
+  signals_.emplace();
+  // ncurses starts at the terminal type's size, never the window's, which
+  // may be absurdly large; readSize tells it the size to use.
+  use_env(FALSE);
+  screen_ = newterm(type.name.c_str(), stdout, stdin);
+  if (screen_ == nullptr) {
+    signals_.reset();
+    throw HostError("the terminal cannot be initialised");
+  }
+  set_term(screen_);
+  setUp();
+}
+
+TerminalSession::~TerminalSession() { end(); }
+
+void TerminalSession::setUp() {
+  if (!readSize()) {
+    endwin();
+    throw HostError("no memory for the terminal's new size");
+  }
+  leaveAlternateScreen();
+  raw();
+  noecho();
+  nonl();
+  // ncurses sets the output terminal's modes.
+  if (outputApart_) {
+    programModes_ = rawInputModes(savedModes_);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &programModes_);
+  } else {
+    tcgetattr(STDIN_FILENO, &programModes_);
+  }
+  keypad(stdscr, FALSE);
+  // Bytes above 127 must come through whole (UTF-8), but the terminal keeps
+  // its own way of sending Alt: ncurses would switch xterm to 8-bit meta.
+  blankCapability("smm");
+  blankCapability("rmm");
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  // Otherwise ncurses holds output back while input is waiting.
+  typeahead(-1);
+  scrollok(stdscr, FALSE);
+  changes_.made(TerminalChange::attributes, capability("sgr0"));
+  if (has_colors() && !colorRefused(std::getenv("NO_COLOR"))) {
+    start_color();
+    colorDepth_ = colorDepthOf(COLORS, hasDirectColor());
+    // Default colours keep endwin from blanking the terminal's bottom row;
+    // pair 0 stays the terminal's own until the game clears its screen.
+    use_default_colors();
+    changes_.made(TerminalChange::colors, capability("op"));
+  }
+  curs_set(invisible);
+  changes_.made(TerminalChange::cursorVisibility, capability("cnorm"));
+  changes_.made(TerminalChange::keypad, capability("rmkx"));
+  armSignals();
+}
+
+// ncurses switches to the alternate screen, whose contents vanish at the end.
+// endwin switches back at once; with the strings ncurses reads for both
+// blanked, the refresh that resumes stays on the terminal's own screen and
+// clears it. Once resumed, ncurses no longer flushes its output after every
+// cursor move as it does before (so a present is one write, not one for each
+// move). Done before raw mode, as the terminal's own modes hold until then.
+void TerminalSession::leaveAlternateScreen() {
+  wrefresh(stdscr);
+  endwin();
+  blankCapability("smcup");
+  blankCapability("rmcup");
+  wrefresh(stdscr);
+}
+
+void TerminalSession::changed(TerminalChange change, std::string undo) {
+  changes_.made(change, std::move(undo));
+  armSignals();
+}
+
+void TerminalSession::unchanged(TerminalChange change) {
+  changes_.undone(change);
+  armSignals();
+}
+
+// ncurses is told of the terminal's size up to a row and a column past the
+// game's screen: enough to tell whether the screen fills the terminal and to
+// keep the game's last cell off the terminal's corner, and no cell more.
+bool TerminalSession::readSize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    rows_ = LINES;
+    columns_ = COLS;
+  } else {
+    rows_ = size.ws_row;
+    columns_ = size.ws_col;
+    const int lines = std::min(rows_, screenRows + 1);
+    const int columns = std::min(columns_, screenColumns + 1);
+    if ((lines != LINES || columns != COLS) && resizeterm(lines, columns) != OK) {
+      screenBroken_ = true;
+      return false;
+    }
+  }
+  // ncurses sets the scrolling region to the rows it is told of, which may
+  // be fewer than the terminal's: the whole terminal's, for what comes after.
+  const std::string region = capability("csr");
+  if (!region.empty() && rows_ > LINES) {
+    changes_.made(TerminalChange::scrollingRegion, tiparm(region.c_str(), 0, rows_ - 1));
+  } else {
+    changes_.undone(TerminalChange::scrollingRegion);
+  }
+  if (screen_ != nullptr && signals_) {
+    armSignals();
+  }
+  return true;
+}
+
+void TerminalSession::handBack(std::optional<Position> cursorAt) {
+  signals_->disarm();
+  std::fflush(stdout);
+  endwin();
+  std::fputs(changes_.undoLeftByLibrary().c_str(), stdout);
+  // endwin leaves the cursor on the terminal's last row. Only a move puts it
+  // anywhere else: a line end there would scroll the game's screen. In a
+  // window too small for the game, a position the window cuts off gets the
+  // prompt below it as after any other end.
+  const std::string address = capability("cup");
+  if (cursorAt && cursorAt->row <= std::min(LINES, screenRows) && cursorAt->column <= COLS) {
+    const int row = std::max(cursorAt->row, 1);
+    const int column = std::clamp(cursorAt->column, 1, screenColumns);
+    putp(tiparm(address.c_str(), row - 1, column - 1));
+  } else if (LINES > screenRows) {
+    putp(tiparm(address.c_str(), screenRows, 0));
+  } else {
+    std::fputs("\n", stdout);
+  }
+  std::fflush(stdout);
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes_);
+}
+
+// The modes are the program's own, never those found now: a job-control
+// shell sets its own while a job is stopped.
+bool TerminalSession::takeBack() {
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &programModes_);
+  return readSize();
+}
+
+void TerminalSession::resumeModes() { tcsetattr(STDIN_FILENO, TCSADRAIN, &programModes_); }
+
+void TerminalSession::end() {
+  signals_.reset();
+  if (screen_ != nullptr && !screenBroken_) {
+    delscreen(screen_);
+  }
+  screen_ = nullptr;
+}
+
+// What a signal's handler writes: every change undone, and the cursor below
+// the screen.
+void TerminalSession::armSignals() {
+  std::string reset = changes_.undo();
+  const std::string address = capability("cup");
+  if (!address.empty()) {
+    reset += tiparm(address.c_str(), std::min(LINES - 1, screenRows), 0);
+  }
+  if (LINES <= screenRows) {
+    reset += "\r\n";
+  }
+  signals_->arm({reset, savedModes_, outputApart_, savedOutputModes_});
+}
+
+}  // namespace sowpits
