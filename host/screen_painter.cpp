@@ -79,7 +79,8 @@ void ScreenPainter::drawCells(int row, int first, int last) {
   for (std::size_t index = 0; index < count; ++index) {
     const Cell& cell = shown_.cell(row, first + static_cast<int>(index));
     const wchar_t text[] = {
-        unicode_ ? static_cast<wchar_t>(glyphOf(cell.code)) : static_cast<wchar_t>(asciiGlyphOf(cell.code)),
+        unicode_ && !lookAlikes_[cell.code] ? static_cast<wchar_t>(glyphOf(cell.code))
+                                            : static_cast<wchar_t>(asciiGlyphOf(cell.code)),
         L'\0'};
     const auto [attributes, pair] = lookOf(cell.color);
     setcchar(&line[index], text, attributes, pair, nullptr);

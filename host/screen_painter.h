@@ -19,6 +19,7 @@
 
 #include "console/screen.h"
 #include "host/changed_spans.h"
+#include "host/console_font.h"
 #include "host/looks.h"
 #include "host/pc_colors.h"
 
@@ -32,6 +33,9 @@ class ScreenPainter {
   bool colored() const { return looks_.colored(); }
   // Glyphs as Unicode, or as ASCII look-alikes.
   void useUnicode(bool unicode) { unicode_ = unicode; }
+  // Where glyphs are Unicode, the ASCII look-alikes of these codes all the
+  // same (those a console font lacks).
+  void useLookAlikes(const LookAlikes& lookAlikes) { lookAlikes_ = lookAlikes; }
 
   // Takes what changed in `screen` since the last call, and its usual
   // colours; draws it unless `draw` is false (what the screen holds is
@@ -53,6 +57,7 @@ class ScreenPainter {
   std::pair<unsigned, short> lookOf(ColorPair color);
 
   bool unicode_ = false;
+  LookAlikes lookAlikes_{};
   Looks looks_;
   // The colours the screen was last cleared in.
   std::optional<ColorPair> cleared_;

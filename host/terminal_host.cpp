@@ -6,6 +6,7 @@
 #define NCURSES_NOMACROS
 #include <curses.h>
 #include <signal.h>
+#include <unistd.h>
 #include <wchar.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/console_font.h"
 #include "host/glyph_width.h"
 #include "host/startup_queries.h"
 #include "host/terminfo.h"
@@ -47,6 +49,11 @@ EightBitSet localeEightBitSet() {
 TerminalHost::TerminalHost()
     : decoder_(terminfoKeyStrings(), session_.utf8() ? std::nullopt : std::optional{localeEightBitSet()}) {
   presenter_.painter().useUnicode(session_.localeOneCell());
+  if (session_.localeOneCell() && isLinuxConsole(session_.terminalType())) {
+    if (const auto fontMap = readConsoleFontMap(STDOUT_FILENO)) {
+      presenter_.painter().useLookAlikes(lookAlikesFor(*fontMap));
+    }
+  }
   // The width probe starts where ncurses knows the cursor to be, on a blank
   // screen.
   presenter_.start();

@@ -62,8 +62,9 @@ TerminalSession::TerminalSession() {
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   localeOneCell_ = utf8_ && localeGivesOneCell();
   const TerminalType type = chooseTerminalType();
+  terminalType_ = type.name;
   if (!type.problem.empty()) {
-    throw HostError(type.problem, type.unknown ? xtermStandIn : "");
+    throw HostError(type.problem, type.standIn);
   }
   if (tcgetattr(STDIN_FILENO, &savedModes_) != 0) {
     throw HostError("the terminal's modes cannot be read");
@@ -74,10 +75,17 @@ TerminalSession::TerminalSession() {
   }
   // Before newterm, so that ncurses keeps out of the signals it would catch.
   signals_.emplace();
-  // ncurses starts at the terminal type's size, never the window's, which
-  // may be absurdly large; readSize tells it the size to use.
-  use_env(FALSE);
-  screen_ = newterm(type.name.c_str(), stdout, stdin);
+  // ncurses starts at the window's size as readSize bounds it, never at the
+  // terminal type's (which many types do not state) nor at a window size
+  // that may be absurdly large.
+  winsize size{};
+  int rows = 0;
+  int columns = 0;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
+    rows = std::min(int{size.ws_row}, screenRows + 1);
+    columns = std::min(int{size.ws_col}, screenColumns + 1);
+  }
+  screen_ = startScreen(type.name, rows, columns);
   if (screen_ == nullptr) {
     signals_.reset();
     throw HostError("the terminal cannot be initialised");

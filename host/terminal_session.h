@@ -46,6 +46,8 @@ class TerminalSession {
   bool utf8() const { return utf8_; }
   // Whether the locale draws every glyph one cell wide.
   bool localeOneCell() const { return localeOneCell_; }
+  // The terminfo entry it runs on.
+  const std::string& terminalType() const { return terminalType_; }
   // The colours to paint in; nothing for none.
   std::optional<ColorDepth> colorDepth() const { return colorDepth_; }
   // The terminal's own size, which ncurses may not be told.
@@ -94,6 +96,7 @@ class TerminalSession {
   int columns_ = 0;
   bool utf8_ = false;
   bool localeOneCell_ = false;
+  std::string terminalType_;
   std::optional<ColorDepth> colorDepth_;
   TerminalChanges changes_;
 };

@@ -101,21 +101,7 @@ TerminalType chooseTerminalType() {
   return chooseTerminalType(std::getenv("TERM"), std::getenv("COLORTERM"), colorRefused(std::getenv("NO_COLOR")));
 }
 
-namespace {
-
-TerminalType typeOf(const char* type, const char* colorTerm, bool colorRefused);
-
-}  // namespace
-
 TerminalType chooseTerminalType(const char* type, const char* colorTerm, bool colorRefused) {
-  TerminalType chosen = typeOf(type, colorTerm, colorRefused);
-  chosen.unknown = !chosen.standIn.empty();
-  return chosen;
-}
-
-namespace {
-
-TerminalType typeOf(const char* type, const char* colorTerm, bool colorRefused) {
   if (type == nullptr) {
     return {"", "TERM is not set, so the terminal's type is unknown", xtermStandIn};
   }
@@ -169,8 +155,6 @@ TerminalType typeOf(const char* type, const char* colorTerm, bool colorRefused) 
   }
   return {entry, "", ""};
 }
-
-}  // namespace
 
 bool colorTermSaysDirect(const char* colorTerm) {
   if (colorTerm == nullptr) {

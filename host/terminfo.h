@@ -27,8 +27,6 @@ struct TerminalType {
   // Another type would do: the message gets a line saying how to start with
   // it (empty where no type would, as without a terminfo database).
   std::string standIn;
-  // Whether a stand-in would do.
-  bool unknown = false;
 };
 
 // For TERM and COLORTERM as the environment has them, NO_COLOR's refusal
