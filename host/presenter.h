@@ -28,6 +28,10 @@ class Presenter {
   // The shape the terminal said its cursor has, as DECSCUSR's number.
   void startShape(std::optional<int> shape) { startShape_ = shape; }
 
+  // Whether the notice hides the game, and whether a line is typed there.
+  bool tooSmall() const { return tooSmall_; }
+  bool lineInput() const;
+
   // The first update, on a blank screen: ncurses' cursor at the top left.
   void start();
   // Shows the notice when the terminal is too small.
@@ -45,7 +49,6 @@ class Presenter {
   void redrawTopRow();
 
  private:
-  bool lineInput() const;
   void drawNotice();
   void placeCursor();
   void refresh();

@@ -20,6 +20,7 @@
 #include "host/glyph_width.h"
 #include "host/startup_queries.h"
 #include "host/terminfo.h"
+#include "host/ways_out.h"
 
 namespace sowpits {
 
@@ -113,6 +114,14 @@ void TerminalHost::collectKeys(std::vector<KeyEvent>& events, milliseconds wait,
   if (restored_) {
     return;
   }
+  // Keys typed behind the notice are read, and all but the ways out
+  // dropped, before a resize can take the notice away.
+  if (presenter_.tooSmall()) {
+    const std::size_t before = earlyEvents_.size();
+    takeInput(earlyEvents_, 0, true);
+    jobs_.stopOnSuspendKey(earlyEvents_, before);
+    keepWaysOut(earlyEvents_, before, presenter_.lineInput());
+  }
   serveSignals();
   const std::size_t first = events.size();
   events.insert(events.end(), earlyEvents_.begin(), earlyEvents_.end());
@@ -139,6 +148,9 @@ void TerminalHost::collectKeys(std::vector<KeyEvent>& events, milliseconds wait,
   }
   decoder_.expire(now(), events);
   jobs_.stopOnSuspendKey(events, first);
+  if (presenter_.tooSmall()) {
+    keepWaysOut(events, first, presenter_.lineInput());
+  }
 }
 
 void TerminalHost::beep() {

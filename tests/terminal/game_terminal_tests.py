@@ -713,10 +713,9 @@ def hang_up_in_wipe(args):
 def sizes(args):
     """Too small at the start, then large enough; shrunk in a round and
     enlarged, the round goes on; a burst of resizes leaves it answering."""
-    notice = "The terminal is too small for Sowpits."
     with Session([args.game], term=args.term, width=60, height=20) as session:
-        grid = session.wait_for_text("It needs 80 x 25, this one is 60 x 20.")
-        check(grid.text(1) == notice, f"the notice:\n{grid.dump()}")
+        grid = session.wait_for_text("this one is 60 x 20.")
+        check(grid.text(1) == "Sowpits needs a terminal of 80 x 25; this one is 60 x 20.", f"the notice:\n{grid.dump()}")
         session.resize(80, 25)
         session.wait_for(lambda g: g.text(PROMPT_ROW) == FIRST_PROMPT.rstrip() and
                          text_at(g, *TITLE[:2], len(TITLE[2])) == TITLE[2], "the start screen")
@@ -726,7 +725,7 @@ def sizes(args):
         board = session.screen().lines()
 
         session.resize(70, 22)
-        grid = session.wait_for_text("It needs 80 x 25, this one is 70 x 22.")
+        grid = session.wait_for_text("Sowpits needs a terminal of 80 x 25; this one is 70 x 22.")
         check(grid.find("Score") is None, f"the board shows beside the notice:\n{grid.dump()}")
         session.resize(80, 25)
         grid = session.wait_for(lambda g: g.lines() == board, "the same board again")
@@ -746,15 +745,15 @@ def sizes(args):
         check(time.monotonic() - started < 1.0, f"{key!r} took {time.monotonic() - started:.2f} s after the resizes")
 
 
-NOTICE_HEAD = ["The terminal is too small for Sowpits.", "It needs 80 x 25, this one is 80 x 24.", "",
-               "Enlarge the window to 80 x 25 or more (most terminals open at 80 x 24, one row",
-               "short): the game waits and carries on where it was.", ""]
+NOTICE_HEAD = ["Sowpits needs a terminal of 80 x 25; this one is 80 x 24.", "",
+               "Most terminals open at 80 x 24, one row short: enlarge the window by one row,",
+               "and the game carries on where it was.", ""]
 NOTICE_IN_LINE_INPUT = "Ctrl+C leaves the game."
 NOTICE_IN_PLAY = "Esc leaves the game."
 
 
 def shows_notice(way_out):
-    return lambda grid: grid.lines()[:7] == NOTICE_HEAD + [way_out] and not any(grid.lines()[7:])
+    return lambda grid: grid.lines()[:6] == NOTICE_HEAD + [way_out] and not any(grid.lines()[6:])
 
 
 def final_screen(args, keys, prompt_row):
@@ -772,9 +771,11 @@ def final_screen(args, keys, prompt_row):
 @test
 def small_window(args):
     """A window of 80 x 24, as most terminals open: the notice says how to go
-    on and how to leave from where the game stands; the game carries on
-    behind it; ended behind it, the game leaves its own last screen cropped
-    to the window, the goodbye screen or the break."""
+    on and how to leave from where the game stands; behind it nothing is
+    played (names, moves and arrow steps typed there change nothing, then or
+    later) and the game stands as it was once the window is enlarged; ended
+    behind it, the game leaves its own last screen cropped to the window, the
+    goodbye screen or the break."""
     names = [("Ann", None), ("Enter", lambda g: g.find(SECOND_PROMPT)), ("Bob", None), ("Enter", None)]
     goodbye = final_screen(args, names + [("Escape", None)], prompt_row=9)
     with Session([args.game], term=args.term, width=80, height=24) as session:
@@ -783,13 +784,30 @@ def small_window(args):
         session.send("Enter")
         session.type("Bob")
         session.send("Enter")
-        session.wait_for(shows_notice(NOTICE_IN_PLAY), "the notice in play")
+        session.wait_idle()
+        check(session.screen().lines()[:6] == NOTICE_HEAD + [NOTICE_IN_LINE_INPUT],
+              f"the notice changed with keys typed behind it:\n{session.screen().dump()}")
         session.resize(80, 25)
-        game = model.Game(read_first_player(session))
-        session.wait_for(shows(game), "the board with the names typed behind the notice")
-        grid = session.screen()
-        check(grid.text(8).startswith("  Ann") and grid.text(18).startswith("  Bob"), f"the names:\n{grid.dump()}")
+        grid = session.wait_for(lambda g: g.text(PROMPT_ROW) == FIRST_PROMPT.rstrip(), "the first prompt, empty")
+        session.wait_idle()
+        check(session.screen().text(PROMPT_ROW) == FIRST_PROMPT.rstrip() and
+              session.screen().find(SECOND_PROMPT) is None,
+              f"names typed behind the notice were taken:\n{session.screen().dump()}")
+        game = enter_names(session)
         press(session, game, "5")
+        board = session.screen().lines()
+        session.resize(80, 24)
+        session.wait_for(shows_notice(NOTICE_IN_PLAY), "the notice in play")
+        for key in "545654":
+            session.type(key)
+        session.wait_idle()
+        session.resize(80, 25)
+        grid = session.wait_for(lambda g: g.lines() == board, "the board as it was before the notice")
+        session.wait_idle()
+        check(session.screen().lines() == board, f"moves typed behind the notice were played:\n"
+                                                 f"{session.screen().dump()}")
+        key = "6" if game.cursor > 0 else "4"
+        press(session, game, key)
         session.resize(80, 24)
         session.wait_for(shows_notice(NOTICE_IN_PLAY), "the notice in play")
         session.send("Escape")
@@ -799,15 +817,17 @@ def small_window(args):
         check(grid.lines()[:23] == goodbye[:23], f"the goodbye screen, cropped to 24 rows, is not left:\n"
                                                   f"{grid.dump()}\nexpected:\n" + "\n".join(goodbye[:23]))
 
-    broken = final_screen(args, [("ab", lambda g: g.find(FIRST_PROMPT + "ab")), ("C-c", lambda g: g.find("*Break*")),
-                                 ("x", None)], prompt_row=7)
+    broken = final_screen(args, [("C-c", lambda g: g.find("*Break*")), ("x", None)], prompt_row=7)
     with Session([args.game], term=args.term, width=80, height=24) as session:
         session.wait_for(shows_notice(NOTICE_IN_LINE_INPUT), "the notice at a name prompt")
         session.type("ab")
         session.send("C-c")
-        # The break waits for any key, Esc among them.
+        # The break waits for any key; behind the notice only Esc is one.
         session.wait_for(shows_notice(NOTICE_IN_PLAY), "the notice after the break")
         session.type("x")
+        session.wait_idle()
+        check(not process_ended(session.program_pid()), "a key typed behind the notice ended the break")
+        session.send("Escape")
         grid = check_restored(session, None, height=24, prompt_row=7)
         check(grid.lines()[:23] == broken[:23], f"the break, cropped to 24 rows, is not left:\n{grid.dump()}\n"
                                                 f"expected:\n" + "\n".join(broken[:23]))
@@ -952,7 +972,7 @@ def screen_resize(args):
         press(session, game, "5")
         checkpoint(session, "the board after a move")
         session.resize(70, 22)
-        session.wait_for_text("It needs 80 x 25, this one is 70 x 22.")
+        session.wait_for_text("Sowpits needs a terminal of 80 x 25; this one is 70 x 22.")
         checkpoint(session, "the notice")
         session.resize(80, 25)
         session.wait_for(shows(game), "the board again")

@@ -249,10 +249,16 @@ def idle_cpu(args):
 def resize(args):
     with start_demo(args) as session:
         session.resize(60, 20)
-        session.wait_for_text("It needs 80 x 25, this one is 60 x 20.")
-        session.type("q")
+        session.wait_for_text("this one is 60 x 20.")
+        # Typed behind the notice, where nobody sees it: typed nothing.
+        session.type("p")
         time.sleep(0.2)
         session.resize(80, 25)
+        grid = session.wait_for_text("Name?")
+        session.wait_idle()
+        check("Name? p" not in "\n".join(session.screen().lines()),
+              f"a key typed behind the notice was taken:\n{session.screen().dump()}")
+        session.type("q")
         grid = session.wait_for_text("Name? q")
         check_demo_screen(args, grid)
         session.resize(100, 30)
