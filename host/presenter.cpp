@@ -50,6 +50,9 @@ void Presenter::showNoticeIfTooSmall() {
 }
 
 void Presenter::present(const Screen& screen, TextCursor cursor) {
+  output_ = screen.position();
+  // Behind the notice the game's screen is not there to end on.
+  session_.outputAt(tooSmall_ ? std::nullopt : output_);
   const bool drawn = painter_.paint(screen, !tooSmall_);
   // A write of what the terminal already shows (the same text again) would
   // cost a whole update that sends nothing, or a move of a hidden cursor
@@ -83,6 +86,7 @@ void Presenter::resized() {
     placeCursor();
   }
   refresh();
+  session_.outputAt(tooSmall_ ? std::nullopt : output_);
   // A line prompt that came, or changed, behind the notice has its shape at
   // once, not at its next key.
   if (!tooSmall_) {

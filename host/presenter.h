@@ -57,6 +57,7 @@ class Presenter {
   TerminalSession& session_;
   ScreenPainter painter_;
   TextCursor cursor_;
+  std::optional<Position> output_;  // the game's screen's output position, once presented
   CursorShape shownShape_ = CursorShape::hidden;
   std::string setShape_;           // DECSCUSR with a parameter, from terminfo's Ss
   std::optional<int> startShape_;  // DECSCUSR's number for it, as the terminal said

@@ -198,20 +198,7 @@ void TerminalSession::handBack(std::optional<Position> cursorAt) {
   std::fflush(stdout);
   endwin();
   std::fputs(changes_.undoLeftByLibrary().c_str(), stdout);
-  // endwin leaves the cursor on the terminal's last row. Only a move puts it
-  // anywhere else: a line end there would scroll the game's screen. In a
-  // window too small for the game, a position the window cuts off gets the
-  // prompt below it as after any other end.
-  const std::string address = capability("cup");
-  if (cursorAt && cursorAt->row <= std::min(LINES, screenRows) && cursorAt->column <= COLS) {
-    const int row = std::max(cursorAt->row, 1);
-    const int column = std::clamp(cursorAt->column, 1, screenColumns);
-    putp(tiparm(address.c_str(), row - 1, column - 1));
-  } else if (LINES > screenRows) {
-    putp(tiparm(address.c_str(), screenRows, 0));
-  } else {
-    std::fputs("\n", stdout);
-  }
+  std::fputs(cursorAfterEnd(cursorAt).c_str(), stdout);
   std::fflush(stdout);
   tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes_);
 }
@@ -233,18 +220,41 @@ void TerminalSession::end() {
   screen_ = nullptr;
 }
 
-// What a signal's handler writes: every change undone, and the cursor below
-// the screen.
-void TerminalSession::armSignals() {
-  std::string reset = changes_.undo();
+// endwin leaves the cursor on the terminal's last row. Only a move puts it
+// anywhere else: a line end there would scroll the game's screen. In a
+// window too small for the game, a position the window cuts off gets the
+// prompt below it as after any other end.
+std::string TerminalSession::cursorAfterEnd(std::optional<Position> cursorAt) const {
   const std::string address = capability("cup");
-  if (!address.empty()) {
-    reset += tiparm(address.c_str(), std::min(LINES - 1, screenRows), 0);
+  if (address.empty()) {
+    return "\r\n";
   }
-  if (LINES <= screenRows) {
-    reset += "\r\n";
+  if (cursorAt && cursorAt->row <= std::min(LINES, screenRows) && cursorAt->column <= COLS) {
+    const int row = std::max(cursorAt->row, 1);
+    const int column = std::clamp(cursorAt->column, 1, screenColumns);
+    return tiparm(address.c_str(), row - 1, column - 1);
   }
-  signals_->arm({reset, savedModes_, outputApart_, savedOutputModes_});
+  if (LINES > screenRows) {
+    return tiparm(address.c_str(), screenRows, 0);
+  }
+  // The whole of the last row, and the move to it from wherever the cursor
+  // is, come before the line end.
+  return std::string(tiparm(address.c_str(), LINES - 1, 0)) + "\r\n";
+}
+
+void TerminalSession::outputAt(std::optional<Position> position) {
+  if (outputAt_ == position) {
+    return;
+  }
+  outputAt_ = position;
+  signals_->placeCursor(cursorAfterEnd(outputAt_));
+}
+
+// What a signal's handler writes: every change undone, and the cursor where
+// the game's own end would leave it, at the output position of its screen.
+void TerminalSession::armSignals() {
+  signals_->arm({changes_.undo(), savedModes_, outputApart_, savedOutputModes_});
+  signals_->placeCursor(cursorAfterEnd(outputAt_));
 }
 
 }  // namespace sowpits

@@ -64,6 +64,11 @@ class TerminalSession {
   // ended.
   [[nodiscard]] bool readSize();
 
+  // The game's screen has its output position here: where an end by a
+  // signal leaves the cursor, as the game's own end does; nothing while the
+  // game's screen is not shown.
+  void outputAt(std::optional<Position> position);
+
   // The ordinary hand-back: ncurses ended, every change undone, the
   // cursor left at `cursorAt` (a cell of the game's screen) or else on the
   // row below the screen, where the shell's prompt comes without a scroll;
@@ -84,6 +89,7 @@ class TerminalSession {
   void setUp();
   void leaveAlternateScreen();
   void armSignals();
+  std::string cursorAfterEnd(std::optional<Position> cursorAt) const;
 
   std::optional<SignalGuard> signals_;
   ::screen* screen_ = nullptr;
@@ -97,6 +103,7 @@ class TerminalSession {
   bool utf8_ = false;
   bool localeOneCell_ = false;
   std::string terminalType_;
+  std::optional<Position> outputAt_;
   std::optional<ColorDepth> colorDepth_;
   TerminalChanges changes_;
 };

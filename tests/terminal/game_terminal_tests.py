@@ -209,11 +209,13 @@ def wipe_letters_at_top(grid, rows=(1, 2)):
 
 def reach_the_wipe(session, game):
     """Plays rounds until the program is held in the middle of a wipe; the
-    wipe is fast (a few tenths of a second), so the stop may come late."""
+    wipe is fast (a few tenths of a second), so the stop may come late.
+    Returns the result display the wipe began from."""
     for _ in range(3):
         play_round(session, game)
+        result = session.screen().lines()
         if hold_the_wipe(session):
-            return
+            return result
         os.kill(session.program_pid(), signal.SIGCONT)
         game = model.Game(read_first_player(session))
         session.wait_idle()
@@ -611,7 +613,8 @@ def end_by_signal(session, name, height, screen_rows):
     except ProcessLookupError:
         pass
     try:
-        return check_restored(session, 128 + getattr(signal, name), height=height, screen_rows=screen_rows)
+        return check_restored(session, 128 + getattr(signal, name), height=height, screen_rows=screen_rows,
+                              unscrolled=True)
     except TestFailure as failure:
         raise TestFailure(f"{name}: {failure}") from None
 
@@ -638,13 +641,19 @@ def signals_in_play(args):
 @test
 def signals_in_wipe(args):
     """The wipe lasts a few tenths of a second: the program is stopped as soon
-    as it has begun (SIGSTOP), sent the signal and let go on."""
+    as it has begun (SIGSTOP), sent the signal and let go on. It ends in the
+    wipe, unscrolled: its last screen is neither the result display it began
+    from nor the next round's. (Which cells hold letters then depends on how
+    far the wipe had gone, its second pass blanking what the first filled,
+    and on where the shell's prompt comes.)"""
     for name in END_SIGNALS:
         with start_game(args) as session:
-            reach_the_wipe(session, enter_names(session))
+            result = reach_the_wipe(session, enter_names(session))
             grid = end_by_signal(session, name, args.height, [])
-            # On 25 rows, row 1 has gone up with the shell's line end.
-            check(wipe_letters_at_top(grid, (1,) if args.height <= SCREEN_ROWS else (1, 2)),
+            prompt_row = grid.find(PROMPT_MARKER)
+            changed = [row for row in range(1, SCREEN_ROWS + 1)
+                       if row != prompt_row and grid.text(row) != result[row - 1]]
+            check(changed and not new_round_shown(grid),
                   f"{name}: the program did not end in the wipe:\n{grid.dump()}")
 
 
@@ -1291,7 +1300,7 @@ def signal_table(args, reach, screen_rows):
                 reach(session)
                 os.kill(session.program_pid(), number)
                 check_restored(session, None if own_way else 128 + number, height=args.height,
-                               screen_rows=screen_rows, quiet=not own_way)
+                               screen_rows=screen_rows, quiet=not own_way, unscrolled=True)
         except TestFailure as failure:
             return f"{name}: {failure}"
         return None

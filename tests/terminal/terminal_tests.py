@@ -195,8 +195,8 @@ def keys(args):
 @test
 def signals(args):
     """Signals from outside end the program by that signal, and crash signals
-    too, with the terminal handed back first. A sanitizer reports a crash
-    signal in its own way and status."""
+    too, with the terminal handed back first and nothing scrolled: row 25
+    stays. A sanitizer reports a crash signal in its own way and status."""
     for name in ("SIGTERM", "SIGHUP", "SIGINT", "SIGQUIT", "SIGSEGV", "SIGABRT"):
         number = getattr(signal, name)
         crash = name in ("SIGSEGV", "SIGABRT")
@@ -207,7 +207,7 @@ def signals(args):
             os.kill(session.program_pid(), number)
             try:
                 check_restored(session, None if own_way else 128 + number,
-                               screen_rows=[(4, "Name? ab"), (25, "Row 25")], quiet=not own_way)
+                               screen_rows=[(4, "Name? ab"), (25, "Row 25")], quiet=not own_way, unscrolled=True)
             except TestFailure as failure:
                 raise TestFailure(f"{name}: {failure}") from failure
 
