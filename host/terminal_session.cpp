@@ -137,18 +137,44 @@ void TerminalSession::setUp() {
   armSignals();
 }
 
-// ncurses switches to the alternate screen, whose contents vanish at the end.
-// endwin switches back at once; with the strings ncurses reads for both
-// blanked, the refresh that resumes stays on the terminal's own screen and
-// clears it. Once resumed, ncurses no longer flushes its output after every
-// cursor move as it does before (so a present is one write, not one for each
-// move). Done before raw mode, as the terminal's own modes hold until then.
+// ncurses has the switch to the alternate screen, whose contents vanish at
+// the end, ready from the start. Its first refresh and an endwin, which
+// switches back, go nowhere: xterm would drop its scrollback at the switch.
+// With the strings ncurses reads for both blanked, the refresh that resumes
+// stays on the terminal's own screen and clears it. Once resumed, ncurses no
+// longer flushes its output after every cursor move as it does before (so a
+// present is one write, not one for each move). Done before raw mode, as the
+// terminal's own modes hold until then.
 void TerminalSession::leaveAlternateScreen() {
+  std::fflush(stdout);
+  const int terminal = dup(STDOUT_FILENO);
+  const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const bool discarding = terminal >= 0 && nowhere >= 0 && dup2(nowhere, STDOUT_FILENO) >= 0;
   wrefresh(stdscr);
   endwin();
+  if (discarding) {
+    dup2(terminal, STDOUT_FILENO);
+  }
+  for (const int fd : {terminal, nowhere}) {
+    if (fd >= 0) {
+      close(fd);
+    }
+  }
   blankCapability("smcup");
   blankCapability("rmcup");
+  keepShellScreenInScrollback();
   wrefresh(stdscr);
+}
+
+// The clear that follows pushes the screen into the scrollback in some
+// terminals (VTE, tmux) and drops it in others (xterm, GNU screen). Scrolled
+// lines go there in all of them: from the shell's cursor, one line feed for
+// each row of the terminal scrolls up exactly the rows down to the cursor's
+// row, those the shell wrote, and leaves a blank screen to clear.
+void TerminalSession::keepShellScreenInScrollback() {
+  const std::string lineFeeds(static_cast<std::size_t>(std::max(rows_, 1)), '\n');
+  std::fputs(lineFeeds.c_str(), stdout);
+  std::fflush(stdout);
 }
 
 void TerminalSession::changed(TerminalChange change, std::string undo) {

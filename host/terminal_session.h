@@ -88,6 +88,7 @@ class TerminalSession {
  private:
   void setUp();
   void leaveAlternateScreen();
+  void keepShellScreenInScrollback();
   void armSignals();
   std::string cursorAfterEnd(std::optional<Position> cursorAt) const;
 

@@ -21,7 +21,7 @@ import tempfile
 PLAY = {"cmake", "ninja-build", "pkg-config", "g++", "libncurses-dev", "ncurses-base", "ncurses-term"}
 # Some of what only the tests need.
 TEST_ONLY = {"clang", "libclang-rt-dev", "libgtest-dev", "googletest", "libbenchmark-dev", "valgrind", "tmux",
-             "screen", "lintian", "devscripts", "mandoc", "chromium", "nodejs", "npm"}
+             "screen", "xterm", "xvfb", "xdotool", "lintian", "devscripts", "mandoc", "chromium", "nodejs", "npm"}
 
 STAND_INS = {
     "dpkg-query": "#!/bin/sh\nexit 1\n",
