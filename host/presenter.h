@@ -13,6 +13,7 @@
 #include <string>
 
 #include "console/terminal.h"
+#include "host/cell_output.h"
 #include "host/screen_painter.h"
 #include "host/terminal_session.h"
 
@@ -36,7 +37,11 @@ class Presenter {
   void start();
   // Shows the notice when the terminal is too small.
   void showNoticeIfTooSmall();
+  // The game's changes as the bytes that draw them, in one write; a hidden
+  // cursor is left where the output leaves it, for park().
   void present(const Screen& screen, TextCursor cursor);
+  // A hidden cursor to its cell, before the program waits for a key.
+  void park();
   // ncurses has taken a new size (LINES and COLS): every cell again.
   void resized();
   // Before the hand-back: the game's own last screen, as much of it as the
@@ -51,13 +56,20 @@ class Presenter {
  private:
   void drawNotice();
   void placeCursor();
+  void showCursor();
+  void moveToCursor();
+  // An update by ncurses, which takes the terminal to show what it drew
+  // last, in its own look and with the cursor where it left it.
   void refresh();
+  void write();
   void setCursorShape(CursorShape shape);
 
   TerminalSession& session_;
   ScreenPainter painter_;
+  CellOutput output_;
+  bool outputSinceRefresh_ = false;
   TextCursor cursor_;
-  std::optional<Position> output_;  // the game's screen's output position, once presented
+  std::optional<Position> outputAt_;  // the game's screen's output position, once presented
   CursorShape shownShape_ = CursorShape::hidden;
   std::string setShape_;           // DECSCUSR with a parameter, from terminfo's Ss
   std::optional<int> startShape_;  // DECSCUSR's number for it, as the terminal said

@@ -15,24 +15,64 @@
 
 namespace sowpits {
 
-bool ScreenPainter::paint(const Screen& screen, bool draw) {
+bool ScreenPainter::paint(const Screen& screen, bool draw, CellOutput& out) {
   shown_.takeChanges(screen, spans_);
   cleared_ = screen.clearColor();
-  const bool pairZeroChanged = choosePairZero();
-  if (!draw) {
-    return false;
-  }
-  if (pairZeroChanged) {
-    paintAll(screenRows, screenColumns);
-    return true;
-  }
-  if (spans_.empty()) {
+  choosePairZero();
+  if (!draw || spans_.empty()) {
     return false;
   }
   for (const Span& span : spans_) {
-    drawCells(span.row, span.first, span.last);
+    writeCells(span.row, span.first, span.last, out);
   }
   return true;
+}
+
+TerminalColor ScreenPainter::terminalColor(ColorPair color) const {
+  return terminalColorOf(color.foreground, color.background, depth_);
+}
+
+std::optional<TerminalColor> ScreenPainter::pairZeroColors() const {
+  if (const auto colors = looks_.pairZero()) {
+    return TerminalColor{colors->foreground, colors->background, false};
+  }
+  return std::nullopt;
+}
+
+// Blanks too are written, never erased: a terminal tells a written blank
+// from an erased cell (tmux, for one, copies only the written ones).
+void ScreenPainter::writeCells(int row, int first, int last, CellOutput& out) {
+  moveTo(out, row, first);
+  const bool colored = looks_.colored();
+  for (int column = first; column <= last; ++column) {
+    const Cell& cell = shown_.cell(row, column);
+    out.look(terminalColor(cell.color), colored);
+    out.glyph(glyphBytes(cell.code));
+  }
+}
+
+void ScreenPainter::moveTo(CellOutput& out, int row, int column) const {
+  const int from = out.column();
+  if (out.row() == row && from != 0 && column > from) {
+    std::string passed;
+    bool sameLook = true;
+    for (int at = from; at < column && sameLook; ++at) {
+      const Cell& cell = shown_.cell(row, at);
+      sameLook = out.showsLook(terminalColor(cell.color), looks_.colored());
+      passed += glyphBytes(cell.code);
+    }
+    if (sameLook && passed.size() <= out.moveCost(row, column)) {
+      for (int at = from; at < column; ++at) {
+        out.glyph(glyphBytes(shown_.cell(row, at).code));
+      }
+      return;
+    }
+  }
+  out.moveTo(row, column);
+}
+
+std::string ScreenPainter::glyphBytes(std::uint8_t code) const {
+  return unicode_ && !lookAlikes_[code] ? utf8Of(glyphOf(code)) : std::string(1, asciiGlyphOf(code));
 }
 
 void ScreenPainter::paintAll(int rows, int columns) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "host/cell_output.h"
 #include "host/changed_spans.h"
 #include "host/console_font.h"
 #include "host/looks.h"
@@ -29,7 +30,10 @@ class ScreenPainter {
  public:
   // Colours from now, on a terminal of this depth and number of pairs; with
   // none, only bold.
-  void useColors(ColorDepth depth, int terminalPairs) { looks_ = Looks(depth, terminalPairs); }
+  void useColors(ColorDepth depth, int terminalPairs) {
+    depth_ = depth;
+    looks_ = Looks(depth, terminalPairs);
+  }
   bool colored() const { return looks_.colored(); }
   // Glyphs as Unicode, or as ASCII look-alikes.
   void useUnicode(bool unicode) { unicode_ = unicode; }
@@ -38,11 +42,19 @@ class ScreenPainter {
   void useLookAlikes(const LookAlikes& lookAlikes) { lookAlikes_ = lookAlikes; }
 
   // Takes what changed in `screen` since the last call, and its usual
-  // colours; draws it unless `draw` is false (what the screen holds is
-  // still taken). True when something was drawn.
-  bool paint(const Screen& screen, bool draw);
-  // Every cell of the rows and columns up to these, as last taken.
+  // colours; unless `draw` is false (what the screen holds is still
+  // taken), the bytes that draw it go to `out`. True when something was
+  // drawn.
+  bool paint(const Screen& screen, bool draw, CellOutput& out);
+  // The cursor to a cell of the game's screen, rewriting the cells passed
+  // over where that is shorter than a move, as ncurses does.
+  void moveTo(CellOutput& out, int row, int column) const;
+  // Every cell of the rows and columns up to these, as last taken, given to
+  // ncurses to draw.
   void paintAll(int rows, int columns);
+  // The colours ncurses takes the terminal to be in after an update, pair
+  // 0's; nothing for the terminal's own.
+  std::optional<TerminalColor> pairZeroColors() const;
 
   // Pair 0 as the usual colours or the terminal's own, for ncurses' size
   // now (LINES and COLS). True when it changed: the next refresh clears the
@@ -53,11 +65,15 @@ class ScreenPainter {
 
  private:
   void drawCells(int row, int first, int last);
+  void writeCells(int row, int first, int last, CellOutput& out);
+  TerminalColor terminalColor(ColorPair color) const;
+  std::string glyphBytes(std::uint8_t code) const;
   // The attributes and pair, the pair told to ncurses when new.
   std::pair<unsigned, short> lookOf(ColorPair color);
 
   bool unicode_ = false;
   LookAlikes lookAlikes_{};
+  ColorDepth depth_ = ColorDepth::none;
   Looks looks_;
   // The colours the screen was last cleared in.
   std::optional<ColorPair> cleared_;

@@ -141,6 +141,9 @@ void TerminalHost::collectKeys(std::vector<KeyEvent>& events, milliseconds wait,
       limit = std::min(limit.value_or(left), left);
     }
     if (!limit || *limit > milliseconds{0}) {
+      if (wait == untilInput) {
+        presenter_.park();
+      }
       pump_.wait(limit, session_.signals());
       serveSignals();
       takeInput(events, room, true);
