@@ -38,7 +38,10 @@ class Session:
             raise Skip("tmux is not installed")
         self.directory = tempfile.mkdtemp(prefix="sowpits-terminal-")
         self.name = f"sowpits-{os.getpid()}-{os.path.basename(self.directory)}"
-        self.environment = {key: value for key, value in os.environ.items() if not key.startswith("TMUX")}
+        # COLORTERM chooses the colours as much as the terminal type does:
+        # only a test's own setup sets it.
+        self.environment = {key: value for key, value in os.environ.items()
+                            if not key.startswith("TMUX") and key != "COLORTERM"}
         self.environment["TMUX_TMPDIR"] = self.directory
         script = os.path.join(self.directory, "run.sh")
         program = " ".join(shlex.quote(arg) for arg in argv)

@@ -604,6 +604,29 @@ def no_color(args):
         check_goodbye(session, args)
 
 
+@test
+def colorterm(args):
+    """COLORTERM=truecolor (or 24bit) with TERM=xterm, whose description has
+    8 colours: the PC's exact colours, as with direct colour; a COLORTERM of
+    no such meaning changes nothing, and NO_COLOR wins over it."""
+    as_direct = argparse.Namespace(**{**vars(args), "term": "xterm-direct"})
+    as_xterm = argparse.Namespace(**{**vars(args), "term": "xterm"})
+    for value, shown_as in (("truecolor", as_direct), ("24bit", as_direct), ("yes", as_xterm)):
+        setup = f"TERM=xterm; COLORTERM={value}; export TERM COLORTERM"
+        with start_game(args, shell_setup=setup) as session:
+            enter_names(session)
+            try:
+                check_board_cells(shown_as, session.screen())
+            except TestFailure as failure:
+                raise TestFailure(f"COLORTERM={value}: {failure}") from None
+            session.send("Escape")
+            check_goodbye(session, shown_as)
+    with start_game(args, shell_setup="TERM=xterm; COLORTERM=truecolor; NO_COLOR=1; export TERM COLORTERM NO_COLOR") \
+            as session:
+        enter_names(session)
+        check_no_colour(session.screen(), "the board with NO_COLOR and COLORTERM")
+
+
 def end_by_signal(session, name, height, screen_rows):
     """Sends the signal (and lets a held program go on to take it)."""
     pid = session.program_pid()
