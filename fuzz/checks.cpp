@@ -11,6 +11,7 @@
 #include "console/program_end.h"
 #include "host/key_decoder.h"
 #include "tests/support/fake_terminal.h"
+#include "tests/support/key_bytes.h"
 #include "tests/support/print.h"
 #include "tests/support/screen_rows.h"
 
@@ -62,14 +63,6 @@ std::vector<KeyString> xtermKeys() {
   };
 }
 
-// ISO 8859-1: the C1 controls, then Latin-1 at its own code points.
-EightBitSet latin1() {
-  EightBitSet set{};
-  for (std::size_t i = 0; i < set.size(); ++i) {
-    set[i] = static_cast<char32_t>(0x80 + i);
-  }
-  return set;
-}
 
 // Bytes in brackets, so that none at all still shows.
 std::string show(std::string_view bytes) { return "[" + describeBytes(bytes) + "]"; }
@@ -144,7 +137,7 @@ std::string checkKeyDecoder(Bytes data) {
   const bool withTerminalKeys = (header & withoutTerminalKeysBit) == 0;
   auto terminalKeys = [&] { return withTerminalKeys ? xtermKeys() : std::vector<KeyString>{}; };
   const std::optional<EightBitSet> eightBitSet =
-      (header & eightBitSetBit) != 0 ? std::optional{latin1()} : std::nullopt;
+      (header & eightBitSetBit) != 0 ? std::optional{keys::latin1()} : std::nullopt;
   auto fail = [&](const std::string& what) {
     return "key decoder: " + what + "; bytes " + show(bytes) + ", feeds " +
            show({reinterpret_cast<const char*>(chunks.data()), chunks.size()}) +
@@ -194,6 +187,25 @@ std::string checkKeyDecoder(Bytes data) {
   }
   if (events.size() > bytes.size()) {
     return fail("more events than bytes: " + show(events));
+  }
+
+  // Fed as the host feeds a read with room for one key: it stops only once a
+  // key has come, and the rest fed after gives the same events.
+  KeyDecoder roomy(terminalKeys(), eightBitSet);
+  Events byRoom;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t before = byRoom.size();
+    const std::size_t taken = roomy.feed(bytes.substr(at), start, byRoom, 1);
+    const auto keys = std::count_if(byRoom.begin() + static_cast<std::ptrdiff_t>(before), byRoom.end(),
+                                    [](const KeyEvent& event) { return event.kind != KeyEvent::Kind::escape; });
+    if (taken == 0 || (at + taken < bytes.size() && keys == 0)) {
+      return fail("a feed with room for one key took " + std::to_string(taken) + " bytes and gave " + show(byRoom));
+    }
+    at += taken;
+  }
+  roomy.expire(start + KeyDecoder::escapeTimeout, byRoom);
+  if (byRoom != expected) {
+    return fail("feeds with room for one key give " + show(byRoom) + ", one feed " + show(expected));
   }
   if (const auto event = misshapenEvent(events)) {
     return fail("a misshapen event, " + describe(*event) + " kind " + std::to_string(static_cast<int>(event->kind)));

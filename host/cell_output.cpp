@@ -7,6 +7,70 @@
 
 namespace sowpits {
 
+namespace {
+
+// More one-step moves than this are never the shortest.
+constexpr int longestSteps = 4;
+constexpr int largestCount = screenColumns + 1;
+
+// The shortest way to move by each count, up to largestCount.
+std::vector<std::string> relativeMoves(const std::function<std::string(int)>& move, const std::string& step) {
+  std::vector<std::string> moves(largestCount + 1);
+  for (int count = 1; count <= largestCount; ++count) {
+    std::string& best = moves[static_cast<std::size_t>(count)];
+    if (move) {
+      best = move(count);
+    }
+    if (!step.empty() && count <= longestSteps && (best.empty() || step.size() * static_cast<std::size_t>(count) < best.size())) {
+      best.clear();
+      for (int index = 0; index < count; ++index) {
+        best += step;
+      }
+    }
+  }
+  return moves;
+}
+
+std::vector<std::string> absoluteMoves(const std::function<std::string(int)>& move, int count) {
+  std::vector<std::string> moves(static_cast<std::size_t>(count));
+  if (move) {
+    for (int to = 0; to < count; ++to) {
+      moves[static_cast<std::size_t>(to)] = move(to);
+    }
+  }
+  return moves;
+}
+
+void pick(std::string_view& best, std::string_view other) {
+  if (!other.empty() && (best.empty() || other.size() < best.size())) {
+    best = other;
+  }
+}
+
+}  // namespace
+
+CellOutput::CellOutput(const OutputStrings& strings)
+    : toColumn_(absoluteMoves(strings.moveToColumn, screenColumns + 1)),
+      toRow_(absoluteMoves(strings.moveToRow, screenRows + 1)),
+      right_(relativeMoves(strings.moveRight, strings.right)),
+      left_(relativeMoves(strings.moveLeft, strings.left)),
+      up_(relativeMoves(strings.moveUp, strings.up)),
+      down_(relativeMoves(strings.moveDown, strings.down)),
+      resetLook_(strings.resetLook),
+      boldLook_(strings.bold),
+      foreground_(strings.foreground),
+      background_(strings.background) {
+  for (int row = 0; row <= screenRows; ++row) {
+    for (int column = 0; column <= screenColumns; ++column) {
+      addresses_.push_back(strings.moveTo(row, column));
+    }
+  }
+}
+
+std::string_view CellOutput::address(int row, int column) const {
+  return addresses_[static_cast<std::size_t>((row - 1) * (screenColumns + 1) + column - 1)];
+}
+
 void CellOutput::forget() {
   row_ = 0;
   column_ = 0;
@@ -16,43 +80,17 @@ void CellOutput::forget() {
 void CellOutput::lookIs(const TerminalColor& color, bool colored) {
   lookKnown_ = true;
   bold_ = color.bold;
-  foreground_ = colored ? color.foreground : -1;
-  background_ = colored ? color.background : -1;
+  shownForeground_ = colored ? color.foreground : -1;
+  shownBackground_ = colored ? color.background : -1;
 }
-
-namespace {
-
-// More one-step moves than this are never the shortest.
-constexpr int longestSteps = 4;
-
-void consider(std::string& best, std::optional<std::string> other) {
-  if (other && (best.empty() || other->size() < best.size())) {
-    best = std::move(*other);
-  }
-}
-
-std::optional<std::string> steps(const std::string& step, int count) {
-  if (step.empty() || count > longestSteps) {
-    return std::nullopt;
-  }
-  std::string moves;
-  for (int index = 0; index < count; ++index) {
-    moves += step;
-  }
-  return moves;
-}
-
-std::optional<std::string> apply(const std::function<std::string(int)>& move, int value) {
-  return move ? std::optional{move(value)} : std::nullopt;
-}
-
-}  // namespace
 
 void CellOutput::moveTo(int row, int column) {
   if (cursorAt(row, column)) {
     return;
   }
-  bytes_ += bestMove(row, column);
+  const Move move = bestMove(row, column);
+  bytes_ += move.along;
+  bytes_ += move.across;
   row_ = row;
   column_ = column;
 }
@@ -62,56 +100,52 @@ void CellOutput::moveTo(int row, int column) {
 // a relative or one-step moves, or a carriage return and on; a line end
 // for the start of the next row, which never scrolls above the game's last
 // row.
-std::string CellOutput::bestMove(int row, int column) const {
-  std::string best = strings_.moveTo(row - 1, column - 1);
+CellOutput::Move CellOutput::bestMove(int row, int column) const {
+  Move best{address(row, column), {}};
   if (row_ == 0 || column_ == 0) {
     return best;
   }
-  consider(best, rowMove(row) + columnMove(column_, column));
-  if (row == row_ + 1 && row_ < screenRows && column == 1) {
-    consider(best, std::string("\r\n"));
+  // Nothing along the row: only an address goes there.
+  const Move parts{rowMove(row), columnMove(column_, column)};
+  if ((column == column_ || !parts.across.empty()) && parts.size() < best.size()) {
+    best = parts;
+  }
+  if (row == row_ + 1 && row_ < screenRows && column == 1 && best.size() > 2) {
+    best = {"\r\n", {}};
   }
   return best;
 }
 
-std::string CellOutput::rowMove(int to) const {
+std::string_view CellOutput::rowMove(int to) const {
   if (to == row_) {
-    return "";
+    return {};
   }
-  std::string best = strings_.moveTo(to - 1, column_ - 1);
-  consider(best, apply(strings_.moveToRow, to - 1));
-  if (to > row_) {
-    consider(best, apply(strings_.moveDown, to - row_));
-    consider(best, steps(strings_.down, to - row_));
-  } else {
-    consider(best, apply(strings_.moveUp, row_ - to));
-    consider(best, steps(strings_.up, row_ - to));
-  }
+  std::string_view best = address(to, column_ <= screenColumns ? column_ : screenColumns);
+  pick(best, toRow_[static_cast<std::size_t>(to - 1)]);
+  pick(best, to > row_ ? down_[static_cast<std::size_t>(to - row_)] : up_[static_cast<std::size_t>(row_ - to)]);
   return best;
 }
 
-std::string CellOutput::columnMove(int from, int to) const {
+// Empty where the terminal has no such move.
+std::string_view CellOutput::columnMove(int from, int to) const {
   if (to == from) {
-    return "";
+    return {};
   }
-  std::string best = strings_.moveTo(row_ - 1, to - 1);
-  consider(best, apply(strings_.moveToColumn, to - 1));
+  std::string_view best = toColumn_[static_cast<std::size_t>(to - 1)];
   if (to > from) {
-    consider(best, apply(strings_.moveRight, to - from));
-    consider(best, steps(strings_.right, to - from));
+    pick(best, right_[static_cast<std::size_t>(to - from)]);
   } else {
-    consider(best, apply(strings_.moveLeft, from - to));
-    consider(best, steps(strings_.left, from - to));
+    pick(best, left_[static_cast<std::size_t>(from - to)]);
     if (to == 1) {
-      consider(best, std::string("\r"));
+      pick(best, "\r");
     }
   }
   return best;
 }
 
 bool CellOutput::showsLook(const TerminalColor& color, bool colored) const {
-  return lookKnown_ && bold_ == color.bold && foreground_ == (colored ? color.foreground : -1) &&
-         background_ == (colored ? color.background : -1);
+  return lookKnown_ && bold_ == color.bold && shownForeground_ == (colored ? color.foreground : -1) &&
+         shownBackground_ == (colored ? color.background : -1);
 }
 
 // Bold goes only with the whole look reset, which resets the colours too.
@@ -122,23 +156,23 @@ void CellOutput::look(const TerminalColor& color, bool colored) {
   const int foreground = colored ? color.foreground : -1;
   const int background = colored ? color.background : -1;
   if (!lookKnown_ || (bold_ && !color.bold)) {
-    bytes_ += strings_.resetLook;
+    bytes_ += resetLook_;
     bold_ = false;
-    foreground_ = -1;
-    background_ = -1;
+    shownForeground_ = -1;
+    shownBackground_ = -1;
     lookKnown_ = true;
   }
   if (color.bold && !bold_) {
-    bytes_ += strings_.bold;
+    bytes_ += boldLook_;
     bold_ = true;
   }
-  if (foreground != foreground_ && strings_.foreground) {
-    bytes_ += strings_.foreground(foreground);
-    foreground_ = foreground;
+  if (foreground != shownForeground_ && foreground_) {
+    bytes_ += foreground_(foreground);
+    shownForeground_ = foreground;
   }
-  if (background != background_ && strings_.background) {
-    bytes_ += strings_.background(background);
-    background_ = background;
+  if (background != shownBackground_ && background_) {
+    bytes_ += background_(background);
+    shownBackground_ = background;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/pc_colors.h"
 
@@ -36,9 +37,11 @@ struct OutputStrings {
   std::function<std::string(int color)> background;  // setab
 };
 
+// Every move the game's screen can need is made once, at the start: filling
+// a string in costs more than the write it goes into.
 class CellOutput {
  public:
-  explicit CellOutput(OutputStrings strings) : strings_(std::move(strings)) {}
+  explicit CellOutput(const OutputStrings& strings);
 
   // Where the cursor stands and what look is set are no longer known (some
   // other code wrote to the terminal).
@@ -61,20 +64,42 @@ class CellOutput {
   const std::string& bytes() const { return bytes_; }
   // The bytes so far, the buffer emptied.
   std::string take();
+  void clear() { bytes_.clear(); }
 
  private:
-  std::string bestMove(int row, int column) const;
-  std::string rowMove(int to) const;
-  std::string columnMove(int from, int to) const;
+  struct Move {
+    std::string_view along;  // the column, or the whole move
+    std::string_view across;
+    std::size_t size() const { return along.size() + across.size(); }
+  };
+  using Table = std::vector<std::string>;
 
-  OutputStrings strings_;
+  Move bestMove(int row, int column) const;
+  std::string_view rowMove(int to) const;
+  std::string_view columnMove(int from, int to) const;
+  std::string_view address(int row, int column) const;
+
+  Table addresses_;  // cup for every cell, row by row
+  Table toColumn_;   // hpa, vpa
+  Table toRow_;
+  // By count: the shortest of the relative move and its one-step form
+  // repeated; empty where the terminal has neither.
+  Table right_;
+  Table left_;
+  Table up_;
+  Table down_;
+  std::string resetLook_;
+  std::string boldLook_;
+  // Colours run to 2^24 in direct colour: made when needed.
+  std::function<std::string(int)> foreground_;
+  std::function<std::string(int)> background_;
   std::string bytes_;
   int row_ = 0;  // 0: not known
   int column_ = 0;
   bool lookKnown_ = false;
   bool bold_ = false;
-  int foreground_ = -1;  // -1: the terminal's own
-  int background_ = -1;
+  int shownForeground_ = -1;  // -1: the terminal's own
+  int shownBackground_ = -1;
 };
 
 // A code point in UTF-8.

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Turns the bytes a terminal sends for keys into key events.
+// Turns the bytes a terminal sends for keys into key events: cuts them into
+// frames, each a key, a reply or a string to swallow. What a frame means on
+// the PC is host/key_sequences.h's, which reply it is
+// host/terminal_replies.h's, and the strings' bodies host/string_swallow.h's.
 //
 // The decoder owns no file and no clock: it is fed bytes with the time they
 // arrived and asked to expire what is pending at a later time, in
@@ -44,23 +47,19 @@
 #include <vector>
 
 #include "console/keyboard.h"
+#include "host/eight_bit_set.h"
+#include "host/key_sequences.h"
+#include "host/string_swallow.h"
 #include "host/terminal_keys.h"
+#include "host/terminal_replies.h"
 
 namespace sowpits {
-
-// The key for a character that code page 437 lacks, however the terminal
-// sent it: every such character comes out as this one event.
-KeyEvent foreignCharacterEvent();
 
 // A terminal's string for a key, as terminfo gives it.
 struct KeyString {
   std::string sequence;
   Key key;
 };
-
-// The characters of an 8-bit set for bytes 0x80 to 0xFF; 0 for a byte that
-// is none.
-using EightBitSet = std::array<char32_t, 128>;
 
 class KeyDecoder {
  public:
@@ -77,52 +76,44 @@ class KeyDecoder {
   // Without an 8-bit set, bytes from 0x80 up are UTF-8.
   explicit KeyDecoder(std::vector<KeyString> terminalKeys = {}, std::optional<EightBitSet> eightBitSet = {});
 
-  void feed(std::string_view bytes, Milliseconds now, std::vector<KeyEvent>& events);
+  // Decodes what has been read; with `room`, stops after the byte that
+  // makes that many events other than lone Esc presses. Returns how many
+  // bytes it took.
+  std::size_t feed(std::string_view bytes, Milliseconds now, std::vector<KeyEvent>& events, std::size_t room = 0);
   // Decodes what is pending if the timeout has passed by `now`.
   void expire(Milliseconds now, std::vector<KeyEvent>& events);
   // When the pending bytes expire; nothing when none are pending.
   std::optional<Milliseconds> deadline() const;
 
   // Whether the answers have come since the decoder was made.
-  bool keyboardFlagsReplied() const { return keyboardFlagsReplied_; }
-  bool deviceAttributesReplied() const { return deviceAttributesReplied_; }
+  bool keyboardFlagsReplied() const { return replies_.keyboardFlagsReplied(); }
+  bool deviceAttributesReplied() const { return replies_.deviceAttributesReplied(); }
   // The DECSCUSR parameter of the shape the terminal said its cursor has.
-  std::optional<int> cursorShape() const { return cursorShape_; }
+  std::optional<int> cursorShape() const { return replies_.cursorShape(); }
 
   // A cursor position query has been sent ahead of the device attributes
   // query: the next CSI row ; column R is its answer, until the device
-  // attributes come (a terminal answers in order, so after them none will).
-  void awaitCursorPosition() { awaitingPosition_ = true; }
+  // attributes come.
+  void awaitCursorPosition() { replies_.awaitCursorPosition(); }
   // The column of that answer, from 1, once it has come.
-  std::optional<int> cursorColumn() const { return cursorColumn_; }
+  std::optional<int> cursorColumn() const { return replies_.cursorColumn(); }
 
  private:
   // Bytes taken from the front of the input and what they mean; no length
   // means more bytes must come first.
-  enum class Reply { none, keyboardFlags, deviceAttributes, cursorShape, cursorPosition };
   struct Step {
     std::size_t length = 0;
     std::optional<KeyEvent> event;
     Reply reply = Reply::none;
-    int replied = 0;  // the shape of a cursorShape reply, the column of a cursorPosition one
+    int replied = 0;  // the column of a cursorPosition reply
     // A string begins: `event` is what it ends as if it stops arriving.
     bool opensString = false;
     bool deviceControl = false;
   };
 
-  // Where a string that is being swallowed stands.
-  struct StringBody {
-    bool open = false;
-    bool deviceControl = false;
-    std::optional<KeyEvent> ending;  // for a string cut off by a pause
-    bool afterEscape = false;
-    int continuationBytes = 0;  // of a UTF-8 character, which may be ST
-    char32_t character = 0;
-    // The first bytes of a DCS, enough for the one reply that is a DCS.
-    std::array<char, 8> start{};
-    std::size_t kept = 0;  // up to one past start's size
-  };
-
+  void feedByte(char c, std::vector<KeyEvent>& events);
+  // Whether the string being swallowed takes the byte.
+  bool swallow(unsigned char byte);
   void drain(std::vector<KeyEvent>& events);
   void flush(std::vector<KeyEvent>& events);
   void take(Step& step, std::vector<KeyEvent>& events);
@@ -133,27 +124,17 @@ class KeyDecoder {
   Step decodeEightBit(std::string_view bytes, bool complete) const;
   static Step decodeCharacter(char32_t character, std::string_view bytes, std::size_t length, bool complete);
   Step decodeAltCharacter(std::string_view bytes, bool complete) const;
-  // False once the string has ended; a byte that ends it by beginning
-  // something else is left to decode.
-  bool swallow(unsigned char byte, bool& keepByte);
-  void noteReply();
   std::optional<Step> matchTerminalKey(std::string_view bytes, bool complete) const;
   static Step decodeSequence(std::string_view bytes, std::size_t start, char introducer, bool complete,
                              Modifiers extra);
-  static std::optional<KeyEvent> interpretSequence(std::string_view parameters, char introducer,
-                                                   char final, Modifiers extra);
 
   std::vector<KeyString> terminalKeys_;
   std::optional<EightBitSet> eightBitSet_;
   std::string pending_;
-  StringBody string_;
+  StringSwallow string_;
+  TerminalReplies replies_;
   Milliseconds lastByteAt_{0};
   bool skipping_ = false;  // inside a sequence cut off for its length
-  bool keyboardFlagsReplied_ = false;
-  bool deviceAttributesReplied_ = false;
-  std::optional<int> cursorShape_;
-  bool awaitingPosition_ = false;
-  std::optional<int> cursorColumn_;
 };
 
 }  // namespace sowpits

@@ -11,10 +11,12 @@ namespace sowpits {
 
 bool isKeyEvent(const KeyEvent& event) { return event.kind != KeyEvent::Kind::escape; }
 
+// What one read brings is decoded in one call, up to the room left.
 KeyPump::Input KeyPump::take(std::vector<KeyEvent>& events, std::size_t room, bool now, Milliseconds at) {
   bool asked = false;
   std::size_t keys = 0;
-  for (std::size_t decoded = 0; decoded < piece && (room == 0 || keys < room); ++decoded) {
+  std::size_t decoded = 0;
+  while (decoded < piece && (room == 0 || keys < room)) {
     if (input_.pending().empty()) {
       if (asked || (!now && at < nextCheck_)) {
         return Input::open;
@@ -33,8 +35,10 @@ KeyPump::Input KeyPump::take(std::vector<KeyEvent>& events, std::size_t room, bo
       }
     }
     const std::size_t before = events.size();
-    decoder_.feed(input_.pending().substr(0, 1), at, events);
-    input_.take(1);
+    const std::size_t used =
+        decoder_.feed(input_.pending().substr(0, piece - decoded), at, events, room == 0 ? 0 : room - keys);
+    input_.take(used);
+    decoded += used;
     keys += static_cast<std::size_t>(std::count_if(events.begin() + static_cast<std::ptrdiff_t>(before), events.end(), isKeyEvent));
   }
   return Input::open;

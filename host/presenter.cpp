@@ -70,14 +70,7 @@ std::string move(const char* name) {
 OutputStrings terminalStrings() {
   OutputStrings strings;
   const std::string address = capability("cup");
-  auto addresses = std::make_shared<std::unordered_map<int, std::string>>();
-  strings.moveTo = [address, addresses](int row, int column) {
-    auto [entry, isNew] = addresses->try_emplace(row * 1024 + column);
-    if (isNew) {
-      entry->second = filled(tiparm(address.c_str(), row, column));
-    }
-    return entry->second;
-  };
+  strings.moveTo = [address](int row, int column) { return filled(tiparm(address.c_str(), row, column)); };
   strings.moveToColumn = withNumber("hpa");
   strings.moveToRow = withNumber("vpa");
   strings.moveRight = withNumber("cuf");
@@ -172,10 +165,10 @@ void Presenter::moveToCursor() {
 }
 
 void Presenter::write() {
-  const std::string bytes = output_.take();
   session_.signals().writing(true);
-  writeAll(bytes);
+  writeAll(output_.bytes());
   session_.signals().writing(false);
+  output_.clear();
   outputSinceRefresh_ = true;
 }
 

@@ -54,14 +54,15 @@ void ScreenPainter::writeCells(int row, int first, int last, CellOutput& out) {
 void ScreenPainter::moveTo(CellOutput& out, int row, int column) const {
   const int from = out.column();
   if (out.row() == row && from != 0 && column > from) {
-    std::string passed;
+    const std::size_t cost = out.moveCost(row, column);
+    std::size_t passed = 0;
     bool sameLook = true;
-    for (int at = from; at < column && sameLook; ++at) {
+    for (int at = from; at < column && sameLook && passed <= cost; ++at) {
       const Cell& cell = shown_.cell(row, at);
       sameLook = out.showsLook(terminalColor(cell.color), looks_.colored());
-      passed += glyphBytes(cell.code);
+      passed += glyphBytes(cell.code).size();
     }
-    if (sameLook && passed.size() <= out.moveCost(row, column)) {
+    if (sameLook && passed <= cost) {
       for (int at = from; at < column; ++at) {
         out.glyph(glyphBytes(shown_.cell(row, at).code));
       }
@@ -71,8 +72,21 @@ void ScreenPainter::moveTo(CellOutput& out, int row, int column) const {
   out.moveTo(row, column);
 }
 
-std::string ScreenPainter::glyphBytes(std::uint8_t code) const {
-  return unicode_ && !lookAlikes_[code] ? utf8Of(glyphOf(code)) : std::string(1, asciiGlyphOf(code));
+void ScreenPainter::useUnicode(bool unicode) {
+  unicode_ = unicode;
+  chooseGlyphs();
+}
+
+void ScreenPainter::useLookAlikes(const LookAlikes& lookAlikes) {
+  lookAlikes_ = lookAlikes;
+  chooseGlyphs();
+}
+
+void ScreenPainter::chooseGlyphs() {
+  for (std::size_t code = 0; code < glyphs_.size(); ++code) {
+    const auto cell = static_cast<std::uint8_t>(code);
+    glyphs_[code] = unicode_ && !lookAlikes_[code] ? utf8Of(glyphOf(cell)) : std::string(1, asciiGlyphOf(cell));
+  }
 }
 
 void ScreenPainter::paintAll(int rows, int columns) {

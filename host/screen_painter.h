@@ -13,7 +13,10 @@
 // drawn again.
 #pragma once
 
+#include <array>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,6 +31,8 @@ namespace sowpits {
 
 class ScreenPainter {
  public:
+  ScreenPainter() { useUnicode(false); }
+
   // Colours from now, on a terminal of this depth and number of pairs; with
   // none, only bold.
   void useColors(ColorDepth depth, int terminalPairs) {
@@ -36,10 +41,10 @@ class ScreenPainter {
   }
   bool colored() const { return looks_.colored(); }
   // Glyphs as Unicode, or as ASCII look-alikes.
-  void useUnicode(bool unicode) { unicode_ = unicode; }
+  void useUnicode(bool unicode);
   // Where glyphs are Unicode, the ASCII look-alikes of these codes all the
   // same (those a console font lacks).
-  void useLookAlikes(const LookAlikes& lookAlikes) { lookAlikes_ = lookAlikes; }
+  void useLookAlikes(const LookAlikes& lookAlikes);
 
   // Takes what changed in `screen` since the last call, and its usual
   // colours; unless `draw` is false (what the screen holds is still
@@ -67,12 +72,14 @@ class ScreenPainter {
   void drawCells(int row, int first, int last);
   void writeCells(int row, int first, int last, CellOutput& out);
   TerminalColor terminalColor(ColorPair color) const;
-  std::string glyphBytes(std::uint8_t code) const;
+  std::string_view glyphBytes(std::uint8_t code) const { return glyphs_[code]; }
+  void chooseGlyphs();
   // The attributes and pair, the pair told to ncurses when new.
   std::pair<unsigned, short> lookOf(ColorPair color);
 
   bool unicode_ = false;
   LookAlikes lookAlikes_{};
+  std::array<std::string, 256> glyphs_;  // each code's, as sent
   ColorDepth depth_ = ColorDepth::none;
   Looks looks_;
   // The colours the screen was last cleared in.

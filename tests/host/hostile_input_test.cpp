@@ -13,29 +13,25 @@
 #include "host/key_decoder.h"
 #include "tests/support/print.h"
 #include "tests/support/fake_terminal.h"
+#include "tests/support/key_bytes.h"
 
 namespace sowpits {
 namespace {
 
+using keys::characters;
+using keys::code;
+using keys::foreign;
+using keys::latin1;
+using keys::scan;
+
 using std::chrono::milliseconds;
 using Events = std::vector<KeyEvent>;
 
-KeyEvent code(int value) { return {KeyEvent::Kind::key, Key(1, static_cast<char>(value))}; }
-KeyEvent scan(int value) { return {KeyEvent::Kind::key, scanKey(static_cast<std::uint8_t>(value))}; }
-// A character code page 437 lacks: a key of its own.
-const KeyEvent foreign = scan(scanCode::foreignCharacter);
 
 std::string show(std::string_view bytes) { return describeBytes(bytes); }
 
 std::string show(const Events& events) { return describe(events); }
 
-Events characters(std::string_view text) {
-  Events events;
-  for (const char c : text) {
-    events.push_back(code(static_cast<unsigned char>(c)));
-  }
-  return events;
-}
 
 // Feeds `bytes` in reads of `readSize`, `gap` apart, then lets the Esc
 // timeout pass.
@@ -167,14 +163,6 @@ TEST(HostileInput, AStringThatStopsArrivingEndsAsItsKey) {
   }
 }
 
-// ISO 8859-1: the C1 controls, then Latin-1 at its own code points.
-EightBitSet latin1() {
-  EightBitSet set{};
-  for (std::size_t i = 0; i < set.size(); ++i) {
-    set[i] = static_cast<char32_t>(0x80 + i);
-  }
-  return set;
-}
 
 TEST(HostileInput, AnEightBitLocaleIsDecodedByItsOwnSet) {
   EightBitSet koi8 = latin1();

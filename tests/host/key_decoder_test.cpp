@@ -14,19 +14,20 @@
 #include <vector>
 
 #include "tests/support/print.h"
+#include "tests/support/key_bytes.h"
 
 namespace sowpits {
 namespace {
 
+using keys::code;
+using keys::foreign;
+using keys::key;
+using keys::scan;
+
 using std::chrono::milliseconds;
 using Events = std::vector<KeyEvent>;
 
-KeyEvent key(const char* text) { return {KeyEvent::Kind::key, Key(text)}; }
-KeyEvent code(int value) { return {KeyEvent::Kind::key, Key(1, static_cast<char>(value))}; }
-KeyEvent scan(int value) { return {KeyEvent::Kind::key, scanKey(static_cast<std::uint8_t>(value))}; }
-const KeyEvent lone{KeyEvent::Kind::escape, {}};
-// A character code page 437 lacks: a key of its own.
-const KeyEvent foreign = scan(scanCode::foreignCharacter);
+const KeyEvent lone = keys::loneEscape;
 
 std::string show(std::string_view bytes) { return describeBytes(bytes); }
 
@@ -496,6 +497,39 @@ TEST(KeyDecoder, TerminalKeyStrings) {
           {"lone Esc", esc, {lone}},
       },
       terminalKeys);
+}
+
+// What one read brings is fed in one call; with room for so many keys the
+// decoder stops after the byte that makes the last of them, lone Esc
+// presses aside, and the rest is fed later as it would have come.
+TEST(KeyDecoder, FeedsUpToTheRoomGiven) {
+  struct RoomCase {
+    const char* name;
+    std::string bytes;
+    std::size_t room;
+    std::size_t taken;
+    Events first;
+  };
+  const RoomCase cases[] = {
+      {"no room limit", "abc", 0, 3, {key("a"), key("b"), key("c")}},
+      {"room for two", "abc", 2, 2, {key("a"), key("b")}},
+      {"a sequence counts once", csi + "A" + "bc", 2, 4, {scan(72), key("b")}},
+      {"a UTF-8 character counts once", "\xc3\xa9xy", 2, 3, {code(130), key("x")}},
+      {"fewer keys than room", "ab", 5, 2, {key("a"), key("b")}},
+  };
+  for (const RoomCase& c : cases) {
+    KeyDecoder decoder;
+    Events events;
+    EXPECT_EQ(decoder.feed(c.bytes, milliseconds{0}, events, c.room), c.taken) << c.name;
+    EXPECT_EQ(events, c.first) << c.name << ": " << show(events);
+    decoder.feed(std::string_view(c.bytes).substr(c.taken), milliseconds{0}, events);
+    decoder.expire(KeyDecoder::escapeTimeout, events);
+    KeyDecoder whole;
+    Events all;
+    whole.feed(c.bytes, milliseconds{0}, all);
+    whole.expire(KeyDecoder::escapeTimeout, all);
+    EXPECT_EQ(events, all) << c.name << ": the rest fed later";
+  }
 }
 
 }  // namespace

@@ -16,16 +16,18 @@
 #include <vector>
 
 #include "tests/support/print.h"
+#include "tests/support/key_bytes.h"
 
 namespace sowpits {
 namespace {
+
+using keys::key;
+using keys::loneEscape;
 
 using std::chrono::milliseconds;
 using Events = std::vector<KeyEvent>;
 using Input = KeyPump::Input;
 
-KeyEvent key(const char* text) { return {KeyEvent::Kind::key, Key(text)}; }
-const KeyEvent loneEscape{KeyEvent::Kind::escape, {}};
 
 // Made before the pump that reads its end.
 struct Pipe {

@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "tests/support/print.h"
+#include "tests/support/key_bytes.h"
 
 namespace sowpits {
 namespace {
+
+using keys::key;
 
 using std::chrono::milliseconds;
 using Events = std::vector<KeyEvent>;
@@ -21,7 +24,6 @@ const std::string probe = "<probe>";
 const std::string csi = "\x1b[";
 const std::string deviceAttributes = csi + "?62;22c";
 
-KeyEvent key(const char* text) { return {KeyEvent::Kind::key, Key(text)}; }
 
 TEST(StartupQueries, AsksForWhatCanBeAnsweredWithTheDeviceAttributesLast) {
   struct Case {

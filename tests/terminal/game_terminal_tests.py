@@ -1588,14 +1588,25 @@ def job_control_in_play(args):
             end_job(shell, at_prompt=False)
 
 
+def see_the_wipe(shell, game):
+    """Plays rounds until the wipe shows after a result; the whole wipe may
+    pass between two looks when the machine is busy."""
+    for _ in range(3):
+        play_round(shell, game)
+        shell.send("x")
+        grid = shell.wait_for(lambda g: wipe_letters_at_top(g) or new_round_shown(g), "the wipe")
+        if wipe_letters_at_top(grid):
+            return
+        game = model.Game(read_first_player(shell))
+        shell.wait_idle()
+    raise TestFailure("the wipe was never seen")
+
+
 @test
 def job_control_in_wipe(args):
     for way in JOB_WAYS:
         with JobShell(args) as shell:
-            game = enter_names(shell)
-            play_round(shell, game)
-            shell.send("x")
-            shell.wait_for(wipe_letters_at_top, "the wipe")
+            see_the_wipe(shell, enter_names(shell))
             stop_and_continue(shell, way)
             game = model.Game(read_first_player(shell))
             check_board_cells(args, shell.wait_for(shows(game), f"{way}: the next round"))

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+// The terminal's answers to the queries the host sends at start, told from
+// keys here and only here: the keyboard protocol's flags (CSI ? flags u),
+// the device attributes (CSI ? ... c), the cursor's shape (DECRQSS for
+// DECSCUSR, ESC P 1 $ r shape SP q ESC \), and the cursor's position
+// (CSI row ; column R), which has the form of xterm's F3 with modifiers and
+// counts as an answer only while one is awaited.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace sowpits {
+
+enum class Reply { none, keyboardFlags, deviceAttributes, cursorShape, cursorPosition };
+
+// What a control sequence would answer, if anything: `value` gets the
+// column of a cursor position.
+Reply replyOfSequence(char introducer, std::string_view parameters, char final, int& value);
+
+// DECRQSS's answer for DECSCUSR, as the start of a device control string
+// (after ESC P): the shape from 0 to 6, or nothing.
+std::optional<int> cursorShapeOfAnswer(std::string_view answer);
+
+class TerminalReplies {
+ public:
+  // Whether what came is taken as an answer, and so is no key. A cursor
+  // position is an answer only while one is awaited: from
+  // awaitCursorPosition until it or the device attributes come (a terminal
+  // answers in order, so after them none will).
+  bool take(Reply reply, int value);
+
+  void awaitCursorPosition() { awaitingPosition_ = true; }
+
+  bool keyboardFlagsReplied() const { return keyboardFlagsReplied_; }
+  bool deviceAttributesReplied() const { return deviceAttributesReplied_; }
+  std::optional<int> cursorShape() const { return cursorShape_; }
+  std::optional<int> cursorColumn() const { return cursorColumn_; }
+
+ private:
+  bool keyboardFlagsReplied_ = false;
+  bool deviceAttributesReplied_ = false;
+  std::optional<int> cursorShape_;
+  bool awaitingPosition_ = false;
+  std::optional<int> cursorColumn_;
+};
+
+}  // namespace sowpits
