@@ -123,6 +123,9 @@ void Presenter::showNoticeIfTooSmall() {
 }
 
 void Presenter::present(const Screen& screen, TextCursor cursor) {
+  outputAt_ = screen.position();
+  // Behind the notice the game's screen is not there to end on.
+  session_.outputAt(tooSmall_ ? std::nullopt : outputAt_);
   const bool drawn = painter_.paint(screen, !tooSmall_, output_);
   const bool shapeChanged = cursor.shape != cursor_.shape;
   cursor_ = cursor;
@@ -180,6 +183,12 @@ void Presenter::resized() {
     placeCursor();
   }
   refresh();
+  session_.outputAt(tooSmall_ ? std::nullopt : outputAt_);
+  // A line prompt that came, or changed, behind the notice has its shape at
+  // once, not at its next key.
+  if (!tooSmall_) {
+    setCursorShape(cursor_.shape);
+  }
 }
 
 void Presenter::leave() {
@@ -211,17 +220,15 @@ void Presenter::redrawTopRow() { wredrawln(stdscr, 0, 1); }
 // A shown cursor is the console's line input at work.
 bool Presenter::lineInput() const { return cursor_.shape != CursorShape::hidden; }
 
-// As many of the notice's rows as the window holds.
+// The notice, as the window holds it.
 void Presenter::drawNotice() {
   noticeForLineInput_ = lineInput();
   curs_set(invisible);
   wattrset(stdscr, A_NORMAL);
   werase(stdscr);
   int row = 0;
-  for (const std::string& line : tooSmallNotice(noticeForLineInput_, session_.columns(), session_.rows(), COLS)) {
-    if (row < LINES) {
-      mvwaddnstr(stdscr, row, 0, line.data(), static_cast<int>(line.size()));
-    }
+  for (const std::string& line : tooSmallNotice(noticeForLineInput_, session_.columns(), session_.rows(), COLS, LINES)) {
+    mvwaddnstr(stdscr, row, 0, line.data(), static_cast<int>(line.size()));
     ++row;
   }
 }

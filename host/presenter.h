@@ -29,6 +29,10 @@ class Presenter {
   // The shape the terminal said its cursor has, as DECSCUSR's number.
   void startShape(std::optional<int> shape) { startShape_ = shape; }
 
+  // Whether the notice hides the game, and whether a line is typed there.
+  bool tooSmall() const { return tooSmall_; }
+  bool lineInput() const;
+
   // The first update, on a blank screen: ncurses' cursor at the top left.
   void start();
   // Shows the notice when the terminal is too small.
@@ -50,7 +54,6 @@ class Presenter {
   void redrawTopRow();
 
  private:
-  bool lineInput() const;
   void drawNotice();
   void placeCursor();
   void showCursor();
@@ -66,6 +69,7 @@ class Presenter {
   CellOutput output_;
   bool outputSinceRefresh_ = false;
   TextCursor cursor_;
+  std::optional<Position> outputAt_;  // the game's screen's output position, once presented
   CursorShape shownShape_ = CursorShape::hidden;
   std::string setShape_;           // DECSCUSR with a parameter, from terminfo's Ss
   std::optional<int> startShape_;  // DECSCUSR's number for it, as the terminal said

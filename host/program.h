@@ -12,8 +12,8 @@ namespace sowpits {
 
 // Returns the program's exit status: the ProgramEnd's, or 1 when the
 // terminal cannot be used (after one line on standard error, prefixed with
-// `programName`, and for an unknown terminal type a second saying how to go
-// on). The game's time of day comes from `clock`.
+// `programName`, and for a terminal type it cannot use a second saying how
+// to go on). The game's time of day comes from `clock`.
 int runOnTerminal(const std::function<void(Console&)>& game, Clock& clock, const char* programName);
 
 }  // namespace sowpits

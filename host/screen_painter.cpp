@@ -74,9 +74,18 @@ void ScreenPainter::moveTo(CellOutput& out, int row, int column) const {
 
 void ScreenPainter::useUnicode(bool unicode) {
   unicode_ = unicode;
+  chooseGlyphs();
+}
+
+void ScreenPainter::useLookAlikes(const LookAlikes& lookAlikes) {
+  lookAlikes_ = lookAlikes;
+  chooseGlyphs();
+}
+
+void ScreenPainter::chooseGlyphs() {
   for (std::size_t code = 0; code < glyphs_.size(); ++code) {
     const auto cell = static_cast<std::uint8_t>(code);
-    glyphs_[code] = unicode ? utf8Of(glyphOf(cell)) : std::string(1, asciiGlyphOf(cell));
+    glyphs_[code] = unicode_ && !lookAlikes_[code] ? utf8Of(glyphOf(cell)) : std::string(1, asciiGlyphOf(cell));
   }
 }
 
@@ -124,7 +133,8 @@ void ScreenPainter::drawCells(int row, int first, int last) {
   for (std::size_t index = 0; index < count; ++index) {
     const Cell& cell = shown_.cell(row, first + static_cast<int>(index));
     const wchar_t text[] = {
-        unicode_ ? static_cast<wchar_t>(glyphOf(cell.code)) : static_cast<wchar_t>(asciiGlyphOf(cell.code)),
+        unicode_ && !lookAlikes_[cell.code] ? static_cast<wchar_t>(glyphOf(cell.code))
+                                            : static_cast<wchar_t>(asciiGlyphOf(cell.code)),
         L'\0'};
     const auto [attributes, pair] = lookOf(cell.color);
     setcchar(&line[index], text, attributes, pair, nullptr);

@@ -23,6 +23,7 @@
 #include "console/screen.h"
 #include "host/cell_output.h"
 #include "host/changed_spans.h"
+#include "host/console_font.h"
 #include "host/looks.h"
 #include "host/pc_colors.h"
 
@@ -41,6 +42,9 @@ class ScreenPainter {
   bool colored() const { return looks_.colored(); }
   // Glyphs as Unicode, or as ASCII look-alikes.
   void useUnicode(bool unicode);
+  // Where glyphs are Unicode, the ASCII look-alikes of these codes all the
+  // same (those a console font lacks).
+  void useLookAlikes(const LookAlikes& lookAlikes);
 
   // Takes what changed in `screen` since the last call, and its usual
   // colours; unless `draw` is false (what the screen holds is still
@@ -69,10 +73,12 @@ class ScreenPainter {
   void writeCells(int row, int first, int last, CellOutput& out);
   TerminalColor terminalColor(ColorPair color) const;
   std::string_view glyphBytes(std::uint8_t code) const { return glyphs_[code]; }
+  void chooseGlyphs();
   // The attributes and pair, the pair told to ncurses when new.
   std::pair<unsigned, short> lookOf(ColorPair color);
 
   bool unicode_ = false;
+  LookAlikes lookAlikes_{};
   std::array<std::string, 256> glyphs_;  // each code's, as sent
   ColorDepth depth_ = ColorDepth::none;
   Looks looks_;

@@ -44,9 +44,16 @@ struct Shared {
   termios inputModes{};
   termios outputModes{};
   bool outputApart = false;
+  // Where the cursor goes after the reset, in two slots: the main line
+  // fills the one not in use and then switches, so that a handler always
+  // finds a whole one.
+  static constexpr std::size_t cursorCapacity = 32;
+  char cursor[2][cursorCapacity]{};
+  std::size_t cursorLength[2]{};
 };
 Shared shared;
 volatile std::sig_atomic_t armed = 0;
+volatile std::sig_atomic_t cursorSlot = 0;
 volatile std::sig_atomic_t writingNow = 0;
 volatile std::sig_atomic_t stopNoted = 0;
 volatile std::sig_atomic_t resumeNoted = 0;
@@ -114,6 +121,8 @@ void handBack() {
     writeBounded(&cancel, 1, start);
   }
   writeBounded(shared.reset, shared.resetLength, start);
+  const auto slot = static_cast<std::size_t>(cursorSlot);
+  writeBounded(shared.cursor[slot], shared.cursorLength[slot], start);
   if (inForeground(STDIN_FILENO)) {
     tcsetattr(STDIN_FILENO, TCSANOW, &shared.inputModes);
   }
@@ -226,6 +235,7 @@ SignalGuard::SignalGuard() {
   }
   guardLives = true;
   armed = 0;
+  shared.cursorLength[0] = shared.cursorLength[1] = 0;
   stopNoted = 0;
   resumeNoted = 0;
   resizeNoted = 0;
@@ -257,6 +267,13 @@ void SignalGuard::arm(const HandBack& handBack) {
   shared.outputApart = handBack.outputApart;
   shared.outputModes = handBack.outputModes;
   armed = 1;
+}
+
+void SignalGuard::placeCursor(std::string_view bytes) {
+  const auto next = static_cast<std::size_t>(1 - cursorSlot);
+  shared.cursorLength[next] = std::min(bytes.size(), Shared::cursorCapacity);
+  std::memcpy(shared.cursor[next], bytes.data(), shared.cursorLength[next]);
+  cursorSlot = static_cast<std::sig_atomic_t>(next);
 }
 
 void SignalGuard::disarm() { armed = 0; }

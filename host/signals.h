@@ -45,7 +45,7 @@ struct SignalRule {
 // What the handlers set to hand the terminal back.
 struct HandBack {
   // Bytes that put the terminal's attributes, colours, cursor and keyboard
-  // protocol back, and the cursor below the last screen.
+  // protocol back; the cursor's place comes apart (placeCursor).
   std::string_view reset;
   // Modes for standard input and, when it is another terminal, for standard
   // output.
@@ -73,6 +73,10 @@ class SignalGuard {
   // What a handler writes and sets from now on; the reset is cut off at a
   // bound that every reset the host makes fits in.
   void arm(const HandBack& handBack);
+  // The bytes that put the cursor where the shell's prompt is to come, after
+  // the reset; cheap enough for every present, and never leaving a handler
+  // without a whole move (cut off at a bound every move fits in).
+  void placeCursor(std::string_view bytes);
   // The terminal has been handed back already: a handler only ends.
   void disarm();
   // Around the host's writes to the terminal: a signal that comes in the

@@ -6,6 +6,7 @@
 #define NCURSES_NOMACROS
 #include <curses.h>
 #include <signal.h>
+#include <unistd.h>
 #include <wchar.h>
 
 #include <algorithm>
@@ -15,9 +16,11 @@
 #include <cstring>
 #include <string>
 
+#include "host/console_font.h"
 #include "host/glyph_width.h"
 #include "host/startup_queries.h"
 #include "host/terminfo.h"
+#include "host/ways_out.h"
 
 namespace sowpits {
 
@@ -47,6 +50,11 @@ EightBitSet localeEightBitSet() {
 TerminalHost::TerminalHost()
     : decoder_(terminfoKeyStrings(), session_.utf8() ? std::nullopt : std::optional{localeEightBitSet()}) {
   presenter_.painter().useUnicode(session_.localeOneCell());
+  if (session_.localeOneCell() && isLinuxConsole(session_.terminalType())) {
+    if (const auto fontMap = readConsoleFontMap(STDOUT_FILENO)) {
+      presenter_.painter().useLookAlikes(lookAlikesFor(*fontMap));
+    }
+  }
   // The width probe starts where ncurses knows the cursor to be, on a blank
   // screen.
   presenter_.start();
@@ -106,6 +114,14 @@ void TerminalHost::collectKeys(std::vector<KeyEvent>& events, milliseconds wait,
   if (restored_) {
     return;
   }
+  // Keys typed behind the notice are read, and all but the ways out
+  // dropped, before a resize can take the notice away.
+  if (presenter_.tooSmall()) {
+    const std::size_t before = earlyEvents_.size();
+    takeInput(earlyEvents_, 0, true);
+    jobs_.stopOnSuspendKey(earlyEvents_, before);
+    keepWaysOut(earlyEvents_, before, presenter_.lineInput());
+  }
   serveSignals();
   const std::size_t first = events.size();
   events.insert(events.end(), earlyEvents_.begin(), earlyEvents_.end());
@@ -135,6 +151,9 @@ void TerminalHost::collectKeys(std::vector<KeyEvent>& events, milliseconds wait,
   }
   decoder_.expire(now(), events);
   jobs_.stopOnSuspendKey(events, first);
+  if (presenter_.tooSmall()) {
+    keepWaysOut(events, first, presenter_.lineInput());
+  }
 }
 
 void TerminalHost::beep() {

@@ -83,7 +83,7 @@ class TerminalHost final : public Terminal, private Suspendable {
   KeyPump pump_{0, decoder_};
   JobControl jobs_{session_.signals(), *this};
   bool restored_ = false;
-  std::vector<KeyEvent> earlyEvents_;  // typed while the terminal was asked
+  std::vector<KeyEvent> earlyEvents_;  // typed while the terminal was asked, or behind the notice
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 

@@ -62,8 +62,9 @@ TerminalSession::TerminalSession() {
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   localeOneCell_ = utf8_ && localeGivesOneCell();
   const TerminalType type = chooseTerminalType();
+  terminalType_ = type.name;
   if (!type.problem.empty()) {
-    throw HostError(type.problem, type.unknown ? xtermStandIn : "");
+    throw HostError(type.problem, type.standIn);
   }
   if (tcgetattr(STDIN_FILENO, &savedModes_) != 0) {
     throw HostError("the terminal's modes cannot be read");
@@ -74,10 +75,17 @@ TerminalSession::TerminalSession() {
   }
   // Before newterm, so that ncurses keeps out of the signals it would catch.
   signals_.emplace();
-  // ncurses starts at the terminal type's size, never the window's, which
-  // may be absurdly large; readSize tells it the size to use.
-  use_env(FALSE);
-  screen_ = newterm(type.name.c_str(), stdout, stdin);
+  // ncurses starts at the window's size as readSize bounds it, never at the
+  // terminal type's (which many types do not state) nor at a window size
+  // that may be absurdly large.
+  winsize size{};
+  int rows = 0;
+  int columns = 0;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
+    rows = std::min(int{size.ws_row}, screenRows + 1);
+    columns = std::min(int{size.ws_col}, screenColumns + 1);
+  }
+  screen_ = startScreen(type.name, rows, columns);
   if (screen_ == nullptr) {
     signals_.reset();
     throw HostError("the terminal cannot be initialised");
@@ -129,18 +137,44 @@ void TerminalSession::setUp() {
   armSignals();
 }
 
-// ncurses switches to the alternate screen, whose contents vanish at the end.
-// endwin switches back at once; with the strings ncurses reads for both
-// blanked, the refresh that resumes stays on the terminal's own screen and
-// clears it. Once resumed, ncurses no longer flushes its output after every
-// cursor move as it does before (so a present is one write, not one for each
-// move). Done before raw mode, as the terminal's own modes hold until then.
+// ncurses has the switch to the alternate screen, whose contents vanish at
+// the end, ready from the start. Its first refresh and an endwin, which
+// switches back, go nowhere: xterm would drop its scrollback at the switch.
+// With the strings ncurses reads for both blanked, the refresh that resumes
+// stays on the terminal's own screen and clears it. Once resumed, ncurses no
+// longer flushes its output after every cursor move as it does before (so a
+// present is one write, not one for each move). Done before raw mode, as the
+// terminal's own modes hold until then.
 void TerminalSession::leaveAlternateScreen() {
+  std::fflush(stdout);
+  const int terminal = dup(STDOUT_FILENO);
+  const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const bool discarding = terminal >= 0 && nowhere >= 0 && dup2(nowhere, STDOUT_FILENO) >= 0;
   wrefresh(stdscr);
   endwin();
+  if (discarding) {
+    dup2(terminal, STDOUT_FILENO);
+  }
+  for (const int fd : {terminal, nowhere}) {
+    if (fd >= 0) {
+      close(fd);
+    }
+  }
   blankCapability("smcup");
   blankCapability("rmcup");
+  keepShellScreenInScrollback();
   wrefresh(stdscr);
+}
+
+// The clear that follows pushes the screen into the scrollback in some
+// terminals (VTE, tmux) and drops it in others (xterm, GNU screen). Scrolled
+// lines go there in all of them: from the shell's cursor, one line feed for
+// each row of the terminal scrolls up exactly the rows down to the cursor's
+// row, those the shell wrote, and leaves a blank screen to clear.
+void TerminalSession::keepShellScreenInScrollback() {
+  const std::string lineFeeds(static_cast<std::size_t>(std::max(rows_, 1)), '\n');
+  std::fputs(lineFeeds.c_str(), stdout);
+  std::fflush(stdout);
 }
 
 void TerminalSession::changed(TerminalChange change, std::string undo) {
@@ -190,20 +224,7 @@ void TerminalSession::handBack(std::optional<Position> cursorAt) {
   std::fflush(stdout);
   endwin();
   std::fputs(changes_.undoLeftByLibrary().c_str(), stdout);
-  // endwin leaves the cursor on the terminal's last row. Only a move puts it
-  // anywhere else: a line end there would scroll the game's screen. In a
-  // window too small for the game, a position the window cuts off gets the
-  // prompt below it as after any other end.
-  const std::string address = capability("cup");
-  if (cursorAt && cursorAt->row <= std::min(LINES, screenRows) && cursorAt->column <= COLS) {
-    const int row = std::max(cursorAt->row, 1);
-    const int column = std::clamp(cursorAt->column, 1, screenColumns);
-    putp(tiparm(address.c_str(), row - 1, column - 1));
-  } else if (LINES > screenRows) {
-    putp(tiparm(address.c_str(), screenRows, 0));
-  } else {
-    std::fputs("\n", stdout);
-  }
+  std::fputs(cursorAfterEnd(cursorAt).c_str(), stdout);
   std::fflush(stdout);
   tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes_);
 }
@@ -225,18 +246,41 @@ void TerminalSession::end() {
   screen_ = nullptr;
 }
 
-// What a signal's handler writes: every change undone, and the cursor below
-// the screen.
-void TerminalSession::armSignals() {
-  std::string reset = changes_.undo();
+// endwin leaves the cursor on the terminal's last row. Only a move puts it
+// anywhere else: a line end there would scroll the game's screen. In a
+// window too small for the game, a position the window cuts off gets the
+// prompt below it as after any other end.
+std::string TerminalSession::cursorAfterEnd(std::optional<Position> cursorAt) const {
   const std::string address = capability("cup");
-  if (!address.empty()) {
-    reset += tiparm(address.c_str(), std::min(LINES - 1, screenRows), 0);
+  if (address.empty()) {
+    return "\r\n";
   }
-  if (LINES <= screenRows) {
-    reset += "\r\n";
+  if (cursorAt && cursorAt->row <= std::min(LINES, screenRows) && cursorAt->column <= COLS) {
+    const int row = std::max(cursorAt->row, 1);
+    const int column = std::clamp(cursorAt->column, 1, screenColumns);
+    return tiparm(address.c_str(), row - 1, column - 1);
   }
-  signals_->arm({reset, savedModes_, outputApart_, savedOutputModes_});
+  if (LINES > screenRows) {
+    return tiparm(address.c_str(), screenRows, 0);
+  }
+  // The whole of the last row, and the move to it from wherever the cursor
+  // is, come before the line end.
+  return std::string(tiparm(address.c_str(), LINES - 1, 0)) + "\r\n";
+}
+
+void TerminalSession::outputAt(std::optional<Position> position) {
+  if (outputAt_ == position) {
+    return;
+  }
+  outputAt_ = position;
+  signals_->placeCursor(cursorAfterEnd(outputAt_));
+}
+
+// What a signal's handler writes: every change undone, and the cursor where
+// the game's own end would leave it, at the output position of its screen.
+void TerminalSession::armSignals() {
+  signals_->arm({changes_.undo(), savedModes_, outputApart_, savedOutputModes_});
+  signals_->placeCursor(cursorAfterEnd(outputAt_));
 }
 
 }  // namespace sowpits

@@ -46,6 +46,8 @@ class TerminalSession {
   bool utf8() const { return utf8_; }
   // Whether the locale draws every glyph one cell wide.
   bool localeOneCell() const { return localeOneCell_; }
+  // The terminfo entry it runs on.
+  const std::string& terminalType() const { return terminalType_; }
   // The colours to paint in; nothing for none.
   std::optional<ColorDepth> colorDepth() const { return colorDepth_; }
   // The terminal's own size, which ncurses may not be told.
@@ -61,6 +63,11 @@ class TerminalSession {
   // when ncurses has no memory for it: the session must be handed back and
   // ended.
   [[nodiscard]] bool readSize();
+
+  // The game's screen has its output position here: where an end by a
+  // signal leaves the cursor, as the game's own end does; nothing while the
+  // game's screen is not shown.
+  void outputAt(std::optional<Position> position);
 
   // The ordinary hand-back: ncurses ended, every change undone, the
   // cursor left at `cursorAt` (a cell of the game's screen) or else on the
@@ -81,7 +88,9 @@ class TerminalSession {
  private:
   void setUp();
   void leaveAlternateScreen();
+  void keepShellScreenInScrollback();
   void armSignals();
+  std::string cursorAfterEnd(std::optional<Position> cursorAt) const;
 
   std::optional<SignalGuard> signals_;
   ::screen* screen_ = nullptr;
@@ -94,6 +103,8 @@ class TerminalSession {
   int columns_ = 0;
   bool utf8_ = false;
   bool localeOneCell_ = false;
+  std::string terminalType_;
+  std::optional<Position> outputAt_;
   std::optional<ColorDepth> colorDepth_;
   TerminalChanges changes_;
 };

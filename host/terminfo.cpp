@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "host/terminfo.h"
 
+// Before term.h, whose macros take the names lines and columns.
+#include "host/looks.h"
+
 #include <curses.h>
 #include <term.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace sowpits {
@@ -20,8 +25,45 @@ char* stringOf(const char* name) {
   char* value = tigetstr(name);
   return value == notAString ? nullptr : value;
 }
-// setupterm's error for a name the database lacks.
+// setupterm's errors.
 constexpr int notInDatabase = 0;
+constexpr int printingTerminal = 1;
+constexpr int noDatabase = -1;
+// ncurses' own size for a terminal that states none.
+constexpr int defaultLines = 24;
+constexpr int defaultColumns = 80;
+
+// Loads an entry to look at it, writing nothing; `error` is setupterm's.
+bool load(const std::string& entry, int& error) {
+  error = 0;
+  return setupterm(entry.c_str(), STDOUT_FILENO, &error) == OK;
+}
+
+bool load(const std::string& entry) {
+  int error = 0;
+  return load(entry, error);
+}
+
+// An environment variable as it was, to be put back.
+class EnvironmentValue {
+ public:
+  explicit EnvironmentValue(const char* name) : name_(name) {
+    if (const char* value = std::getenv(name)) {
+      value_ = value;
+    }
+  }
+  void putBack() const {
+    if (value_) {
+      setenv(name_, value_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> value_;
+};
 constexpr unsigned char printableStart = 0x20;
 constexpr unsigned char deleteByte = 0x7F;
 
@@ -56,9 +98,15 @@ bool speaksXterm(std::string_view name) {
 }
 
 TerminalType chooseTerminalType() {
-  const char* type = std::getenv("TERM");
-  if (type == nullptr || *type == '\0') {
-    return {"", "TERM is not set"};
+  return chooseTerminalType(std::getenv("TERM"), std::getenv("COLORTERM"), colorRefused(std::getenv("NO_COLOR")));
+}
+
+TerminalType chooseTerminalType(const char* type, const char* colorTerm, bool colorRefused) {
+  if (type == nullptr) {
+    return {"", "TERM is not set, so the terminal's type is unknown", xtermStandIn};
+  }
+  if (*type == '\0') {
+    return {"", "TERM is empty, so the terminal's type is unknown", xtermStandIn};
   }
   // The name goes into a message for the terminal: none of its bytes may act
   // as a control there.
@@ -70,26 +118,91 @@ TerminalType chooseTerminalType() {
   const std::string name = "terminal type '" + shown + "'";
   std::string entry = type;
   int error = 0;
-  if (setupterm(entry.c_str(), STDOUT_FILENO, &error) != OK) {
-    if (error == notInDatabase && speaksXterm(entry) && setupterm(xtermStandIn, STDOUT_FILENO, &error) == OK) {
+  if (!load(entry, error)) {
+    if (error == notInDatabase && speaksXterm(entry) && load(xtermStandIn)) {
       entry = xtermStandIn;
     } else {
       switch (error) {
-        case 1:
-          return {entry, name + " is a printing terminal"};
-        case -1:
-          return {entry, "the terminfo database cannot be found"};
+        case printingTerminal:
+          return {entry, name + " is a printing terminal, which cannot show a board", xtermStandIn};
+        case noDatabase:
+          return {entry, "the terminfo database cannot be found", ""};
         default:
-          return {entry, name + " is not in the terminfo database", true};
+          return {entry, name + " is not in the terminfo database", xtermStandIn};
       }
     }
   }
   const bool canAddress = !capability("cup").empty();
+  const bool canClear = !capability("clear").empty();
+  const bool direct = hasDirectColor();
   del_curterm(cur_term);
   if (!canAddress) {
-    return {entry, name + " cannot move the cursor"};
+    return {entry, name + " cannot move the cursor", xtermStandIn};
   }
-  return {entry, ""};
+  if (!canClear) {
+    return {entry, name + " cannot clear the screen", xtermStandIn};
+  }
+  if (!direct && !colorRefused && colorTermSaysDirect(colorTerm)) {
+    for (const std::string& candidate : directColorEntries(entry)) {
+      if (load(candidate)) {
+        const bool usable = hasDirectColor() && !capability("cup").empty() && !capability("clear").empty();
+        del_curterm(cur_term);
+        if (usable) {
+          return {candidate, "", ""};
+        }
+      }
+    }
+  }
+  return {entry, "", ""};
+}
+
+bool colorTermSaysDirect(const char* colorTerm) {
+  if (colorTerm == nullptr) {
+    return false;
+  }
+  const std::string_view value = colorTerm;
+  return value == "truecolor" || value == "24bit";
+}
+
+std::vector<std::string> directColorEntries(std::string_view name) {
+  std::string_view family = name;
+  for (const std::string_view suffix : {"-256color", "-88color", "-16color", "-color", "-direct"}) {
+    if (family.size() > suffix.size() && family.ends_with(suffix)) {
+      family.remove_suffix(suffix.size());
+      break;
+    }
+  }
+  std::vector<std::string> entries;
+  if (!family.empty()) {
+    entries.push_back(std::string(family) + "-direct");
+  }
+  if (speaksXterm(name) && entries.front() != "xterm-direct") {
+    entries.emplace_back("xterm-direct");
+  }
+  return entries;
+}
+
+::screen* startScreen(const std::string& entry, int rows, int width) {
+  if (rows <= 0 || width <= 0) {
+    rows = defaultLines;
+    width = defaultColumns;
+    if (load(entry)) {
+      rows = tigetnum("lines") > 0 ? tigetnum("lines") : rows;
+      width = tigetnum("cols") > 0 ? tigetnum("cols") : width;
+      del_curterm(cur_term);
+    }
+  }
+  // ncurses takes the size from LINES and COLUMNS before the entry; the
+  // user's own values, if any, come back at once.
+  const EnvironmentValue savedLines("LINES");
+  const EnvironmentValue savedColumns("COLUMNS");
+  setenv("LINES", std::to_string(rows).c_str(), 1);
+  setenv("COLUMNS", std::to_string(width).c_str(), 1);
+  use_env(TRUE);
+  ::screen* started = newterm(entry.c_str(), stdout, stdin);
+  savedLines.putBack();
+  savedColumns.putBack();
+  return started;
 }
 
 bool hasDirectColor() {

@@ -10,20 +10,47 @@
 
 #include "host/key_decoder.h"
 
+struct screen;
+
 namespace sowpits {
 
 // The terminfo entry the game runs on: TERM's own, or xterm-256color's for a
 // name of xterm's family that the database lacks (a terminal's name often
-// reaches a machine over ssh without its description).
+// reaches a machine over ssh without its description). Where the terminal
+// says it takes 24-bit colours (COLORTERM) and its entry has fewer, the
+// entry of the same terminal with direct colour, where the database has one.
+// Any entry that can clear the screen and address the cursor will do: the
+// size comes from the terminal, never from the entry (see startScreen).
 struct TerminalType {
   std::string name;     // the entry to load
   std::string problem;  // what keeps the game from running, in a few words; empty when nothing does
-  bool unknown = false;  // the database lacks the name, which is outside xterm's family
+  // Another type would do: the message gets a line saying how to start with
+  // it (empty where no type would, as without a terminfo database).
+  std::string standIn;
 };
 
-// Loads entries only to look at them: writes nothing and leaves no terminal
-// loaded.
+// For TERM and COLORTERM as the environment has them, NO_COLOR's refusal
+// keeping the entry as it is. Loads entries only to look at them: writes
+// nothing and leaves no terminal loaded.
 TerminalType chooseTerminalType();
+// The same for the values given; null for a variable that is not set.
+TerminalType chooseTerminalType(const char* term, const char* colorTerm, bool colorRefused);
+
+// COLORTERM's value says the terminal takes 24-bit colours ("truecolor" or
+// "24bit", the convention most terminals follow).
+bool colorTermSaysDirect(const char* colorTerm);
+
+// The entries, best first, that would describe a terminal of this entry's
+// name with direct colour: its own family's "-direct" entry, and for xterm's
+// family xterm-direct.
+std::vector<std::string> directColorEntries(std::string_view name);
+
+// Starts ncurses on the entry at this size, the terminal's own window size
+// (0 for a terminal that has none: then the entry's, or else 24 x 80), never
+// the entry's where the terminal has one: an entry that states no size (the
+// Linux console's, PuTTY's, Cygwin's) starts as well as one that does. Null
+// when ncurses cannot start.
+::screen* startScreen(const std::string& entry, int rows, int width);
 
 // Whether a terminal of that name understands xterm's sequences: xterm,
 // alacritty, foot, wezterm and ghostty, and their `-` variants.

@@ -38,7 +38,10 @@ class Session:
             raise Skip("tmux is not installed")
         self.directory = tempfile.mkdtemp(prefix="sowpits-terminal-")
         self.name = f"sowpits-{os.getpid()}-{os.path.basename(self.directory)}"
-        self.environment = {key: value for key, value in os.environ.items() if not key.startswith("TMUX")}
+        # COLORTERM chooses the colours as much as the terminal type does:
+        # only a test's own setup sets it.
+        self.environment = {key: value for key, value in os.environ.items()
+                            if not key.startswith("TMUX") and key != "COLORTERM"}
         self.environment["TMUX_TMPDIR"] = self.directory
         script = os.path.join(self.directory, "run.sh")
         program = " ".join(shlex.quote(arg) for arg in argv)
@@ -266,14 +269,16 @@ def terminal_modes(session):
     return dict(zip(MODE_FORMATS, values))
 
 
-def check_restored(session, status, height=25, screen_rows=(), quiet=True, prompt_row=None):
+def check_restored(session, status, height=25, screen_rows=(), quiet=True, prompt_row=None, unscrolled=False):
     """The program ended with `status` (None: any) and left the terminal as it
     was; quiet: it wrote nothing to standard error.
 
     prompt_row: where an end the program shows leaves the cursor, and so the
-    shell's prompt (column 1), with nothing scrolled. None for the other ends
-    (signals, hang-ups): the prompt comes below the program's 25 rows, and on a
-    25-row pane its line end has moved them up one.
+    shell's prompt (column 1), with nothing scrolled. unscrolled: an end by a
+    signal, which leaves the cursor at the output position of the program's
+    screen, wherever that is, with nothing scrolled either. Neither, for the
+    other ends (hang-ups, stops): the prompt comes below the program's 25
+    rows, and on a 25-row pane its line end has moved them up one.
 
     screen_rows: (row, text) pairs of the program's last screen, rows as the
     program wrote them. Returns the screen with the shell's prompt marker on it.
@@ -281,18 +286,24 @@ def check_restored(session, status, height=25, screen_rows=(), quiet=True, promp
     actual = session.exit_status()
     check(status is None or actual == status, f"exit status {actual}, expected {status}")
     grid = session.wait_for_text(PROMPT_MARKER)
-    shift = 1 if height <= 25 and prompt_row is None else 0
+    shift = 1 if height <= 25 and prompt_row is None and not unscrolled else 0
     for row, text in screen_rows:
         shown = grid.text(row - shift)
         check(text in shown, f"the last screen is gone: row {row - shift} is {shown!r}, expected {text!r}\n"
                              f"{grid.dump()}")
     marker_row = grid.find(PROMPT_MARKER)
-    # A window of fewer than 25 rows has scrolled up one under the prompt.
-    expected_row = prompt_row if prompt_row is not None else height if height <= 25 else 26
-    check(marker_row == expected_row and grid.text(marker_row).startswith(PROMPT_MARKER),
-          f"the shell prompt is on row {marker_row}, expected row {expected_row} column 1\n{grid.dump()}")
+    marker_column = 1
+    if unscrolled:
+        check(marker_row is not None and marker_row <= min(height, 25),
+              f"the shell prompt is on row {marker_row}, expected within the program's rows\n{grid.dump()}")
+        marker_column = grid.text(marker_row).find(PROMPT_MARKER) + 1
+    else:
+        # A window of fewer than 25 rows has scrolled up one under the prompt.
+        expected_row = prompt_row if prompt_row is not None else height if height <= 25 else 26
+        check(marker_row == expected_row and grid.text(marker_row).startswith(PROMPT_MARKER),
+              f"the shell prompt is on row {marker_row}, expected row {expected_row} column 1\n{grid.dump()}")
     # What the shell writes after the program comes in the terminal's own colours.
-    for column in range(1, len(PROMPT_MARKER) + 1):
+    for column in range(marker_column, marker_column + len(PROMPT_MARKER)):
         cell = grid.cell(marker_row, column)
         check(cell.fg is None and cell.bg is None and not cell.bold,
               f"attributes not reset: the shell's prompt shows as {cell}")

@@ -27,7 +27,9 @@ using keys::scan;
 using std::chrono::milliseconds;
 using Events = std::vector<KeyEvent>;
 
-const KeyEvent lone = keys::loneEscape;
+// A reference: a copy made while the test program starts could come before
+// the object it copies is made (it lives in another file).
+const KeyEvent& lone = keys::loneEscape;
 
 std::string show(std::string_view bytes) { return describeBytes(bytes); }
 

@@ -114,6 +114,20 @@ TEST_F(ScreenPainterTest, AMoveToTheCursorRewritesTheCellsPassedOverOnlyWhereSho
   EXPECT_EQ(output_.take(), "\x1b[52G");
 }
 
+// A console font without the double line: that glyph alone goes as its
+// look-alike, the arrows as themselves.
+TEST_F(ScreenPainterTest, TheGlyphsAFontLacksGoAsTheirLookAlikes) {
+  LookAlikes lookAlikes{};
+  lookAlikes[186] = true;
+  painter_.useLookAlikes(lookAlikes);
+  const std::string bytes = paint([](Screen& s) {
+    s.setPosition(6, 1);
+    s.printCode(186, false);
+    s.printCode(24, false);
+  });
+  EXPECT_EQ(bytes, "\x1b[6;1H|\xe2\x86\x91") << describeBytes(bytes);
+}
+
 TEST(CellOutput, AnUnknownPlaceOrLookIsSetInFull) {
   CellOutput output(xtermStrings());
   output.moveTo(5, 5);

@@ -133,3 +133,93 @@ TEST(TerminalType, NamesOfXtermsFamily) {
 
 }  // namespace
 }  // namespace sowpits
+
+namespace sowpits {
+namespace {
+
+bool inDatabase(const char* name) { return Terminfo(name).loaded(); }
+
+// Each case names the entries it needs; a machine without them skips it.
+TEST(TerminalType, ChosenFromTermAndColorTerm) {
+  struct Case {
+    const char* reason;
+    const char* term;
+    const char* colorTerm;
+    bool noColor;
+    const char* entry;    // the entry chosen, when it can run the game
+    const char* problem;  // else a piece of the message
+    std::vector<const char*> needs;
+  };
+  const Case cases[] = {
+      {"states no size, which the terminal gives", "linux", nullptr, false, "linux", nullptr, {"linux"}},
+      {"PuTTY's, also without a size", "putty", nullptr, false, "putty", nullptr, {"putty"}},
+      {"Cygwin's, also without a size", "cygwin", nullptr, false, "cygwin", nullptr, {"cygwin"}},
+      {"24-bit colours said: the direct-colour entry", "xterm", "truecolor", false, "xterm-direct", nullptr,
+       {"xterm", "xterm-direct"}},
+      {"the other spelling", "xterm-256color", "24bit", false, "xterm-direct", nullptr,
+       {"xterm-256color", "xterm-direct"}},
+      {"NO_COLOR wins over COLORTERM", "xterm", "truecolor", true, "xterm", nullptr, {"xterm"}},
+      {"a COLORTERM of no known meaning", "xterm", "yes", false, "xterm", nullptr, {"xterm"}},
+      {"a family of its own with direct colour", "tmux-256color", "truecolor", false, "tmux-direct", nullptr,
+       {"tmux-256color", "tmux-direct"}},
+      {"no direct-colour entry for its family", "screen", "truecolor", false, "screen", nullptr, {"screen"}},
+      {"already direct", "xterm-direct", "truecolor", false, "xterm-direct", nullptr, {"xterm-direct"}},
+      {"unknown name of xterm's family", "xterm-no-such-variant", nullptr, false, "xterm-256color", nullptr,
+       {"xterm-256color"}},
+      {"cannot address the cursor", "dumb", nullptr, false, nullptr, "'dumb' cannot move the cursor", {"dumb"}},
+      {"unknown name", "no-such-terminal", nullptr, false, nullptr, "'no-such-terminal' is not in the terminfo", {}},
+      {"empty", "", nullptr, false, nullptr, "TERM is empty", {}},
+      {"unset", nullptr, nullptr, false, nullptr, "TERM is not set", {}},
+  };
+  for (const Case& c : cases) {
+    bool installed = true;
+    for (const char* name : c.needs) {
+      installed = installed && inDatabase(name);
+    }
+    if (!installed) {
+      continue;
+    }
+    const TerminalType type = chooseTerminalType(c.term, c.colorTerm, c.noColor);
+    if (c.entry != nullptr) {
+      EXPECT_EQ(type.problem, "") << c.reason;
+      EXPECT_EQ(type.name, c.entry) << c.reason;
+    } else {
+      EXPECT_NE(type.problem.find(c.problem), std::string::npos) << c.reason << ": " << type.problem;
+      EXPECT_EQ(type.standIn, xtermStandIn) << c.reason << ": every such problem says how to go on";
+    }
+  }
+}
+
+TEST(TerminalType, ColorTermValues) {
+  EXPECT_TRUE(colorTermSaysDirect("truecolor"));
+  EXPECT_TRUE(colorTermSaysDirect("24bit"));
+  for (const char* value : {"", "1", "yes", "Truecolor", "truecolour", "256", "24-bit"}) {
+    EXPECT_FALSE(colorTermSaysDirect(value)) << value;
+  }
+  EXPECT_FALSE(colorTermSaysDirect(nullptr));
+}
+
+TEST(TerminalType, DirectColorEntriesOfAFamily) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> entries;
+  };
+  const Case cases[] = {
+      {"xterm", {"xterm-direct"}},
+      {"xterm-256color", {"xterm-direct"}},
+      {"xterm-kitty", {"xterm-kitty-direct", "xterm-direct"}},
+      {"tmux-256color", {"tmux-direct"}},
+      {"vte-256color", {"vte-direct"}},
+      {"konsole-16color", {"konsole-direct"}},
+      {"alacritty", {"alacritty-direct", "xterm-direct"}},
+      {"screen", {"screen-direct"}},
+      // A suffix alone is no family.
+      {"-256color", {"-256color-direct"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(directColorEntries(c.name), c.entries) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace sowpits

@@ -209,11 +209,13 @@ def wipe_letters_at_top(grid, rows=(1, 2)):
 
 def reach_the_wipe(session, game):
     """Plays rounds until the program is held in the middle of a wipe; the
-    wipe is fast (a few tenths of a second), so the stop may come late."""
+    wipe is fast (a few tenths of a second), so the stop may come late.
+    Returns the result display the wipe began from."""
     for _ in range(3):
         play_round(session, game)
+        result = session.screen().lines()
         if hold_the_wipe(session):
-            return
+            return result
         os.kill(session.program_pid(), signal.SIGCONT)
         game = model.Game(read_first_player(session))
         session.wait_idle()
@@ -602,6 +604,29 @@ def no_color(args):
         check_goodbye(session, args)
 
 
+@test
+def colorterm(args):
+    """COLORTERM=truecolor (or 24bit) with TERM=xterm, whose description has
+    8 colours: the PC's exact colours, as with direct colour; a COLORTERM of
+    no such meaning changes nothing, and NO_COLOR wins over it."""
+    as_direct = argparse.Namespace(**{**vars(args), "term": "xterm-direct"})
+    as_xterm = argparse.Namespace(**{**vars(args), "term": "xterm"})
+    for value, shown_as in (("truecolor", as_direct), ("24bit", as_direct), ("yes", as_xterm)):
+        setup = f"TERM=xterm; COLORTERM={value}; export TERM COLORTERM"
+        with start_game(args, shell_setup=setup) as session:
+            enter_names(session)
+            try:
+                check_board_cells(shown_as, session.screen())
+            except TestFailure as failure:
+                raise TestFailure(f"COLORTERM={value}: {failure}") from None
+            session.send("Escape")
+            check_goodbye(session, shown_as)
+    with start_game(args, shell_setup="TERM=xterm; COLORTERM=truecolor; NO_COLOR=1; export TERM COLORTERM NO_COLOR") \
+            as session:
+        enter_names(session)
+        check_no_colour(session.screen(), "the board with NO_COLOR and COLORTERM")
+
+
 def end_by_signal(session, name, height, screen_rows):
     """Sends the signal (and lets a held program go on to take it)."""
     pid = session.program_pid()
@@ -611,7 +636,8 @@ def end_by_signal(session, name, height, screen_rows):
     except ProcessLookupError:
         pass
     try:
-        return check_restored(session, 128 + getattr(signal, name), height=height, screen_rows=screen_rows)
+        return check_restored(session, 128 + getattr(signal, name), height=height, screen_rows=screen_rows,
+                              unscrolled=True)
     except TestFailure as failure:
         raise TestFailure(f"{name}: {failure}") from None
 
@@ -638,13 +664,19 @@ def signals_in_play(args):
 @test
 def signals_in_wipe(args):
     """The wipe lasts a few tenths of a second: the program is stopped as soon
-    as it has begun (SIGSTOP), sent the signal and let go on."""
+    as it has begun (SIGSTOP), sent the signal and let go on. It ends in the
+    wipe, unscrolled: its last screen is neither the result display it began
+    from nor the next round's. (Which cells hold letters then depends on how
+    far the wipe had gone, its second pass blanking what the first filled,
+    and on where the shell's prompt comes.)"""
     for name in END_SIGNALS:
         with start_game(args) as session:
-            reach_the_wipe(session, enter_names(session))
+            result = reach_the_wipe(session, enter_names(session))
             grid = end_by_signal(session, name, args.height, [])
-            # On 25 rows, row 1 has gone up with the shell's line end.
-            check(wipe_letters_at_top(grid, (1,) if args.height <= SCREEN_ROWS else (1, 2)),
+            prompt_row = grid.find(PROMPT_MARKER)
+            changed = [row for row in range(1, SCREEN_ROWS + 1)
+                       if row != prompt_row and grid.text(row) != result[row - 1]]
+            check(changed and not new_round_shown(grid),
                   f"{name}: the program did not end in the wipe:\n{grid.dump()}")
 
 
@@ -713,10 +745,9 @@ def hang_up_in_wipe(args):
 def sizes(args):
     """Too small at the start, then large enough; shrunk in a round and
     enlarged, the round goes on; a burst of resizes leaves it answering."""
-    notice = "The terminal is too small for Sowpits."
     with Session([args.game], term=args.term, width=60, height=20) as session:
-        grid = session.wait_for_text("It needs 80 x 25, this one is 60 x 20.")
-        check(grid.text(1) == notice, f"the notice:\n{grid.dump()}")
+        grid = session.wait_for_text("this one is 60 x 20.")
+        check(grid.text(1) == "Sowpits needs a terminal of 80 x 25; this one is 60 x 20.", f"the notice:\n{grid.dump()}")
         session.resize(80, 25)
         session.wait_for(lambda g: g.text(PROMPT_ROW) == FIRST_PROMPT.rstrip() and
                          text_at(g, *TITLE[:2], len(TITLE[2])) == TITLE[2], "the start screen")
@@ -726,7 +757,7 @@ def sizes(args):
         board = session.screen().lines()
 
         session.resize(70, 22)
-        grid = session.wait_for_text("It needs 80 x 25, this one is 70 x 22.")
+        grid = session.wait_for_text("Sowpits needs a terminal of 80 x 25; this one is 70 x 22.")
         check(grid.find("Score") is None, f"the board shows beside the notice:\n{grid.dump()}")
         session.resize(80, 25)
         grid = session.wait_for(lambda g: g.lines() == board, "the same board again")
@@ -746,15 +777,15 @@ def sizes(args):
         check(time.monotonic() - started < 1.0, f"{key!r} took {time.monotonic() - started:.2f} s after the resizes")
 
 
-NOTICE_HEAD = ["The terminal is too small for Sowpits.", "It needs 80 x 25, this one is 80 x 24.", "",
-               "Enlarge the window to 80 x 25 or more (most terminals open at 80 x 24, one row",
-               "short): the game waits and carries on where it was.", ""]
+NOTICE_HEAD = ["Sowpits needs a terminal of 80 x 25; this one is 80 x 24.", "",
+               "Most terminals open at 80 x 24, one row short: enlarge the window by one row,",
+               "and the game carries on where it was.", ""]
 NOTICE_IN_LINE_INPUT = "Ctrl+C leaves the game."
 NOTICE_IN_PLAY = "Esc leaves the game."
 
 
 def shows_notice(way_out):
-    return lambda grid: grid.lines()[:7] == NOTICE_HEAD + [way_out] and not any(grid.lines()[7:])
+    return lambda grid: grid.lines()[:6] == NOTICE_HEAD + [way_out] and not any(grid.lines()[6:])
 
 
 def final_screen(args, keys, prompt_row):
@@ -772,9 +803,11 @@ def final_screen(args, keys, prompt_row):
 @test
 def small_window(args):
     """A window of 80 x 24, as most terminals open: the notice says how to go
-    on and how to leave from where the game stands; the game carries on
-    behind it; ended behind it, the game leaves its own last screen cropped
-    to the window, the goodbye screen or the break."""
+    on and how to leave from where the game stands; behind it nothing is
+    played (names, moves and arrow steps typed there change nothing, then or
+    later) and the game stands as it was once the window is enlarged; ended
+    behind it, the game leaves its own last screen cropped to the window, the
+    goodbye screen or the break."""
     names = [("Ann", None), ("Enter", lambda g: g.find(SECOND_PROMPT)), ("Bob", None), ("Enter", None)]
     goodbye = final_screen(args, names + [("Escape", None)], prompt_row=9)
     with Session([args.game], term=args.term, width=80, height=24) as session:
@@ -783,13 +816,30 @@ def small_window(args):
         session.send("Enter")
         session.type("Bob")
         session.send("Enter")
-        session.wait_for(shows_notice(NOTICE_IN_PLAY), "the notice in play")
+        session.wait_idle()
+        check(session.screen().lines()[:6] == NOTICE_HEAD + [NOTICE_IN_LINE_INPUT],
+              f"the notice changed with keys typed behind it:\n{session.screen().dump()}")
         session.resize(80, 25)
-        game = model.Game(read_first_player(session))
-        session.wait_for(shows(game), "the board with the names typed behind the notice")
-        grid = session.screen()
-        check(grid.text(8).startswith("  Ann") and grid.text(18).startswith("  Bob"), f"the names:\n{grid.dump()}")
+        grid = session.wait_for(lambda g: g.text(PROMPT_ROW) == FIRST_PROMPT.rstrip(), "the first prompt, empty")
+        session.wait_idle()
+        check(session.screen().text(PROMPT_ROW) == FIRST_PROMPT.rstrip() and
+              session.screen().find(SECOND_PROMPT) is None,
+              f"names typed behind the notice were taken:\n{session.screen().dump()}")
+        game = enter_names(session)
         press(session, game, "5")
+        board = session.screen().lines()
+        session.resize(80, 24)
+        session.wait_for(shows_notice(NOTICE_IN_PLAY), "the notice in play")
+        for key in "545654":
+            session.type(key)
+        session.wait_idle()
+        session.resize(80, 25)
+        grid = session.wait_for(lambda g: g.lines() == board, "the board as it was before the notice")
+        session.wait_idle()
+        check(session.screen().lines() == board, f"moves typed behind the notice were played:\n"
+                                                 f"{session.screen().dump()}")
+        key = "6" if game.cursor > 0 else "4"
+        press(session, game, key)
         session.resize(80, 24)
         session.wait_for(shows_notice(NOTICE_IN_PLAY), "the notice in play")
         session.send("Escape")
@@ -799,15 +849,17 @@ def small_window(args):
         check(grid.lines()[:23] == goodbye[:23], f"the goodbye screen, cropped to 24 rows, is not left:\n"
                                                   f"{grid.dump()}\nexpected:\n" + "\n".join(goodbye[:23]))
 
-    broken = final_screen(args, [("ab", lambda g: g.find(FIRST_PROMPT + "ab")), ("C-c", lambda g: g.find("*Break*")),
-                                 ("x", None)], prompt_row=7)
+    broken = final_screen(args, [("C-c", lambda g: g.find("*Break*")), ("x", None)], prompt_row=7)
     with Session([args.game], term=args.term, width=80, height=24) as session:
         session.wait_for(shows_notice(NOTICE_IN_LINE_INPUT), "the notice at a name prompt")
         session.type("ab")
         session.send("C-c")
-        # The break waits for any key, Esc among them.
+        # The break waits for any key; behind the notice only Esc is one.
         session.wait_for(shows_notice(NOTICE_IN_PLAY), "the notice after the break")
         session.type("x")
+        session.wait_idle()
+        check(not process_ended(session.program_pid()), "a key typed behind the notice ended the break")
+        session.send("Escape")
         grid = check_restored(session, None, height=24, prompt_row=7)
         check(grid.lines()[:23] == broken[:23], f"the break, cropped to 24 rows, is not left:\n{grid.dump()}\n"
                                                 f"expected:\n" + "\n".join(broken[:23]))
@@ -952,7 +1004,7 @@ def screen_resize(args):
         press(session, game, "5")
         checkpoint(session, "the board after a move")
         session.resize(70, 22)
-        session.wait_for_text("It needs 80 x 25, this one is 70 x 22.")
+        session.wait_for_text("Sowpits needs a terminal of 80 x 25; this one is 70 x 22.")
         checkpoint(session, "the notice")
         session.resize(80, 25)
         session.wait_for(shows(game), "the board again")
@@ -1077,6 +1129,39 @@ def unknown_terminals(args):
             grid = session.wait_for_text(PROMPT_MARKER)
             check(grid.find(PROMPT_MARKER) == 1 and all(line == "" for line in grid.lines()[1:]),
                   f"{name}: the terminal was written to:\n{grid.dump()}")
+
+
+# Terminal types a player meets, many of whose descriptions state no size
+# (the Linux console's, PuTTY's, Cygwin's): with each, the game starts at the
+# window's own size, plays a move and ends on Esc. Some come with
+# ncurses-term.
+TERMINAL_TYPES = ["linux", "linux-16color", "putty", "putty-256color", "cygwin", "screen.linux", "rxvt", "Eterm",
+                  "cons25", "vt220", "ansi"]
+
+
+@test
+def terminal_types(args):
+    missing = [name for name in TERMINAL_TYPES
+               if subprocess.run(["infocmp", name], capture_output=True).returncode != 0]
+    check(not missing, f"not in the terminfo database (ncurses-term installs them): {missing}")
+    for name in TERMINAL_TYPES:
+        try:
+            with start_game(args, shell_setup=f"TERM={name}; export TERM") as session:
+                grid = session.screen()
+                check(text_at(grid, TITLE[0], TITLE[1], len(TITLE[2])) == TITLE[2],
+                      f"no title:\n{grid.dump()}")
+                game = enter_names(session)
+                press(session, game, "6")
+                session.send("Escape")
+                status = session.exit_status()
+                check(status == 0, f"exit status {status} after Esc")
+                grid = session.wait_for_text(PROMPT_MARKER)
+                check(grid.find(PROMPT_MARKER) == GOODBYE_PROMPT_ROW and grid.text(2) == GOODBYE_SCREEN[1],
+                      f"the goodbye screen is not as written:\n{grid.dump()}")
+                errors = session.file("stderr")
+                check(not errors, f"standard error {errors!r}")
+        except TestFailure as failure:
+            raise TestFailure(f"TERM={name}: {failure}") from None
 
 
 # Bytes no key sends, or sends only in part: each is typed alone.
@@ -1238,7 +1323,7 @@ def signal_table(args, reach, screen_rows):
                 reach(session)
                 os.kill(session.program_pid(), number)
                 check_restored(session, None if own_way else 128 + number, height=args.height,
-                               screen_rows=screen_rows, quiet=not own_way)
+                               screen_rows=screen_rows, quiet=not own_way, unscrolled=True)
         except TestFailure as failure:
             return f"{name}: {failure}"
         return None

@@ -13,9 +13,12 @@ tells its cursor's shape or not), types at it and checks what it writes back
 passes, 1 fails.
 """
 
+import fcntl
 import os
 import re
 import signal
+import struct
+import termios
 import sys
 import time
 
@@ -293,6 +296,31 @@ def cursor_shape(args):
                 if last_bytes is not None:
                     check(game.output.endswith(last_bytes),
                           f"{name}: the output does not end with the move {last_bytes!r}: {game.output[-60:]!r}")
+
+
+@test
+def shape_after_notice(args):
+    """Started at 80 x 24, behind the too-small notice: once the window is
+    enlarged, the name prompt's cursor has its shape at once, before any key,
+    and the keys typed behind the notice typed nothing."""
+    with PtyGame([args.game], term="xterm-256color", rows=24) as game:
+        answered_at = answer_queries(game, kitty=False, shape=SHAPE_REPLY)
+        at = game.wait_for_text(b"80 x 24", after=answered_at)
+        game.send(b"xy")
+        game.quiet_for(0.2)
+        grown = len(game.output)
+        fcntl.ioctl(game.controller, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        game.wait_for(PROMPT_1, after=grown)
+        game.quiet_for(0.2)
+        shown = shapes_set(game.output[grown:])
+        check(shown and shown[-1] != TERMINAL_DEFAULT_SHAPE and shown[-1] != STEADY_UNDERLINE,
+              f"the prompt's cursor is shaped {shown} once the window is large enough, before any key")
+        check(b"xy" not in game.output[at:], "keys typed behind the notice reached the name")
+        game.send(b"\x1b")
+        game.quiet_for(0.1)
+        game.send(b"\r")
+        game.wait_for(GOODBYE, after=grown)
+        check(game.end() == 0, "exit status after Esc")
 
 
 if __name__ == "__main__":

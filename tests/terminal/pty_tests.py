@@ -27,7 +27,7 @@ from harness.pty_driver import Program, Terminal  # noqa: E402
 
 PROMPT_1 = b"Player 1 Enter name...?"
 PROMPT_2 = b"Player 2 Enter name...?"
-TOO_SMALL = b"It needs 80 x 25, this one is 60 x 20."
+TOO_SMALL = b"this one is 60 x 20."
 GOODBYE = b"Bye Bye...."
 # Within this time of a signal a program with a stalled terminal is gone.
 STALLED_DEADLINE = 2.0

@@ -195,8 +195,8 @@ def keys(args):
 @test
 def signals(args):
     """Signals from outside end the program by that signal, and crash signals
-    too, with the terminal handed back first. A sanitizer reports a crash
-    signal in its own way and status."""
+    too, with the terminal handed back first and nothing scrolled: row 25
+    stays. A sanitizer reports a crash signal in its own way and status."""
     for name in ("SIGTERM", "SIGHUP", "SIGINT", "SIGQUIT", "SIGSEGV", "SIGABRT"):
         number = getattr(signal, name)
         crash = name in ("SIGSEGV", "SIGABRT")
@@ -207,7 +207,7 @@ def signals(args):
             os.kill(session.program_pid(), number)
             try:
                 check_restored(session, None if own_way else 128 + number,
-                               screen_rows=[(4, "Name? ab"), (25, "Row 25")], quiet=not own_way)
+                               screen_rows=[(4, "Name? ab"), (25, "Row 25")], quiet=not own_way, unscrolled=True)
             except TestFailure as failure:
                 raise TestFailure(f"{name}: {failure}") from failure
 
@@ -249,10 +249,16 @@ def idle_cpu(args):
 def resize(args):
     with start_demo(args) as session:
         session.resize(60, 20)
-        session.wait_for_text("It needs 80 x 25, this one is 60 x 20.")
-        session.type("q")
+        session.wait_for_text("this one is 60 x 20.")
+        # Typed behind the notice, where nobody sees it: typed nothing.
+        session.type("p")
         time.sleep(0.2)
         session.resize(80, 25)
+        grid = session.wait_for_text("Name?")
+        session.wait_idle()
+        check("Name? p" not in "\n".join(session.screen().lines()),
+              f"a key typed behind the notice was taken:\n{session.screen().dump()}")
+        session.type("q")
         grid = session.wait_for_text("Name? q")
         check_demo_screen(args, grid)
         session.resize(100, 30)
@@ -285,23 +291,30 @@ def no_terminal(args):
 
 @test
 def unusable_terminals(args):
-    """Output to a file, an unknown or a dumb terminal type: one line, status
-    1, and the terminal untouched."""
+    """Output to a file, an unknown, a dumb or no terminal type: the message,
+    status 1, and the terminal untouched; every problem of the terminal type
+    adds a line saying how to go on, and no message loses a character."""
     cases = [
         ("output to a file", "", "> out", "standard output is not a terminal"),
-        ("unknown type", "TERM=no-such-terminal; export TERM", "", "'no-such-terminal' is not in the terminfo"),
-        ("dumb terminal", "TERM=dumb; export TERM", "", "'dumb' cannot move the cursor"),
+        ("unknown type", "TERM=no-such-terminal; export TERM", "",
+         "terminal type 'no-such-terminal' is not in the terminfo database"),
+        ("dumb terminal", "TERM=dumb; export TERM", "", "terminal type 'dumb' cannot move the cursor"),
         ("no TERM", "unset TERM", "", "TERM is not set"),
+        ("empty TERM", "TERM=; export TERM", "", "TERM is empty"),
     ]
+    program = os.path.basename(args.demo)
     for name, setup, redirect, message in cases:
         with Session([args.demo], term=args.term, shell_setup=setup, redirect=redirect) as session:
             status = session.exit_status()
             errors = session.file("stderr") or ""
             check(status == 1, f"{name}: exit status {status}")
-            # An unknown type adds a line saying how to go on.
-            lines = 2 if "terminfo" in message else 1
-            check(errors.count("\n") == lines and message in errors and "\x1b" not in errors,
-                  f"{name}: standard error {errors!r}")
+            expected = [f"{program}: {message}"]
+            if not redirect:
+                expected.append(f"{program}: to play with another terminal type: TERM=xterm-256color {program}")
+            lines = errors.split("\n")
+            check(lines[-1] == "" and len(lines) == len(expected) + 1 and
+                  all(line.startswith(start) for line, start in zip(lines, expected)) and "\x1b" not in errors,
+                  f"{name}: standard error {errors!r}, expected lines starting {expected}")
             grid = session.wait_for_text(PROMPT_MARKER)
             check(grid.find(PROMPT_MARKER) == 1 and all(line == "" for line in grid.lines()[1:]),
                   f"{name}: the terminal was written to:\n{grid.dump()}")

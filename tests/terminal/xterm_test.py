@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""The game in a real xterm under Xvfb, run by CTest: the screenful the
+shell showed before the game stays in xterm's scrollback after it.
+
+Usage: xterm_test.py --game PATH [--sanitized] TEST
+
+xterm writes its whole text, scrollback first, to a file when told to
+(its print-everything action, bound to F9 here); keys come through xdotool.
+Skipped where xterm, Xvfb or xdotool is missing. Exit status 0 passes, 1
+fails, 77 skips.
+"""
+
+import os
+import shlex
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+from harness.checks import Skip, TestFailure, check  # noqa: E402
+from harness.cli import Tests, run_tests  # noqa: E402
+
+TESTS = Tests()
+test = TESTS.test
+
+SHELL_LINES = [f"shell line {number}" for number in range(1, 6)]
+PROMPT = "Player 1 Enter name...?"
+GOODBYE = "Bye Bye...."
+
+
+class Xterm:
+    """An xterm of 80 x 25 on a private X server, running the command."""
+
+    def __init__(self, command, directory):
+        for tool in ("xterm", "Xvfb", "xdotool"):
+            if shutil.which(tool) is None:
+                raise Skip(f"{tool} is not installed")
+        self.directory = directory
+        self.printed = os.path.join(directory, "printed")
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+                                        "-screen", "0", "1024x768x24"], pass_fds=(write_end,),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as answer:
+            number = answer.readline().strip()
+        check(number.isdigit(), "Xvfb did not start")
+        self.environment = {**os.environ, "DISPLAY": f":{number.decode()}"}
+        resources = [
+            "XTerm*allowSendEvents: true",
+            f"XTerm*printerCommand: cat > {shlex.quote(self.printed)}",
+            "XTerm*printAttributes: 0",
+            "XTerm*VT100.translations: #override <Key>F9: print-everything()",
+        ]
+        arguments = ["xterm", "-geometry", "80x25"]
+        for resource in resources:
+            arguments += ["-xrm", resource]
+        self.xterm = subprocess.Popen(arguments + ["-e", "sh", "-c", command], env=self.environment,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = None
+        deadline = time.monotonic() + 10
+        while self.window is None and time.monotonic() < deadline:
+            found = subprocess.run(["xdotool", "search", "--pid", str(self.xterm.pid)], env=self.environment,
+                                   capture_output=True, text=True)
+            self.window = found.stdout.split()[0] if found.stdout.split() else None
+            time.sleep(0.05)
+        check(self.window is not None, "xterm's window never showed")
+
+    def key(self, *names):
+        for name in names:
+            subprocess.run(["xdotool", "key", "--window", self.window, name], env=self.environment,
+                           capture_output=True)
+
+    def text(self):
+        """All xterm holds, scrollback first, as it prints it."""
+        if os.path.exists(self.printed):
+            os.remove(self.printed)
+        self.key("F9")
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            if os.path.exists(self.printed):
+                # The printer command has been started; its file is whole once
+                # it stops growing.
+                size = -1
+                while size != os.path.getsize(self.printed):
+                    size = os.path.getsize(self.printed)
+                    time.sleep(0.05)
+                with open(self.printed, errors="replace") as printed:
+                    return printed.read().split("\n")
+            time.sleep(0.02)
+        raise TestFailure("xterm printed nothing")
+
+    def wait_for_text(self, text, timeout=10.0):
+        deadline = time.monotonic() + timeout
+        while True:
+            lines = self.text()
+            if any(text in line for line in lines):
+                return lines
+            if time.monotonic() > deadline:
+                raise TestFailure(f"timed out waiting for {text!r}; xterm holds:\n" + "\n".join(lines))
+            time.sleep(0.1)
+
+    def close(self):
+        for process in (self.xterm, self.server):
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+
+
+@test
+def scrollback(args):
+    """The shell's lines stay in the scrollback, once each and in order,
+    above the game's last screen, after a game ended with Esc."""
+    with tempfile.TemporaryDirectory(prefix="sowpits-xterm-") as directory:
+        status = os.path.join(directory, "status")
+        command = ("for line in " + " ".join(shlex.quote(line) for line in SHELL_LINES) + "; do echo \"$line\"; done; "
+                   f"TERM=xterm {shlex.quote(args.game)}; echo $? > {shlex.quote(status)}; exec sleep 600")
+        terminal = Xterm(command, directory)
+        try:
+            terminal.wait_for_text(PROMPT)
+            terminal.key("Return")
+            terminal.wait_for_text("Player 2 Enter name...?")
+            terminal.key("Return")
+            terminal.wait_for_text("Score")
+            terminal.key("Escape")
+            deadline = time.monotonic() + 10
+            while not os.path.exists(status) and time.monotonic() < deadline:
+                time.sleep(0.05)
+            check(os.path.exists(status), "the game did not end after Esc")
+            with open(status) as ended:
+                check(ended.read().strip() == "0", "exit status after Esc is not 0")
+            lines = terminal.wait_for_text(GOODBYE)
+            shell = [index for index, line in enumerate(lines) if line.startswith("shell line")]
+            check([lines[index] for index in shell] == SHELL_LINES,
+                  "the shell's lines are not kept once each, in order:\n" + "\n".join(lines))
+            goodbye = next(index for index, line in enumerate(lines) if GOODBYE in line)
+            check(shell[-1] < goodbye, "the shell's lines do not come before the game's last screen:\n" +
+                  "\n".join(lines))
+        finally:
+            terminal.close()
+
+
+if __name__ == "__main__":
+    sys.exit(run_tests(TESTS))
