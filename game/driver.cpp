@@ -41,13 +41,29 @@ bool pressed(const GameState& state, std::string_view key) {
   return state.currentKey == key && state.currentKey != state.previousKey;
 }
 
+// What the Esc trap throws at the check that finds a press: it abandons
+// every open step of the game on its way back to startGame, which leaves.
+struct EscapePressed {};
+
+[[noreturn]] void playGame(Console& console, GameState& state);
+
 }  // namespace
 
 void startGame(Console& console) {
   GameState state;
   // A lone Esc reaches the trap whatever Num Lock and Caps Lock show, so one
   // arming covers all four lock-key states.
-  console.escapeTrap([&console] { leaveGame(console); });
+  console.escapeTrap([] { throw EscapePressed{}; });
+  try {
+    playGame(console, state);
+  } catch (const EscapePressed&) {
+  }
+  leaveGame(console);
+}
+
+namespace {
+
+void playGame(Console& console, GameState& state) {
   console.seedRandom(console.timerSeconds());
   console.setColor(foregroundColor, backgroundColor);
   console.clearScreen();
@@ -71,6 +87,8 @@ void startGame(Console& console) {
     wipeScreen(console);
   }
 }
+
+}  // namespace
 
 void newRound(Console& console, GameState& state) {
   for (int index = 0; index < hollowCount; ++index) {

@@ -10,8 +10,9 @@
 
 namespace sowpits {
 
-// Runs the game on the console. It never returns: the program ends by the
-// ProgramEnd that leaving the game (or a console failure) throws.
+// Runs the game on the console until Esc, then leaves it. It never returns:
+// the program ends by the ProgramEnd that leaving the game (or a console
+// failure) throws.
 [[noreturn]] void startGame(Console& console);
 
 // Fills the board, draws the first player and the board screen. The key
