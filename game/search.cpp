@@ -320,6 +320,34 @@ int endgameValue(const Board& board, int seedsLeft, EndgameTable& endgame, Check
 
 }  // namespace
 
+// Where a wrong first move costs the most, the children are tried in the
+// order a short lookahead ranks them.
+constexpr int orderingSeeds = 30;
+constexpr int orderingDepth = 4;
+
+void orderByLookahead(std::array<Child, pitsPerRow>& moves, int count, Checker& checker) {
+  std::array<int, pitsPerRow> scores{};
+  for (int m = 0; m < count; ++m) {
+    const Child& child = moves[static_cast<std::size_t>(m)];
+    int value = 0;
+    if (child.over) {
+      value = seeds(child.board, moverStore) - seeds(child.board, opponentStore);
+    } else if (child.again) {
+      value = lookaheadValue(child.board, orderingDepth, -1000, 1000, checker);
+    } else {
+      value = -lookaheadValue(child.board, orderingDepth, -1000, 1000, checker);
+    }
+    scores[static_cast<std::size_t>(m)] = value;
+  }
+  // A handful of children: insertion sort, best first.
+  for (int i = 1; i < count; ++i) {
+    for (int j = i; j > 0 && scores[static_cast<std::size_t>(j)] > scores[static_cast<std::size_t>(j - 1)]; --j) {
+      std::swap(scores[static_cast<std::size_t>(j)], scores[static_cast<std::size_t>(j - 1)]);
+      std::swap(moves[static_cast<std::size_t>(j)], moves[static_cast<std::size_t>(j - 1)]);
+    }
+  }
+}
+
 struct Solver::Impl {
   EndgameTable endgame;
   // Bounds on what the rest of the round adds to the mover's lead.
@@ -398,6 +426,9 @@ struct Solver::Impl {
     }
     std::array<Child, pitsPerRow> moves;
     const int count = children(board, moves);
+    if (seedsLeft >= orderingSeeds && count > 1) {
+      orderByLookahead(moves, count, checker);
+    }
     if (ttMove >= 0) {
       auto first = std::find_if(moves.begin(), moves.begin() + count, [ttMove](const Child& c) { return c.pit == ttMove; });
       std::rotate(moves.begin(), first, first + (first != moves.begin() + count ? 1 : 0));
