@@ -50,9 +50,31 @@ int main(int argc, char** argv) {
   for (int upper = 2; upper <= 5; ++upper) {
     std::vector<double> seconds;
     const int played = upper == 5 ? std::max(4, rounds / 5) : rounds;
-    const Tally tally = playMatch(level(upper), level(upper - 1), played, &seconds);
+    // Each round's choices, and how many of them the solver made, as its
+    // computer last counted them.
+    std::vector<std::pair<int, int>> counts(static_cast<std::size_t>(played));
+    const auto counted = [upper, &counts](int round) {
+      std::shared_ptr<Computer> computer;
+      Player player = computerPlayer(upper, static_cast<std::uint32_t>(1000 * upper + round), &computer);
+      return Player([player, computer, &counts, round](const Board& board, Side side) {
+        const int pit = player(board, side);
+        counts[static_cast<std::size_t>(round)] = {computer->choices(), computer->exactChoices()};
+        return pit;
+      });
+    };
+    const Tally tally = playMatch(counted, level(upper - 1), played, &seconds);
     const std::string pairing = "level " + std::to_string(upper) + " vs level " + std::to_string(upper - 1);
     report(pairing.c_str(), tally, upper, seconds);
+    if (upper == strongestLevel) {
+      int choices = 0;
+      int exact = 0;
+      for (const auto& [made, solved] : counts) {
+        choices += made;
+        exact += solved;
+      }
+      std::printf("level 5 solved %d of its %d choices exactly (%.0f%%)\n", exact, choices,
+                  100.0 * exact / std::max(1, choices));
+    }
   }
   // Level 1's own times, against the greedy player.
   {

@@ -45,8 +45,10 @@ int Computer::anyOf(const std::vector<int>& pits) {
 }
 
 int Computer::choosePit(const Board& board, Side side, const SearchCheckIn& checkIn) {
+  ++choices_;
   if (level_ == strongestLevel) {
     if (const auto choice = solver_->bestPits(board, side, solverNodeLimit, checkIn)) {
+      ++exactChoices_;
       return anyOf(choice->bestPits);
     }
     return anyOf(deepestLookahead(board, side, deepestFallback, lookaheadNodeLimit, checkIn).bestPits);

@@ -38,12 +38,18 @@ class Computer {
   // every few thousand positions searched.
   int choosePit(const Board& board, Side side, const SearchCheckIn& checkIn = {});
 
+  // Of the choices made so far, how many came from the exact solver.
+  int choices() const { return choices_; }
+  int exactChoices() const { return exactChoices_; }
+
  private:
   int anyOf(const std::vector<int>& pits);
 
   int level_;
   std::mt19937 random_;
   std::unique_ptr<Solver> solver_;  // level 5 only
+  int choices_ = 0;
+  int exactChoices_ = 0;
 };
 
 }  // namespace sowpits

@@ -90,7 +90,8 @@ std::string usageText(const char* programName) {
          "  2  looks two moves ahead\n"
          "  3  looks four moves ahead\n"
          "  4  looks seven moves ahead\n"
-         "  5  perfect play, from an exact solver of the round\n";
+         "  5  solves the round exactly wherever it can in its time, from about\n"
+         "     mid-round on; before that, its deepest lookahead\n";
 }
 
 std::string versionText(const char* programName) { return std::string(programName) + " " SOWPITS_VERSION "\n"; }

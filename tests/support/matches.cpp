@@ -39,8 +39,11 @@ Player greedyPlayer(std::uint32_t seed) {
   };
 }
 
-Player computerPlayer(int level, std::uint32_t seed) {
+Player computerPlayer(int level, std::uint32_t seed, std::shared_ptr<Computer>* counted) {
   auto computer = std::make_shared<Computer>(level, seed);
+  if (counted != nullptr) {
+    *counted = computer;
+  }
   return [computer](const Board& board, Side side) { return computer->choosePit(board, side); };
 }
 
