@@ -10,7 +10,7 @@ namespace sowpits {
 
 namespace {
 
-constexpr std::uint64_t solverNodeLimit = 400'000;
+constexpr std::uint64_t solverNodeLimit = 800'000;
 constexpr std::uint64_t lookaheadNodeLimit = 300'000;
 constexpr int deepestFallback = 20;
 

@@ -67,12 +67,13 @@ int children(const Board& board, std::array<Child, pitsPerRow>& out) {
       out[static_cast<std::size_t>(count++)] = childOf(board, pit);
     }
   }
-  std::stable_sort(out.begin(), out.begin() + count, [](const Child& a, const Child& b) {
-    if (a.again != b.again) {
-      return a.again;
+  const auto before = [](const Child& a, const Child& b) { return a.again != b.again ? a.again : a.gain > b.gain; };
+  // A handful of children: an insertion sort, stable, with no memory of its own.
+  for (int i = 1; i < count; ++i) {
+    for (int j = i; j > 0 && before(out[static_cast<std::size_t>(j)], out[static_cast<std::size_t>(j - 1)]); --j) {
+      std::swap(out[static_cast<std::size_t>(j)], out[static_cast<std::size_t>(j - 1)]);
     }
-    return a.gain > b.gain;
-  });
+  }
   return count;
 }
 
@@ -259,6 +260,16 @@ class EndgameTable {
         ways_[static_cast<std::size_t>(k)][static_cast<std::size_t>(s)] = sum;
       }
     }
+    // below_[k][s][c]: layouts of s seeds in k + 1 pits whose first pit holds fewer than c.
+    for (int k = 0; k < pitCount; ++k) {
+      for (int s = 0; s <= maxSeeds; ++s) {
+        std::uint64_t sum = 0;
+        for (int c = 0; c <= s; ++c) {
+          below_[static_cast<std::size_t>(k)][static_cast<std::size_t>(s)][static_cast<std::size_t>(c)] = sum;
+          sum += ways_[static_cast<std::size_t>(k)][static_cast<std::size_t>(s - c)];
+        }
+      }
+    }
     std::uint64_t offset = 0;
     for (int s = 0; s <= maxSeeds; ++s) {
       offsets_[static_cast<std::size_t>(s)] = offset;
@@ -280,9 +291,7 @@ class EndgameTable {
       const int count = seeds(board, index);
       const auto partsAfter = static_cast<std::size_t>(pitCount - part - 1);
       // Layouts that put fewer seeds here come first.
-      for (int v = 0; v < count; ++v) {
-        rank += ways_[partsAfter][static_cast<std::size_t>(left - v)];
-      }
+      rank += below_[partsAfter][static_cast<std::size_t>(left)][static_cast<std::size_t>(count)];
       left -= count;
       ++part;
     }
@@ -291,6 +300,7 @@ class EndgameTable {
 
  private:
   std::array<std::array<std::uint64_t, maxSeeds + 1>, pitCount + 1> ways_{};
+  std::array<std::array<std::array<std::uint64_t, maxSeeds + 1>, maxSeeds + 1>, pitCount> below_{};
   std::array<std::uint64_t, maxSeeds + 1> offsets_{};
   std::vector<std::int8_t> values_;
 };
@@ -426,6 +436,20 @@ struct Solver::Impl {
     }
     std::array<Child, pitsPerRow> moves;
     const int count = children(board, moves);
+    // A child already known good enough cuts off without a search.
+    for (int m = 0; m < count; ++m) {
+      const Child& child = moves[static_cast<std::size_t>(m)];
+      int floor = std::numeric_limits<int>::min();
+      if (child.over) {
+        floor = child.gain;
+      } else if (const Entry* known = find(keyOf(child.board))) {
+        floor = child.again ? child.gain + known->lower : child.gain - known->upper;
+      }
+      if (floor >= beta) {
+        store(key, seedsLeft, floor, seedsLeft, child.pit);
+        return floor;
+      }
+    }
     if (seedsLeft >= orderingSeeds && count > 1) {
       orderByLookahead(moves, count, checker);
     }

@@ -34,9 +34,9 @@ TEST(Levels, EachLevelBeatsTheOneBelow) {
   }
 }
 
-// The perfect player's rounds are the slow ones: fewer of them, and fewer
+// Level 5's rounds are the slow ones: fewer of them, and fewer
 // still under the sanitizers.
-TEST(Levels, PerfectPlayBeatsLevel4) {
+TEST(Levels, Level5BeatsLevel4) {
   const int rounds = sanitized ? 2 : 6;
   const Tally tally = playMatch(level(5), level(4), rounds);
   EXPECT_GT(tally.wins, rounds / 2) << "level 5 against level 4: " << tallied(tally);
