@@ -14,30 +14,19 @@ namespace sowpits {
 namespace {
 
 // Holds what is on the screen for one arrow step, dropping the keys typed
-// meanwhile. The clock falls back to 0 at midnight.
+// meanwhile.
 void holdArrowStep(Console& console) {
   const float start = console.timerSeconds();
-  for (;;) {
+  do {
     console.discardKeys();
-    double elapsed = static_cast<double>(console.timerSeconds()) - static_cast<double>(start);
-    if (elapsed < 0) {
-      elapsed += static_cast<double>(secondsPerDay);
-    }
-    if (elapsed >= arrowStepSeconds) {
-      return;
-    }
-  }
+  } while (secondsSince(start, console.timerSeconds()) < arrowStepSeconds);
 }
-
-// The arrow's column for the mover's pit: the pit itself for player 1, its
-// facing pit for player 2 (the inverse of selectedPit).
-CursorPosition cursorOf(Side side, int pit) { return side == sideOf(1) ? pit : facingPit(pit); }
 
 }  // namespace
 
 bool takeComputerTurn(Console& console, GameState& state, Computer& computer) {
   const int pit = computer.choosePit(state.board, state.side, [&console] { console.discardKeys(); });
-  const CursorPosition target = cursorOf(state.side, pit);
+  const CursorPosition target = cursorOfPit(state.side, pit);
   holdArrowStep(console);
   while (state.cursorPosition != target) {
     state.cursorPosition += state.cursorPosition < target ? 1 : -1;

@@ -131,25 +131,29 @@ class Checker {
   const SearchCheckIn& checkIn_;
 };
 
+int lookaheadValue(const Board& board, int depth, int alpha, int beta, Checker& checker);
+
+// A child's lookahead value for the parent's mover, within alpha and beta.
+int lookaheadThrough(const Child& child, int depth, int alpha, int beta, Checker& checker) {
+  if (child.over) {
+    return seeds(child.board, moverStore) - seeds(child.board, opponentStore);
+  }
+  if (child.again) {
+    return lookaheadValue(child.board, depth, alpha, beta, checker);
+  }
+  return -lookaheadValue(child.board, depth, -beta, -alpha, checker);
+}
+
 int lookaheadValue(const Board& board, int depth, int alpha, int beta, Checker& checker) {
   checker.visit();
-  const int lead = seeds(board, moverStore) - seeds(board, opponentStore);
   if (depth == 0) {
-    return lead;
+    return seeds(board, moverStore) - seeds(board, opponentStore);
   }
   std::array<Child, pitsPerRow> moves;
   const int count = children(board, moves);
   int best = std::numeric_limits<int>::min();
   for (int m = 0; m < count; ++m) {
-    const Child& child = moves[static_cast<std::size_t>(m)];
-    int value = 0;
-    if (child.over) {
-      value = seeds(child.board, moverStore) - seeds(child.board, opponentStore);
-    } else if (child.again) {
-      value = lookaheadValue(child.board, depth - 1, alpha, beta, checker);
-    } else {
-      value = -lookaheadValue(child.board, depth - 1, -beta, -alpha, checker);
-    }
+    const int value = lookaheadThrough(moves[static_cast<std::size_t>(m)], depth - 1, alpha, beta, checker);
     best = std::max(best, value);
     alpha = std::max(alpha, best);
     if (alpha >= beta) {
@@ -193,14 +197,7 @@ Lookahead lookaheadWithin(const Board& board, Side side, int depth, Checker& che
   for (int m = 0; m < count; ++m) {
     const Child& child = moves[static_cast<std::size_t>(m)];
     const int floor = result.bestPits.empty() ? -infinity : result.value - 1;
-    int value = 0;
-    if (child.over) {
-      value = seeds(child.board, moverStore) - seeds(child.board, opponentStore);
-    } else if (child.again) {
-      value = lookaheadValue(child.board, depth - 1, floor, infinity, checker);
-    } else {
-      value = -lookaheadValue(child.board, depth - 1, -infinity, -floor, checker);
-    }
+    const int value = lookaheadThrough(child, depth - 1, floor, infinity, checker);
     const int pit = side == mover ? child.pit : child.pit + firstPitOfPlayer2;
     if (result.bestPits.empty() || value > result.value) {
       result.value = value;
@@ -338,16 +335,8 @@ constexpr int orderingDepth = 4;
 void orderByLookahead(std::array<Child, pitsPerRow>& moves, int count, Checker& checker) {
   std::array<int, pitsPerRow> scores{};
   for (int m = 0; m < count; ++m) {
-    const Child& child = moves[static_cast<std::size_t>(m)];
-    int value = 0;
-    if (child.over) {
-      value = seeds(child.board, moverStore) - seeds(child.board, opponentStore);
-    } else if (child.again) {
-      value = lookaheadValue(child.board, orderingDepth, -1000, 1000, checker);
-    } else {
-      value = -lookaheadValue(child.board, orderingDepth, -1000, 1000, checker);
-    }
-    scores[static_cast<std::size_t>(m)] = value;
+    scores[static_cast<std::size_t>(m)] =
+        lookaheadThrough(moves[static_cast<std::size_t>(m)], orderingDepth, -1000, 1000, checker);
   }
   // A handful of children: insertion sort, best first.
   for (int i = 1; i < count; ++i) {
