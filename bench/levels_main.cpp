@@ -21,7 +21,9 @@ using namespace sowpits;
 using namespace sowpits::testing;
 
 std::function<Player(int)> level(int number) {
-  return [number](int round) { return computerPlayer(number, static_cast<std::uint32_t>(1000 * number + round)); };
+  return [number](int round) {
+    return computerPlayer(number, static_cast<std::uint32_t>(1000 * number + round), true);
+  };
 }
 
 void report(const char* pairing, const Tally& tally, int level, std::vector<double>& seconds) {
@@ -55,7 +57,7 @@ int main(int argc, char** argv) {
     std::vector<std::pair<int, int>> counts(static_cast<std::size_t>(played));
     const auto counted = [upper, &counts](int round) {
       std::shared_ptr<Computer> computer;
-      Player player = computerPlayer(upper, static_cast<std::uint32_t>(1000 * upper + round), &computer);
+      Player player = computerPlayer(upper, static_cast<std::uint32_t>(1000 * upper + round), true, &computer);
       return Player([player, computer, &counts, round](const Board& board, Side side) {
         const int pit = player(board, side);
         counts[static_cast<std::size_t>(round)] = {computer->choices(), computer->exactChoices()};

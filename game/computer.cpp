@@ -5,6 +5,7 @@
 #include "game/computer.h"
 
 #include <cassert>
+#include <chrono>
 
 namespace sowpits {
 
@@ -12,6 +13,10 @@ namespace {
 
 constexpr std::uint64_t solverNodeLimit = 800'000;
 constexpr std::uint64_t lookaheadNodeLimit = 300'000;
+// On a busy machine the clock stops them first: the solver after 0.6 s, the
+// lookahead by 0.9 s from the start of the move.
+constexpr std::chrono::milliseconds solverTime{600};
+constexpr std::chrono::milliseconds thinkingTime{900};
 constexpr int deepestFallback = 20;
 
 // The solver's table: 2^20 entries of 16 bytes.
@@ -31,7 +36,8 @@ int depthOf(int level) {
 
 }  // namespace
 
-Computer::Computer(int level, std::uint32_t seed) : level_(level), random_(seed) {
+Computer::Computer(int level, std::uint32_t seed, bool timeLimited)
+    : level_(level), timeLimited_(timeLimited), random_(seed) {
   assert(level >= weakestLevel && level <= strongestLevel);
   if (level_ == strongestLevel) {
     solver_ = std::make_unique<Solver>(solverTableEntries);
@@ -47,11 +53,16 @@ int Computer::anyOf(const std::vector<int>& pits) {
 int Computer::choosePit(const Board& board, Side side, const SearchCheckIn& checkIn) {
   ++choices_;
   if (level_ == strongestLevel) {
-    if (const auto choice = solver_->bestPits(board, side, solverNodeLimit, checkIn)) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto late = [this, start](std::chrono::milliseconds after) {
+      return timeLimited_ ? start + after : std::chrono::steady_clock::time_point::max();
+    };
+    if (const auto choice = solver_->bestPits(board, side, {solverNodeLimit, late(solverTime)}, checkIn)) {
       ++exactChoices_;
       return anyOf(choice->bestPits);
     }
-    return anyOf(deepestLookahead(board, side, deepestFallback, lookaheadNodeLimit, checkIn).bestPits);
+    return anyOf(
+        deepestLookahead(board, side, deepestFallback, {lookaheadNodeLimit, late(thinkingTime)}, checkIn).bestPits);
   }
   // A beginner does not always look before sowing.
   if (level_ == weakestLevel && std::bernoulli_distribution(0.5)(random_)) {

@@ -5,8 +5,8 @@
 // Level 1 plays a pit at random as often as it looks one move ahead; levels 2
 // to 4 look 2, 4 and 7 moves ahead (an extra turn counts as a move); level 5
 // plays a move of the best exact value, solved within a bounded number of
-// positions, and where the solver cannot finish within it, the best of the
-// deepest lookahead that fits. Among equally good pits each level picks one at
+// positions and time, and where the solver cannot finish within them, the
+// best of the deepest lookahead that fits. Among equally good pits each level picks one at
 // random, from a generator of its own, so the game's random sequence is left
 // as it is.
 #pragma once
@@ -28,7 +28,11 @@ inline constexpr std::string_view computerName = "Computer";
 
 class Computer {
  public:
-  explicit Computer(int level, std::uint32_t seed = 1);
+  // Level 5 counts the positions it searches; `timeLimited`, it also stops
+  // thinking when the clock says a move has taken long enough, as on a busy
+  // machine. Without, its choices depend on nothing but the position and the
+  // seed.
+  explicit Computer(int level, std::uint32_t seed = 1, bool timeLimited = true);
 
   int level() const { return level_; }
   // Starts the computer's own random choices afresh.
@@ -46,6 +50,7 @@ class Computer {
   int anyOf(const std::vector<int>& pits);
 
   int level_;
+  bool timeLimited_;
   std::mt19937 random_;
   std::unique_ptr<Solver> solver_;  // level 5 only
   int choices_ = 0;

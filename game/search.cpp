@@ -77,7 +77,7 @@ int children(const Board& board, std::array<Child, pitsPerRow>& out) {
   return count;
 }
 
-struct NodeLimitReached {};
+struct BudgetSpent {};
 
 // Zobrist keys for the twelve pits' counts.
 struct PitKeys {
@@ -111,8 +111,11 @@ std::uint64_t keyOf(const Board& board) {
 
 class Checker {
  public:
-  Checker(std::uint64_t& nodes, std::uint64_t limit, const SearchCheckIn& checkIn)
-      : nodes_(nodes), limit_(nodes + std::min(limit, UINT64_MAX - nodes)), checkIn_(checkIn) {}
+  Checker(std::uint64_t& nodes, SearchBudget budget, const SearchCheckIn& checkIn)
+      : nodes_(nodes),
+        limit_(nodes + std::min(budget.nodes, UINT64_MAX - nodes)),
+        deadline_(budget.deadline),
+        checkIn_(checkIn) {}
   void visit() {
     if (++nodes_ % checkInEvery != 0) {
       return;
@@ -120,14 +123,15 @@ class Checker {
     if (checkIn_) {
       checkIn_();
     }
-    if (nodes_ >= limit_) {
-      throw NodeLimitReached{};
+    if (nodes_ >= limit_ || std::chrono::steady_clock::now() >= deadline_) {
+      throw BudgetSpent{};
     }
   }
 
  private:
   std::uint64_t& nodes_;
   std::uint64_t limit_;
+  std::chrono::steady_clock::time_point deadline_;
   const SearchCheckIn& checkIn_;
 };
 
@@ -214,21 +218,21 @@ Lookahead lookaheadWithin(const Board& board, Side side, int depth, Checker& che
 
 Lookahead lookahead(const Board& board, Side side, int depth, const SearchCheckIn& checkIn) {
   std::uint64_t nodes = 0;
-  Checker checker(nodes, UINT64_MAX, checkIn);
+  Checker checker(nodes, SearchBudget{}, checkIn);
   return lookaheadWithin(board, side, depth, checker);
 }
 
-Lookahead deepestLookahead(const Board& board, Side side, int maxDepth, std::uint64_t nodeLimit,
+Lookahead deepestLookahead(const Board& board, Side side, int maxDepth, SearchBudget budget,
                            const SearchCheckIn& checkIn) {
   std::uint64_t nodes = 0;
-  Checker free(nodes, UINT64_MAX, checkIn);
+  Checker free(nodes, SearchBudget{}, checkIn);
   Lookahead best = lookaheadWithin(board, side, 1, free);
-  Checker checker(nodes, nodeLimit, checkIn);
+  Checker checker(nodes, budget, checkIn);
   try {
     for (int depth = 2; depth <= maxDepth; ++depth) {
       best = lookaheadWithin(board, side, depth, checker);
     }
-  } catch (const NodeLimitReached&) {
+  } catch (const BudgetSpent&) {
   }
   return best;
 }
@@ -498,7 +502,7 @@ struct Solver::Impl {
 
   int guessFor(const Board& board) {
     std::uint64_t ignored = 0;
-    Checker free(ignored, UINT64_MAX, SearchCheckIn{});
+    Checker free(ignored, SearchBudget{}, SearchCheckIn{});
     const int lead = seeds(board, moverStore) - seeds(board, opponentStore);
     return lookaheadValue(board, 6, -1000, 1000, free) - lead;
   }
@@ -509,21 +513,21 @@ Solver::~Solver() = default;
 
 std::uint64_t Solver::nodes() const { return impl_->nodes; }
 
-std::optional<int> Solver::value(const Board& board, Side side, std::uint64_t nodeLimit,
+std::optional<int> Solver::value(const Board& board, Side side, SearchBudget budget,
                                  const SearchCheckIn& checkIn) {
   const Board turned = asMoverSees(board, side);
-  Checker checker(impl_->nodes, nodeLimit, checkIn);
+  Checker checker(impl_->nodes, budget, checkIn);
   try {
     return storeLead(board, side) + impl_->solve(turned, impl_->guessFor(turned), checker);
-  } catch (const NodeLimitReached&) {
+  } catch (const BudgetSpent&) {
     return std::nullopt;
   }
 }
 
-std::optional<Solver::Choice> Solver::bestPits(const Board& board, Side side, std::uint64_t nodeLimit,
+std::optional<Solver::Choice> Solver::bestPits(const Board& board, Side side, SearchBudget budget,
                                                const SearchCheckIn& checkIn) {
   const Board turned = asMoverSees(board, side);
-  Checker checker(impl_->nodes, nodeLimit, checkIn);
+  Checker checker(impl_->nodes, budget, checkIn);
   try {
     const int rest = impl_->solve(turned, impl_->guessFor(turned), checker);
     Choice choice{storeLead(board, side) + rest, {}};
@@ -545,7 +549,7 @@ std::optional<Solver::Choice> Solver::bestPits(const Board& board, Side side, st
     }
     std::sort(choice.bestPits.begin(), choice.bestPits.end());
     return choice;
-  } catch (const NodeLimitReached&) {
+  } catch (const BudgetSpent&) {
     return std::nullopt;
   }
 }

@@ -9,6 +9,7 @@
 // the mover's pit index (0 to 5 for player 1, 7 to 12 for player 2).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +23,13 @@ namespace sowpits {
 // Called now and then while a search runs, every few thousand positions, so
 // that the caller can look at the keyboard; it may throw to abandon the search.
 using SearchCheckIn = std::function<void()>;
+
+// How far a search may go: a number of positions, and a moment of the
+// steady clock, the second only a guard for a busy machine.
+struct SearchBudget {
+  std::uint64_t nodes = UINT64_MAX;
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+};
 
 // The mover's pits that hold seeds, in index order.
 std::vector<int> legalPits(const Board& board, Side side);
@@ -46,8 +54,9 @@ struct Lookahead {
 Lookahead lookahead(const Board& board, Side side, int depth, const SearchCheckIn& checkIn = {});
 
 // The deepest lookahead, one move deeper each time up to `maxDepth`, that
-// ends within about `nodeLimit` positions in all; depth 1 always ends.
-Lookahead deepestLookahead(const Board& board, Side side, int maxDepth, std::uint64_t nodeLimit,
+// ends within the budget (its positions counted over all depths); depth 1
+// always ends.
+Lookahead deepestLookahead(const Board& board, Side side, int maxDepth, SearchBudget budget,
                            const SearchCheckIn& checkIn = {});
 
 // The exact solver. It keeps what it has learnt in a table of bounded size
@@ -61,18 +70,18 @@ class Solver {
   Solver(const Solver&) = delete;
   Solver& operator=(const Solver&) = delete;
 
-  // The exact value for the mover, stores included, or nothing when more
-  // than `nodeLimit` positions would have to be searched.
-  std::optional<int> value(const Board& board, Side side, std::uint64_t nodeLimit = UINT64_MAX,
+  // The exact value for the mover, stores included, or nothing when the
+  // budget runs out first.
+  std::optional<int> value(const Board& board, Side side, SearchBudget budget = {},
                            const SearchCheckIn& checkIn = {});
 
   // Every pit whose exact value is the position's, with that value; nothing
-  // when the node limit is reached first.
+  // when the budget runs out first.
   struct Choice {
     int value = 0;
     std::vector<int> bestPits;
   };
-  std::optional<Choice> bestPits(const Board& board, Side side, std::uint64_t nodeLimit = UINT64_MAX,
+  std::optional<Choice> bestPits(const Board& board, Side side, SearchBudget budget = {},
                                  const SearchCheckIn& checkIn = {});
 
   // Positions visited since the solver was made.

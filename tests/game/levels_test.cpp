@@ -34,10 +34,13 @@ TEST(Levels, EachLevelBeatsTheOneBelow) {
   }
 }
 
-// Level 5's rounds are the slow ones: fewer of them, and fewer
-// still under the sanitizers.
+// Level 5's rounds are the slow ones: fewer of them, and none under the
+// sanitizers, where each would take a minute; the solver's own tests run there.
 TEST(Levels, Level5BeatsLevel4) {
-  const int rounds = sanitized ? 2 : 6;
+  if (sanitized) {
+    GTEST_SKIP() << "level 5's rounds take minutes under the sanitizers";
+  }
+  const int rounds = 6;
   const Tally tally = playMatch(level(5), level(4), rounds);
   EXPECT_GT(tally.wins, rounds / 2) << "level 5 against level 4: " << tallied(tally);
 }

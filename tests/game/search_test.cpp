@@ -160,8 +160,8 @@ TEST(Solver, ValuesTheWorkedRoundEnds) {
 TEST(Solver, GivesUpAtItsNodeLimit) {
   Solver solver(std::size_t{1} << 16);
   const Board start{4, 4, 4, 4, 4, 4, 0, 4, 4, 4, 4, 4, 4, 0};
-  EXPECT_FALSE(solver.value(start, sideOf(1), 10'000).has_value());
-  EXPECT_FALSE(solver.bestPits(start, sideOf(2), 10'000).has_value());
+  EXPECT_FALSE(solver.value(start, sideOf(1), SearchBudget{10'000}).has_value());
+  EXPECT_FALSE(solver.bestPits(start, sideOf(2), SearchBudget{10'000}).has_value());
 }
 
 TEST(Solver, LetsTheCheckInAbandonTheSearch) {
@@ -169,7 +169,7 @@ TEST(Solver, LetsTheCheckInAbandonTheSearch) {
   Solver solver(std::size_t{1} << 16);
   int checkIns = 0;
   const Board start{4, 4, 4, 4, 4, 4, 0, 4, 4, 4, 4, 4, 4, 0};
-  EXPECT_THROW(solver.value(start, sideOf(1), UINT64_MAX,
+  EXPECT_THROW(solver.value(start, sideOf(1), SearchBudget{},
                             [&] {
                               if (++checkIns == 5) {
                                 throw Abandoned{};

@@ -39,8 +39,8 @@ Player greedyPlayer(std::uint32_t seed) {
   };
 }
 
-Player computerPlayer(int level, std::uint32_t seed, std::shared_ptr<Computer>* counted) {
-  auto computer = std::make_shared<Computer>(level, seed);
+Player computerPlayer(int level, std::uint32_t seed, bool timeLimited, std::shared_ptr<Computer>* counted) {
+  auto computer = std::make_shared<Computer>(level, seed, timeLimited);
   if (counted != nullptr) {
     *counted = computer;
   }

@@ -21,9 +21,11 @@ using Player = std::function<int(const Board&, Side)>;
 // random.
 Player greedyPlayer(std::uint32_t seed);
 
-// The computer at a level, its own random choices started from `seed`; its
-// choices are counted in `counted` when given.
-Player computerPlayer(int level, std::uint32_t seed, std::shared_ptr<Computer>* counted = nullptr);
+// The computer at a level, its own random choices started from `seed`, its
+// thinking bounded by positions alone unless `timeLimited`; its choices are
+// counted in `counted` when given.
+Player computerPlayer(int level, std::uint32_t seed, bool timeLimited = false,
+                      std::shared_ptr<Computer>* counted = nullptr);
 
 // One round from the starting board, `first` to move first; returns the
 // final board.
