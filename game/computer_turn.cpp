@@ -5,6 +5,8 @@
 // while it thinks.
 #include "game/computer_turn.h"
 
+#include <utility>
+
 #include "console/clock.h"
 #include "game/board_screen.h"
 #include "game/rules.h"
