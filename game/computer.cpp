@@ -18,6 +18,9 @@ constexpr std::uint64_t lookaheadNodeLimit = 300'000;
 constexpr std::chrono::milliseconds solverTime{600};
 constexpr std::chrono::milliseconds thinkingTime{900};
 constexpr int deepestFallback = 20;
+// With more seeds than this in the pits the solver has never finished within
+// its budget here: the lookahead gets the whole move instead.
+constexpr int mostSeedsToSolve = 38;
 
 // The solver's table: 2^20 entries of 16 bytes.
 constexpr std::size_t solverTableEntries = std::size_t{1} << 20;
@@ -57,12 +60,16 @@ int Computer::choosePit(const Board& board, Side side, const SearchCheckIn& chec
     const auto late = [this, start](std::chrono::milliseconds after) {
       return timeLimited_ ? start + after : std::chrono::steady_clock::time_point::max();
     };
-    if (const auto choice = solver_->bestPits(board, side, {solverNodeLimit, late(solverTime)}, checkIn)) {
+    const int pitSeeds = rowSeeds(board, 1) + rowSeeds(board, 2);
+    std::uint64_t lookaheadNodes = lookaheadNodeLimit;
+    if (pitSeeds > mostSeedsToSolve) {
+      lookaheadNodes += solverNodeLimit;
+    } else if (const auto choice = solver_->bestPits(board, side, {solverNodeLimit, late(solverTime)}, checkIn)) {
       ++exactChoices_;
       return anyOf(choice->bestPits);
     }
     return anyOf(
-        deepestLookahead(board, side, deepestFallback, {lookaheadNodeLimit, late(thinkingTime)}, checkIn).bestPits);
+        deepestLookahead(board, side, deepestFallback, {lookaheadNodes, late(thinkingTime)}, checkIn).bestPits);
   }
   // A beginner does not always look before sowing.
   if (level_ == weakestLevel && std::bernoulli_distribution(0.5)(random_)) {
