@@ -162,7 +162,7 @@ def watch_computer(session, timeout=10.0):
         time.sleep(0.02)
 
 
-def computer_lines(before, cursor, most=4):
+def computer_lines(before, cursor, most=16):
     """Every line of the computer's moves from `before` with the arrow in
     column `cursor`: extra turns chained until the turn passes or the round
     ends. Yields (cursors sown, board after)."""
