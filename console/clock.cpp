@@ -21,4 +21,12 @@ float timerSeconds(const TimeOfDay& time) {
   return static_cast<float>(totalHundredths) / 100.0F;
 }
 
+double secondsSince(float start, float reading) {
+  double elapsed = static_cast<double>(reading) - static_cast<double>(start);
+  if (reading < start) {
+    elapsed += static_cast<double>(secondsPerDay);
+  }
+  return elapsed;
+}
+
 }  // namespace sowpits

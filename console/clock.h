@@ -28,4 +28,8 @@ inline constexpr float secondsPerDay = 86400.0F;
 // Seconds since midnight as a 32-bit real, in hundredths.
 float timerSeconds(const TimeOfDay& time);
 
+// Seconds from one timerSeconds reading to a later one. The clock falls back
+// to 0 at midnight: a reading below the start is on the next day.
+double secondsSince(float start, float reading);
+
 }  // namespace sowpits

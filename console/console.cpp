@@ -159,6 +159,15 @@ Key Console::pollKey() {
   return key;
 }
 
+void Console::discardKeys() {
+  checkEscapeTrap();
+  takeKeys(milliseconds{0});
+  while (!keys_.empty()) {
+    keys_.pop();
+  }
+  checkEscapeTrap();
+}
+
 Key Console::waitForKey() {
   present();
   while (keys_.empty()) {

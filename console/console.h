@@ -52,6 +52,10 @@ class Console {
   // The oldest typed key, or "" when none waits. Only the second of two empty
   // polls in a row waits, until a key comes (or a resize or a signal).
   Key pollKey();
+  // Takes in the keys typed so far and drops every one of them, waiting for
+  // none: keys that nobody is to act on. A lone Esc among them still reaches
+  // the trap, which is checked again once they are taken.
+  void discardKeys();
   // Writes the prompt and "? ", then edits a line until Enter; returns the
   // stored text.
   Text readLine(std::string_view prompt);

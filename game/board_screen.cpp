@@ -68,9 +68,7 @@ void drawCursor(Console& console, const GameState& state) {
 }
 
 void restCursorOnSelectedPit(Console& console, const GameState& state) {
-  // Player 1's pit of that column, or the one facing it for player 2.
-  const int pit = state.playerNumber == 1 ? state.cursorPosition : facingPit(state.cursorPosition);
-  const Position count = hollowPosition(pit);
+  const Position count = hollowPosition(selectedPit(state.side, state.cursorPosition));
   // The number form's sign position comes first.
   console.restCursor(count.row, count.column + 1);
 }

@@ -19,8 +19,9 @@ void drawTitle(Console& console);
 // All 14 counts, changed or not: pits 0 to 5, pits 7 to 12, store 6, store 13.
 void drawNumbers(Console& console, const GameState& state);
 
-// Blanks the arrow area and draws the arrow of the player to move in the
-// column of the selected pit; from then on the hidden cursor rests as
+// Draws the selection arrow (the game's cursor, not the terminal's): blanks
+// the arrow area, then draws the arrow of the player to move in the column of
+// the selected pit. From then on the hidden terminal cursor rests as
 // restCursorOnSelectedPit says.
 void drawCursor(Console& console, const GameState& state);
 

@@ -7,6 +7,7 @@
 
 #include "console/random.h"
 #include "game/board_screen.h"
+#include "game/computer_turn.h"
 #include "game/layout.h"
 #include "game/leave.h"
 #include "game/rules.h"
@@ -41,20 +42,49 @@ bool pressed(const GameState& state, std::string_view key) {
   return state.currentKey == key && state.currentKey != state.previousKey;
 }
 
+// What the Esc trap throws at the check that finds a press: it abandons
+// every open step of the game on its way back to startGame, which leaves.
+struct EscapePressed {};
+
+[[noreturn]] void playGame(Console& console, GameState& state, Computer* computer);
+
+// The computer plays player 2.
+constexpr PlayerNumber computerPlayer = 2;
+
 }  // namespace
 
-void startGame(Console& console) {
+void startGame(Console& console, Computer* computer) {
   GameState state;
   // A lone Esc reaches the trap whatever Num Lock and Caps Lock show, so one
   // arming covers all four lock-key states.
-  console.escapeTrap([&console] { leaveGame(console); });
-  console.seedRandom(console.timerSeconds());
+  console.escapeTrap([] { throw EscapePressed{}; });
+  try {
+    playGame(console, state, computer);
+  } catch (const EscapePressed&) {
+  }
+  leaveGame(console);
+}
+
+namespace {
+
+void playGame(Console& console, GameState& state, Computer* computer) {
+  const float startTime = console.timerSeconds();
+  console.seedRandom(startTime);
+  if (computer != nullptr) {
+    // Its own choices differ from run to run too, without a draw from the
+    // game's sequence.
+    computer->seed(static_cast<std::uint32_t>(startTime * 100.0F));
+  }
   console.setColor(foregroundColor, backgroundColor);
   console.clearScreen();
   drawTitle(console);
   console.printText(" ", true);
   state.playerName(1) = console.readLine(" Player 1 Enter name...");
-  state.playerName(2) = console.readLine(" Player 2 Enter name...");
+  if (computer != nullptr) {
+    state.playerName(computerPlayer) = computerName;
+  } else {
+    state.playerName(2) = console.readLine(" Player 2 Enter name...");
+  }
   if (state.playerName(1).empty()) {
     state.playerName(1) = "Player 1";
   }
@@ -66,11 +96,13 @@ void startGame(Console& console) {
   console.clearScreen();
   for (;;) {
     newRound(console, state);
-    runKeyLoop(console, state);
+    runKeyLoop(console, state, computer);
     endRound(console, state);
     wipeScreen(console);
   }
 }
+
+}  // namespace
 
 void newRound(Console& console, GameState& state) {
   for (int index = 0; index < hollowCount; ++index) {
@@ -93,8 +125,14 @@ void newRound(Console& console, GameState& state) {
   drawScoreLines(console, state);
 }
 
-void runKeyLoop(Console& console, GameState& state) {
+void runKeyLoop(Console& console, GameState& state, Computer* computer) {
   for (;;) {
+    if (computer != nullptr && state.playerNumber == computerPlayer) {
+      if (takeComputerTurn(console, state, *computer)) {
+        return;
+      }
+      continue;
+    }
     state.previousKey = state.currentKey;
     state.currentKey = console.pollKey();
     if (pressed(state, leftKey) && state.cursorPosition < leftmostCursorPosition) {

@@ -11,16 +11,6 @@ namespace {
 
 constexpr double pauseSeconds = 1.0;
 
-// The clock falls back to 0 at midnight; a reading below the start is on the
-// next day.
-double secondsSince(float start, float reading) {
-  double elapsed = static_cast<double>(reading) - static_cast<double>(start);
-  if (reading < start) {
-    elapsed += static_cast<double>(secondsPerDay);
-  }
-  return elapsed;
-}
-
 }  // namespace
 
 void leaveGame(Console& console) {

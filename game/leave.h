@@ -18,7 +18,7 @@ inline constexpr std::array<std::string_view, 3> creditLines{
 };
 inline constexpr std::string_view signatureLine = "Thanks for playing Sowpits!";
 
-// The Esc trap's handler. Ends the program with status 0 by throwing
+// What Esc leads to, from anywhere in the game. Ends the program with status 0 by throwing
 // ProgramEnd; the goodbye screen stays on display.
 [[noreturn]] void leaveGame(Console& console);
 

@@ -50,6 +50,10 @@ inline constexpr int selectedPit(Side side, CursorPosition cursor) {
   return (side + 1) * (pitsPerRow - cursor) + cursor;
 }
 
+// The arrow's column that selects the mover's `pit`: selectedPit undone.
+inline constexpr CursorPosition cursorOfPit(Side side, int pit) { return side == -1 ? pit : 12 - pit; }
+static_assert(selectedPit(-1, cursorOfPit(-1, 4)) == 4 && selectedPit(1, cursorOfPit(1, 8)) == 8);
+
 // The first pit of the mover's row, 3.5 x Side + 3.5, and the mover's store,
 // 3.5 x Side + 9.5, each doubled so that it stays a whole number.
 inline constexpr int firstOwnPit(Side side) { return (7 * side + 7) / 2; }

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+// The levels' choices. The node budgets keep a move well within a second on
+// one core: the solver and the lookahead each visit about a million
+// positions a second here.
+#include "game/computer.h"
+
+#include <cassert>
+#include <chrono>
+
+namespace sowpits {
+
+namespace {
+
+constexpr std::uint64_t solverNodeLimit = 800'000;
+constexpr std::uint64_t lookaheadNodeLimit = 300'000;
+// On a busy machine the clock stops them first: the solver after 0.6 s, the
+// lookahead by 0.9 s from the start of the move.
+constexpr std::chrono::milliseconds solverTime{600};
+constexpr std::chrono::milliseconds thinkingTime{900};
+constexpr int deepestFallback = 20;
+// With more seeds than this in the pits the solver has never finished within
+// its budget here: the lookahead gets the whole move instead.
+constexpr int mostSeedsToSolve = 38;
+
+// The solver's table: 2^20 entries of 16 bytes.
+constexpr std::size_t solverTableEntries = std::size_t{1} << 20;
+
+int depthOf(int level) {
+  switch (level) {
+    case 1:
+    case 2:
+      return level;
+    case 3:
+      return 4;
+    default:
+      return 7;
+  }
+}
+
+}  // namespace
+
+Computer::Computer(int level, std::uint32_t seed, bool timeLimited)
+    : level_(level), timeLimited_(timeLimited), random_(seed) {
+  assert(level >= weakestLevel && level <= strongestLevel);
+  if (level_ == strongestLevel) {
+    solver_ = std::make_unique<Solver>(solverTableEntries);
+  }
+}
+
+int Computer::anyOf(const std::vector<int>& pits) {
+  assert(!pits.empty());
+  std::uniform_int_distribution<std::size_t> pick(0, pits.size() - 1);
+  return pits[pick(random_)];
+}
+
+int Computer::choosePit(const Board& board, Side side, const SearchCheckIn& checkIn) {
+  ++choices_;
+  if (level_ == strongestLevel) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto late = [this, start](std::chrono::milliseconds after) {
+      return timeLimited_ ? start + after : std::chrono::steady_clock::time_point::max();
+    };
+    const int pitSeeds = rowSeeds(board, 1) + rowSeeds(board, 2);
+    std::uint64_t lookaheadNodes = lookaheadNodeLimit;
+    if (pitSeeds > mostSeedsToSolve) {
+      lookaheadNodes += solverNodeLimit;
+    } else if (const auto choice = solver_->bestPits(board, side, {solverNodeLimit, late(solverTime)}, checkIn)) {
+      ++exactChoices_;
+      return anyOf(choice->bestPits);
+    }
+    return anyOf(
+        deepestLookahead(board, side, deepestFallback, {lookaheadNodes, late(thinkingTime)}, checkIn).bestPits);
+  }
+  // A beginner does not always look before sowing.
+  if (level_ == weakestLevel && std::bernoulli_distribution(0.5)(random_)) {
+    return anyOf(legalPits(board, side));
+  }
+  return anyOf(lookahead(board, side, depthOf(level_), checkIn).bestPits);
+}
+
+}  // namespace sowpits

@@ -1,0 +1,315 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""Real-terminal tests of the command line and of the game against the
+computer, run by CTest.
+
+Usage: computer_terminal_tests.py --game PATH [--term TERM] TEST
+
+The command line's answers are checked with no terminal at all, on a
+pseudo-terminal of the test's own and in a tmux pane; the game against the
+computer is played in a tmux pane, read with game_terminal_tests.py's board
+readers. Exit status 0 passes, 1 fails, 77 skips (tmux is not installed).
+
+Rows and columns count from 1.
+"""
+
+import os
+import pty
+import re
+import shlex
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+import game_terminal_tests as board  # noqa: E402
+import sowing_model as model  # noqa: E402
+from harness.checks import check  # noqa: E402
+from harness.cli import Tests, run_tests  # noqa: E402
+from harness.process import peak_memory_kib  # noqa: E402
+from harness.tmux import Session, check_restored  # noqa: E402
+
+TESTS = Tests()
+test = TESTS.test
+
+# Each mistake and the words of the first line that must name it.
+MISTAKES = [
+    (["--computer=9"], "'9'"),
+    (["--computer=x"], "'x'"),
+    (["--computer", "0"], "'0'"),
+    (["--computer="], "''"),
+    (["--frobnicate"], "'--frobnicate'"),
+    (["stray"], "'stray'"),
+    (["--computer", "4", "extra"], "'extra'"),
+    (["--", "--help"], "'--help'"),
+]
+ARROW_STEP_SECONDS = 0.2
+MEMORY_BOUND_KIB = 64 * 1024
+
+
+def check_mistake(what, status, out, err, expected):
+    lines = err.decode(errors="replace").splitlines()
+    check(status == 2, f"{what}: exit status {status}, expected 2")
+    check(out == b"", f"{what}: wrote {out!r} to standard output")
+    check(len(lines) == 2 and err.endswith(b"\n"), f"{what}: standard error {err!r}, expected two lines")
+    check(lines[0].startswith("sowpits: ") and expected in lines[0], f"{what}: {lines[0]!r} does not name {expected}")
+    check("--help" in lines[1], f"{what}: {lines[1]!r} does not point to --help")
+
+
+def check_usage(what, text):
+    for word in ("Usage: sowpits", "--computer[=LEVEL]", "--help", "--version", "Levels:"):
+        check(word in text, f"{what}: the usage lacks {word!r}:\n{text}")
+    for level in range(1, 6):
+        check(re.search(rf"^  {level}  \S", text, re.MULTILINE), f"{what}: the usage lacks level {level}:\n{text}")
+
+
+@test
+def options_without_terminal(args):
+    """--help and --version answer on standard output and mistakes on
+    standard error, with no terminal at all, at once."""
+    def run(arguments):
+        started = time.monotonic()
+        result = subprocess.run([args.game, *arguments], stdin=subprocess.DEVNULL, capture_output=True, timeout=10)
+        check(time.monotonic() - started < 1.0, f"{arguments}: took too long")
+        return result
+
+    result = run(["--help"])
+    check(result.returncode == 0 and result.stderr == b"", f"--help: status {result.returncode}, {result.stderr!r}")
+    check_usage("--help", result.stdout.decode())
+    result = run(["--version"])
+    check(result.returncode == 0 and re.fullmatch(rb"sowpits \d+\.\d+\.\d+\n", result.stdout),
+          f"--version: status {result.returncode}, {result.stdout!r}")
+    for arguments, expected in MISTAKES:
+        result = run(arguments)
+        check_mistake(" ".join(arguments), result.returncode, result.stdout, result.stderr, expected)
+
+
+@test
+def options_on_a_terminal(args):
+    """On a terminal the answers are plain lines: no escape, no mode changed."""
+    for arguments, expected in [(["--help"], None), (["--version"], None)] + MISTAKES:
+        controller, terminal = pty.openpty()
+        modes = termios.tcgetattr(terminal)
+        try:
+            result = subprocess.run([args.game, *arguments], stdin=terminal, stdout=terminal, stderr=subprocess.PIPE,
+                                    timeout=10)
+            os.set_blocking(controller, False)
+            try:
+                shown = os.read(controller, 65536)
+            except BlockingIOError:
+                shown = b""
+            what = " ".join(arguments)
+            check(b"\x1b" not in shown and b"\x1b" not in result.stderr, f"{what}: escapes written: {shown!r}")
+            check(termios.tcgetattr(terminal) == modes, f"{what}: the terminal's modes changed")
+            if expected is None:
+                check(result.returncode == 0 and shown.startswith(b"sowpits ") or shown.startswith(b"Usage: "),
+                      f"{what}: status {result.returncode}, {shown!r}")
+            else:
+                check_mistake(what, result.returncode, shown, result.stderr, expected)
+        finally:
+            os.close(controller)
+            os.close(terminal)
+
+
+@test
+def options_in_tmux(args):
+    """In a real terminal a mistake leaves the pane as it was, the two lines
+    on standard error; --help prints its lines and hands the pane back."""
+    with Session([args.game, "--computer=9"], term=args.term) as session:
+        check_restored(session, 2, prompt_row=1, quiet=False)
+        check_mistake("--computer=9", 2, b"", session.file("stderr").encode(), "'9'")
+    with Session([args.game, "--help"], term=args.term) as session:
+        usage = subprocess.run([args.game, "--help"], capture_output=True, text=True).stdout
+        grid = check_restored(session, 0, prompt_row=len(usage.splitlines()) + 1)
+        check_usage("--help in tmux", "\n".join(grid.text(row) for row in range(1, len(usage.splitlines()) + 1)))
+
+
+def start_against(args, level, **options):
+    """The game against the computer, player 1's name typed; returns the
+    session and the first screen of the round."""
+    session = Session([args.game, f"--computer={level}"], term=args.term, **options)
+    try:
+        session.wait_for(lambda grid: grid.text(board.PROMPT_ROW) == board.FIRST_PROMPT.rstrip(), "the name prompt")
+        session.type("Ann")
+        session.send("Enter")
+        grid = session.wait_for(lambda g: board.text_at(g, 18, 3, 8) == "Computer", "the board with Computer")
+        return session, grid
+    except BaseException:
+        session.close()
+        raise
+
+
+def watch_computer(session, timeout=10.0):
+    """Samples the screen until player 1 is to move (or the round is over);
+    returns the arrow columns the computer's turn showed, in order, and the
+    board and arrow at its end."""
+    columns = []
+    deadline = time.monotonic() + timeout
+    while True:
+        grid = session.screen()
+        arrow = board.arrow_of(grid)
+        if arrow is not None and arrow[0] == 2:
+            if not columns or columns[-1] != arrow[1]:
+                columns.append(arrow[1])
+        elif arrow is not None and arrow[0] == 1 or board.text_at(grid, 17, 30, 4) in ("Comp", "Ann ", "It's"):
+            return columns, board.board_of(grid), arrow
+        check(time.monotonic() < deadline, f"the computer's turn does not end:\n{grid.dump()}")
+        time.sleep(0.02)
+
+
+def computer_lines(before, cursor, most=16):
+    """Every line of the computer's moves from `before` with the arrow in
+    column `cursor`: extra turns chained until the turn passes or the round
+    ends. Yields (cursors sown, board after)."""
+    def lines(state, sown):
+        if len(sown) == most:
+            return
+        for pit_cursor in range(6):
+            result = model.sow(state, 2, pit_cursor)
+            if result is None:
+                continue
+            after, player, over = result
+            if player == 1 or over:
+                yield sown + [pit_cursor], after
+            else:
+                yield from lines(after, sown + [pit_cursor])
+    yield from lines(before, [])
+
+
+def check_computer_turn(before, columns, after):
+    """The arrow stepped one pit at a time, and the board after the turn is
+    what sowing the pits it stopped at gives; returns the moves it made."""
+    for first, second in zip(columns, columns[1:]):
+        check(abs(first - second) == 10, f"the arrow jumped from column {first} to {second}")
+    start = (66 - columns[0]) // 10
+    for sown, board_after in computer_lines(before, start):
+        # The arrow's path: from each stop to the next pit sown, a pit a step.
+        path = [start]
+        for cursor in sown:
+            while path[-1] != cursor:
+                path.append(path[-1] + (1 if cursor > path[-1] else -1))
+        if board_after == after and [model.arrow_column(c) for c in path] == columns:
+            return len(sown)
+    raise AssertionError(f"no line of the computer's moves from {before} shows the arrow in columns "
+                         f"{columns} and leaves {after}")
+
+
+def player_move(session, grid):
+    """Moves the arrow to player 1's fullest pit and sows it."""
+    counts = board.board_of(grid)
+    _, column = board.arrow_of(grid)
+    cursor = (66 - column) // 10
+    target = max(range(6), key=lambda pit: counts[pit])
+    while cursor != target:
+        key = "4" if target > cursor else "6"
+        cursor += 1 if key == "4" else -1
+        session.send(key)
+        session.wait_for(lambda g, c=cursor: board.arrow_of(g) == (1, model.arrow_column(c)), "the arrow to move")
+        session.wait_idle()
+    session.send("5")
+    return model.sow(counts, 1, cursor)
+
+
+@test
+def against_the_computer(args):
+    """One name asked, "Computer" on the board, and on each of the computer's
+    turns the arrow steps a pit at a time to the pit it sows; Esc says goodbye."""
+    session, grid = start_against(args, 2)
+    with session:
+        check(board.SECOND_PROMPT not in "\n".join(grid.lines()), "a second name was asked for")
+        check(board.text_at(grid, 8, 3, 3) == "Ann", f"player 1's name:\n{grid.dump()}")
+        before = board.board_of(grid)
+        for _ in range(4):
+            columns, after, arrow = watch_computer(session)
+            if columns:
+                check_computer_turn(before, columns, after)
+            if arrow is None:
+                break
+            grid = session.wait_for(lambda g: board.arrow_of(g) is not None and board.arrow_of(g)[0] == 1, "the turn")
+            session.wait_idle()
+            result = player_move(session, grid)
+            check(result is not None, "the player sowed an empty pit")
+            if result[2]:
+                break
+            before = result[0]
+            if result[1] == 1:
+                # An extra turn: the player moves again.
+                grid = session.wait_for(lambda g, b=before: board.board_of(g) == b, "the player's move")
+                session.wait_idle()
+                result = player_move(session, grid)
+                if result is None or result[2]:
+                    break
+                before = result[0]
+        session.send("Escape")
+        session.wait_for_text("Bye Bye....")
+        board.check_goodbye(session, args)
+
+
+@test
+def thinking_within_bounds(args):
+    """Level 5 thinks on the opening within a second a move and stays within
+    64 MiB; Ctrl+Z and fg while it thinks, and the round goes on."""
+    session, grid = start_against(args, 5)
+    with session:
+        pid = session.program_pid()
+        before = board.board_of(grid)
+        for _ in range(3):
+            started = time.monotonic()
+            columns, after, arrow = watch_computer(session, timeout=20.0)
+            if columns:
+                moves = check_computer_turn(before, columns, after)
+                # Each move holds the arrow where it starts and after each step.
+                holds = len(columns) + moves - 1
+                thinking = time.monotonic() - started - ARROW_STEP_SECONDS * holds
+                limit = (8.0 if args.sanitized else 1.0) * moves + 0.5
+                check(thinking < limit, f"the computer took {thinking:.2f} s for {moves} moves beyond its arrow")
+            if arrow is None:
+                break
+            grid = session.wait_for(lambda g: board.arrow_of(g) is not None and board.arrow_of(g)[0] == 1, "the turn")
+            session.wait_idle()
+            result = player_move(session, grid)
+            if result[2] or result[1] == 1:
+                break
+            before = result[0]
+        memory = peak_memory_kib(pid)
+        check(args.sanitized or memory < MEMORY_BOUND_KIB, f"peak resident size {memory} KiB")
+        session.send("Escape")
+        session.wait_for_text("Bye Bye....")
+        check(session.exit_status() == 0, "exit status")
+
+
+@test
+def job_control_while_thinking(args):
+    """Ctrl+Z during the computer's turn hands the terminal back; fg brings
+    the game back, which finishes the computer's move."""
+    directory = tempfile.mkdtemp(prefix="sowpits-computer-")
+    wrapper = os.path.join(directory, "sowpits-alone")
+    with open(wrapper, "w") as out:
+        out.write(f"#!/bin/sh\nexec {shlex.quote(os.path.abspath(args.game))} --computer=5 \"$@\"\n")
+    os.chmod(wrapper, 0o755)
+    args.game = wrapper
+    with board.JobShell(args) as shell:
+        shell.type("Ann")
+        shell.send("Enter")
+        grid = shell.wait_for(lambda g: board.text_at(g, 18, 3, 8) == "Computer", "the board with Computer")
+        if board.arrow_of(grid)[0] == 1:
+            player_move(shell, grid)
+        # The computer's turn: stopped at once, in its thinking or its steps.
+        shell.send("C-z")
+        shell.wait_state("T", "stopping")
+        board.check_shell_has_terminal(shell, "stopped while the computer thinks", handed_back=True)
+        shell.type("fg")
+        shell.send("Enter")
+        shell.wait_state("RS", "brought back")
+        board.check_taken_back(shell, "fg")
+        watch_computer(shell, timeout=20.0)
+        board.end_job(shell, at_prompt=False)
+
+
+if __name__ == "__main__":
+    sys.exit(run_tests(TESTS, pane=True))
