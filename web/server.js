@@ -54,6 +54,8 @@ const DEFAULTS = {
   stallMs: 30 * 1000,
   // A player's keys the game has not read, past which the player is closed.
   maxKeysAheadBytes: 1024 * 1024,
+  // Keys written to a game in a second at most.
+  keysPerSecond: 64 * 1024,
   // A game with no player connected lives on this long, for a reload.
   graceMs: 60 * 1000,
   // A game with no key for this long is hung up.

@@ -83,10 +83,10 @@ async function screenOf(received) {
   };
 }
 
-// main.js in a process of its own; resolves once it has printed its address.
-async function startMain(args, options = {}) {
-  const child = childProcess.spawn(process.execPath, [path.join(__dirname, '..', 'main.js'), ...args],
-    { stdio: ['ignore', 'pipe', 'pipe'], ...options });
+// A server script in a process of its own; resolves once it has printed its
+// address.
+async function startProcess(script, args, options = {}) {
+  const child = childProcess.spawn(process.execPath, [script, ...args], { stdio: ['ignore', 'pipe', 'pipe'], ...options });
   const lines = [];
   const errors = [];
   readline.createInterface({ input: child.stdout }).on('line', (line) => lines.push(line));
@@ -100,6 +100,16 @@ async function startMain(args, options = {}) {
   return { child, lines, errors, exited, address, port: Number(new URL(address).port) };
 }
 
+// main.js, with its command line.
+function startMain(args, options) {
+  return startProcess(path.join(__dirname, '..', 'main.js'), args, options);
+}
+
+// A GameServer with these options, in a process of its own.
+function startChild(options) {
+  return startProcess(path.join(__dirname, 'server_child.js'), [JSON.stringify(options)]);
+}
+
 async function stopMain(main) {
   if (main.child.exitCode === null && main.child.signalCode === null) main.child.kill('SIGTERM');
   return main.exited;
@@ -109,4 +119,4 @@ function residentKiB(pid) {
   return Number(fs.readFileSync(`/proc/${pid}/status`, 'utf8').match(/^VmRSS:\s+(\d+) kB$/m)[1]);
 }
 
-module.exports = { connect, gameUrl, message, residentKiB, screenOf, send, startMain, stopMain };
+module.exports = { connect, gameUrl, message, residentKiB, screenOf, send, startChild, startMain, stopMain };
