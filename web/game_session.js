@@ -48,9 +48,16 @@ const KEYS_TAKE_BELOW = 4 * 1024;
 const KEYS_RETRY_MS = 10;
 // A browser closed for not reading gets this long to take the close frame.
 const CLOSE_WAIT_MS = 1000;
+// The longest a timer waits; a longer option waits in several.
+const LONGEST_TIMER_MS = 2 ** 31 - 1;
 
 function newSecret() {
   return crypto.randomBytes(18).toString('base64url');
+}
+
+// A message as a sentence: with one full stop at its end.
+function sentence(text) {
+  return `${String(text).replace(/[.\s]+$/, '')}.`;
 }
 
 // Compares digests, so that a guess of any length or content, even one that
@@ -194,8 +201,8 @@ class Client {
 
 class GameSession {
   // options: the server's; number: for the log; computer: a level or null;
-  // log: one line at a time; spawn: node-pty's, or a stand-in.
-  constructor({ options, number, computer = null, log, spawn = pty.spawn }) {
+  // log: one line at a time.
+  constructor({ options, number, computer = null, log }) {
     this.options = options;
     this.number = number;
     this.computer = computer;
@@ -219,7 +226,7 @@ class GameSession {
     this.ended = new Promise((resolve) => (endGame = resolve));
     const args = computer === null ? [] : [`--computer=${computer}`];
     // Throws when no pseudo-terminal can be had; the caller reports that.
-    this.terminal = spawn(options.game, args, {
+    this.terminal = pty.spawn(options.game, args, {
       name: GAME_ENVIRONMENT.TERM,
       cols: COLUMNS,
       rows: ROWS,
@@ -288,7 +295,7 @@ class GameSession {
       this.hangUp('The players left; the game was hung up.');
     } else {
       this.graceTimer = setTimeout(() => this.hangUp('The players left; the game was hung up.'),
-        this.options.graceMs);
+        Math.min(this.options.graceMs, LONGEST_TIMER_MS));
     }
   }
 
@@ -430,7 +437,7 @@ class GameSession {
   armIdleTimer() {
     const left = this.lastKeyAt + this.options.idleMs - Date.now();
     if (left > 0) {
-      this.idleTimer = setTimeout(() => this.armIdleTimer(), left);
+      this.idleTimer = setTimeout(() => this.armIdleTimer(), Math.min(left, LONGEST_TIMER_MS));
       return;
     }
     this.log(`game ${this.number}: no key for ${describeSpan(this.options.idleMs)}; hung up`);
@@ -452,7 +459,7 @@ class GameSession {
       const words = lastWords(this.screen);
       for (const client of this.clients) {
         if (failed) {
-          client.sendText({ failed: { reason: `The game could not start: ${words || describeEnd(exitCode, signal)}.` } });
+          client.sendText({ failed: { reason: sentence(`The game could not start: ${words || describeEnd(exitCode, signal)}`) } });
           client.close(CLOSE.failed, 'The game could not start.');
         } else {
           const ended = { status: signal ? null : exitCode, signal };
@@ -508,4 +515,4 @@ class GameSession {
   }
 }
 
-module.exports = { CLOSE, COLUMNS, GAME_ENVIRONMENT, GameSession, ROWS, describeSpan, errorText, sameSecret };
+module.exports = { CLOSE, COLUMNS, GAME_ENVIRONMENT, GameSession, ROWS, describeSpan, errorText, sameSecret, sentence };

@@ -24,6 +24,9 @@
 //
 // Page to server, text frames of JSON: {"keys": "..."} for what is typed
 // (a watcher's are ignored), {"ack": n} once it has shown n bytes in all.
+//
+// GET /config.json tells the page its choices:
+//   {"computer": bool, "loopbackOnly": bool, "graceSeconds": n}.
 'use strict';
 
 const childProcess = require('node:child_process');
@@ -34,7 +37,7 @@ const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
 const { WebSocketServer } = require('ws');
-const { CLOSE, GameSession, errorText, sameSecret } = require('./game_session');
+const { CLOSE, GameSession, errorText, sameSecret, sentence } = require('./game_session');
 
 const DEFAULTS = {
   host: '127.0.0.1',
@@ -187,7 +190,6 @@ class GameServer {
     this.loopbackOnly = isLoopback(this.options.host);
     this.token = this.loopbackOnly ? null : crypto.randomBytes(24).toString('base64url');
     this.log = this.options.log || ((line) => console.log(line));
-    this.spawn = this.options.spawn;
     this.games = new Set();
     this.gameCount = 0;
     this.computer = false;
@@ -211,6 +213,8 @@ class GameServer {
         resolve();
       });
     });
+    // Such as no descriptor left for a new connection: that one is lost.
+    this.http.on('error', (error) => this.log(`server: ${errorText(error)}`));
     this.port = this.http.address().port;
     return this.url();
   }
@@ -399,10 +403,10 @@ class GameServer {
     const number = ++this.gameCount;
     let game;
     try {
-      game = new GameSession({ options: this.options, number, computer, log: this.log, spawn: this.spawn });
+      game = new GameSession({ options: this.options, number, computer, log: this.log });
     } catch (error) {
       this.log(`game ${number} could not start: ${errorText(error)}`);
-      webSocket.send(JSON.stringify({ failed: { reason: `The game could not start: ${errorText(error)}.` } }));
+      webSocket.send(JSON.stringify({ failed: { reason: sentence(`The game could not start: ${errorText(error)}`) } }));
       webSocket.close(CLOSE.failed, 'The game could not start.');
       return;
     }

@@ -10,10 +10,9 @@ const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
 const { describe, test } = require('node:test');
-const pty = require('node-pty');
 const WebSocket = require('ws');
 const { GAME, gamePid, processEnded, sleep, startServer, waitFor } = require('./support');
-const { connect, gameUrl, message } = require('./server_client');
+const { connect, gameUrl, message, startProcess, stopMain } = require('./server_client');
 
 // Sends raw bytes and reads what comes back until the server closes or
 // `wait` ms pass; `reset` resets the connection after sending instead.
@@ -258,25 +257,19 @@ describe('a game that cannot start', () => {
     assert.ok(!received.text.some((entry) => 'ended' in entry), 'not reported as an ordinary end');
   }
 
-  test('no pseudo-terminal to be had, the binary gone or not executable, or an error at once: the page is told why', async () => {
+  test('the binary gone or not executable, or an error at once: the page is told why', async () => {
     const game = fixture();
-    let refuse = false;
-    const spawn = (...args) => {
-      if (refuse) throw new Error('out of pseudo-terminals (EMFILE)');
-      return pty.spawn(...args);
-    };
-    const server = await startServer({ game, spawn });
+    const server = await startServer({ game });
     try {
       const rows = [
-        ['no pseudo-terminal', () => (refuse = true), () => (refuse = false), /could not start: out of pseudo-terminals/],
         ['the binary removed', () => fs.renameSync(game, `${game}.away`), () => fs.renameSync(`${game}.away`, game),
-          /could not start: .*No such file or directory/],
+          /^The game could not start: .*No such file or directory\.$/],
         ['the binary not executable', () => fs.chmodSync(game, 0o644), () => fs.chmodSync(game, 0o755),
-          /could not start: .*Permission denied/],
+          /^The game could not start: .*Permission denied\.$/],
         ['the game ends at once with an error', () => {
           fs.renameSync(game, `${game}.away`);
           fs.writeFileSync(game, '#!/bin/sh\necho "sowpits: the terminal is too small" >&2\nexit 1\n', { mode: 0o755 });
-        }, () => fs.renameSync(`${game}.away`, game), /could not start: sowpits: the terminal is too small/],
+        }, () => fs.renameSync(`${game}.away`, game), /^The game could not start: sowpits: the terminal is too small\.$/],
       ];
       for (const [what, breakIt, mendIt, pattern] of rows) {
         breakIt();
@@ -296,9 +289,39 @@ describe('a game that cannot start', () => {
         }
       }
       logIsClean(server);
-      assert.ok(server.lines.some((line) => /^game \d+ could not start: out of pseudo-terminals/.test(line)), server.lines.join('\n'));
     } finally {
       await server.close();
+    }
+  });
+
+  test('at the limit of open files no pseudo-terminal can be had: the page is told, and games start again later', async (t) => {
+    const prlimit = ['/usr/bin/prlimit', '/bin/prlimit'].find((file) => fs.existsSync(file));
+    if (!prlimit) return t.skip('prlimit is not installed');
+    const server = await startProcess(prlimit, ['--nofile=40', process.execPath, path.join(__dirname, 'server_child.js'),
+      JSON.stringify({ game: GAME, maxGames: 100, maxGamesPerAddress: 100 })]);
+    const open = [];
+    try {
+      const target = { address: server.address };
+      let failed = null;
+      while (!failed && open.length < 30) {
+        const client = await connect(target, { terminal: false });
+        await waitFor(() => client.received.text.length > 0, 'the first message');
+        failed = client.received.text[0].failed;
+        if (!failed) open.push(client);
+      }
+      assert.ok(failed, `${open.length} games started within the limit`);
+      assert.match(failed.reason, /^The game could not start: .*\.$/);
+      assert.ok(server.lines.some((line) => /^game \d+ could not start: /.test(line)), server.lines.join('\n'));
+      for (const client of open.splice(0)) client.socket.close();
+      await waitFor(() => server.lines.filter((line) => / ended /.test(line)).length >= 1, 'the games to end');
+      const again = await connect(target, { terminal: false });
+      await message(again.received, 'game');
+      await waitFor(() => again.received.bytes > 0, 'a new game\'s first screen');
+      again.socket.close();
+      assert.equal(server.child.exitCode, null, 'the server goes on');
+    } finally {
+      for (const client of open) client.socket.close();
+      await stopMain(server);
     }
   });
 });

@@ -94,10 +94,10 @@ async function screenOf(received) {
   };
 }
 
-// A server script in a process of its own; resolves once it has printed its
-// address.
-async function startProcess(script, args, options = {}) {
-  const child = childProcess.spawn(process.execPath, [script, ...args], { stdio: ['ignore', 'pipe', 'pipe'], ...options });
+// A server in a process of its own, a program and its arguments; resolves
+// once it has printed its address.
+async function startProcess(program, args, options = {}) {
+  const child = childProcess.spawn(program, args, { stdio: ['ignore', 'pipe', 'pipe'], ...options });
   const lines = [];
   const errors = [];
   readline.createInterface({ input: child.stdout }).on('line', (line) => lines.push(line));
@@ -113,12 +113,12 @@ async function startProcess(script, args, options = {}) {
 
 // main.js, with its command line.
 function startMain(args, options) {
-  return startProcess(path.join(__dirname, '..', 'main.js'), args, options);
+  return startProcess(process.execPath, [path.join(__dirname, '..', 'main.js'), ...args], options);
 }
 
 // A GameServer with these options, in a process of its own.
 function startChild(options) {
-  return startProcess(path.join(__dirname, 'server_child.js'), [JSON.stringify(options)]);
+  return startProcess(process.execPath, [path.join(__dirname, 'server_child.js'), JSON.stringify(options)]);
 }
 
 async function stopMain(main) {
@@ -130,4 +130,4 @@ function residentKiB(pid) {
   return Number(fs.readFileSync(`/proc/${pid}/status`, 'utf8').match(/^VmRSS:\s+(\d+) kB$/m)[1]);
 }
 
-module.exports = { connect, gameUrl, message, residentKiB, screenOf, send, startChild, startMain, stopMain };
+module.exports = { connect, gameUrl, message, residentKiB, screenOf, send, startChild, startMain, startProcess, stopMain };
