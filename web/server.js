@@ -47,6 +47,7 @@ const ASSETS = (() => {
     ['/', { file: path.join(page, 'index.html'), type: 'text/html; charset=utf-8' }],
     ['/page.js', { file: path.join(page, 'page.js'), type: 'text/javascript; charset=utf-8' }],
     ['/colours.js', { file: path.join(page, 'colours.js'), type: 'text/javascript; charset=utf-8' }],
+    ['/reader.js', { file: path.join(page, 'reader.js'), type: 'text/javascript; charset=utf-8' }],
     ['/page.css', { file: path.join(page, 'page.css'), type: 'text/css; charset=utf-8' }],
     ['/xterm.js', { file: path.join(modules, '@xterm/xterm/lib/xterm.js'), type: 'text/javascript; charset=utf-8' }],
     ['/xterm.css', { file: path.join(modules, '@xterm/xterm/css/xterm.css'), type: 'text/css; charset=utf-8' }],
