@@ -53,6 +53,13 @@ function pageAddress(parameters) {
   return address.href;
 }
 
+// A link to a new game, with the server's token where the page had one.
+function offerNewGame() {
+  element('new-game').querySelector('a').href =
+    pageAddress({ token: query.get('token'), reader: query.get('reader') });
+  element('new-game').hidden = false;
+}
+
 async function serverConfig() {
   try {
     const response = await fetch('config.json', { cache: 'no-store' });
@@ -200,15 +207,18 @@ async function gameQuery(config) {
     const secret = query.get(name);
     if (secret !== null) return { query: { [name]: secret } };
   }
+  // A server that listens beyond this machine starts new games only for
+  // the address it printed, with its token.
+  const token = query.get('token') === null ? {} : { token: query.get('token') };
   const asked = query.get('computer');
   if (asked !== null) {
     if (!config.computer) return { refused: 'This server offers no computer to play against.' };
     if (!LEVELS.includes(asked)) return { refused: 'The computer plays at a level from 1 to 5.' };
-    return { query: { computer: asked } };
+    return { query: { ...token, computer: asked } };
   }
-  if (!config.computer) return { query: {} };
+  if (!config.computer) return { query: token };
   const level = await chooseOpponent();
-  return { query: level === null ? {} : { computer: level } };
+  return { query: level === null ? token : { ...token, computer: level } };
 }
 
 async function start() {
@@ -245,7 +255,7 @@ async function start() {
   const asked = await gameQuery(config);
   if (asked.refused) {
     say(asked.refused);
-    element('new-game').hidden = false;
+    offerNewGame();
     return;
   }
   terminal.focus();
@@ -320,20 +330,25 @@ async function start() {
       terminal.options.disableStdin = true;
       terminal.options.cursorBlink = false;
       state.closed = true;
-      const fresh = pageAddress({ reader: reader.on ? '1' : null });
+      // The token, where there is one, lets a reload start a new game.
+      const fresh = pageAddress({ token: query.get('token'), reader: reader.on ? '1' : null });
       const watching = state.game?.watching;
       if (state.ended) {
         // A reload now starts a new game rather than looking for this one.
         window.history.replaceState(null, '', fresh);
-        say('The game has ended. Reload the page to start a new one.');
+        const reason = state.ended.reason ? ` ${state.ended.reason}` : '';
+        say(`The game has ended.${reason} Reload the page to start a new one.`);
         element('sharing').hidden = true;
-      } else if (state.refused !== null || event.code === NO_SUCH_GAME) {
+      } else if (event.code === NO_SUCH_GAME) {
         window.history.replaceState(null, '', fresh);
-        say(`This link leads to no game: it is wrong, or its game is over. ${state.refused ?? ''}`.trim());
-        element('new-game').hidden = false;
+        say('This link leads to no game: it is wrong, or its game is over.');
+        offerNewGame();
+      } else if (state.refused !== null) {
+        say(`The server refused the game: ${state.refused}`);
+        offerNewGame();
       } else if (state.failed !== undefined) {
         say(`The game cannot start: ${state.failed}`);
-        element('new-game').hidden = false;
+        offerNewGame();
       } else if (event.code === BUSY) {
         say(`${event.reason} Reload the page to start a new game.`);
       } else if (state.game && !watching && config.graceSeconds) {

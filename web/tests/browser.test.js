@@ -13,11 +13,9 @@ const {
   BUILD, GAME_BLUE, TmuxGame, browserMissing, browserScreen, differences, dump, gamePid, launchBrowser, processEnded,
   rowText, startServer, waitFor, waitIdle,
 } = require('./support');
-
-const FIRST_PROMPT = ' Player 1 Enter name...?';
-const SECOND_PROMPT = ' Player 2 Enter name...?';
-const PROMPT_ROW = 5;
-const BOARD_NAME_ROW = 18;
+const {
+  BOARD_NAME_ROW, FIRST_PROMPT, PROMPT_ROW, SECOND_PROMPT, cursorOf, openTwoPlayerGame, waitForRow,
+} = require('./page_support');
 // Player 2, who moves first at noon, has the arrow's head on row 15 and its
 // pits' counts on row 16.
 const ARROW_HEAD_ROW = 15;
@@ -46,19 +44,10 @@ describe('in a browser', { skip: skip ? `${skip}: the browser tests are skipped`
     const requests = [];
     page.on('request', (request) => requests.push(request.url()));
     const number = server.gameCount + 1;
-    await page.goto(server.address);
-    await waitForRow(page, PROMPT_ROW, (text) => text === FIRST_PROMPT, 'the first name prompt');
+    await openTwoPlayerGame(page, server.address);
     const pid = gamePid(server, number);
     assert.ok(pid, `no log line for the start of game ${number}: ${server.lines}`);
     return { page, pid, number, requests };
-  }
-
-  async function waitForRow(page, row, matches, what, timeout = 5000) {
-    let screen;
-    await waitFor(async () => {
-      screen = await browserScreen(page);
-      return matches(rowText(screen, row));
-    }, `${what} in the browser`, { timeout, describe: () => dump(screen) });
   }
 
   function arrowColumn(screen) {
@@ -306,14 +295,6 @@ describe('in a browser', { skip: skip ? `${skip}: the browser tests are skipped`
     }
   });
 });
-
-// The page's cursor: [row, column], from 1.
-function cursorOf(page) {
-  return page.evaluate(() => {
-    const buffer = window.sowpits.terminal.buffer.active;
-    return [buffer.cursorY + 1, buffer.cursorX + 1];
-  });
-}
 
 // Bytes the process has read, from /proc/PID/io.
 function readBytes(pid) {
