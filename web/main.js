@@ -1,47 +1,91 @@
 #!/usr/bin/env node
 // SPDX-License-Identifier: MIT
-// Starts the web server: node main.js [--game PATH] [--host ADDRESS]
-// [--port N] [--max-games N]. Prints the address to open; Ctrl+C stops it
-// and hangs up every game.
+// Starts the web server and prints the addresses to open. Ctrl+C, SIGTERM
+// and SIGHUP stop it: every game is hung up and the server ends within two
+// seconds, whatever its clients do. `node main.js --help` lists the options.
 'use strict';
 
 const path = require('node:path');
 const { parseArgs } = require('node:util');
 const { GameServer, DEFAULTS } = require('./server');
 
-function positiveInteger(text, name, least) {
+const USAGE = `Usage: node main.js [OPTION]...
+  --game PATH               the game to run (build/sowpits)
+  --host ADDRESS            where to listen (${DEFAULTS.host}); 0.0.0.0 or :: for every address
+  --port N                  the port (${DEFAULTS.port}; 0 for any free one)
+  --max-games N             games open at once (${DEFAULTS.maxGames})
+  --games-per-address N     games open at once from one client address (${DEFAULTS.maxGamesPerAddress})
+  --browsers-per-game N     players and watchers on one game (${DEFAULTS.maxBrowsersPerGame})
+  --grace-seconds N         how long a game waits for a player to come back (${DEFAULTS.graceMs / 1000})
+  --idle-minutes N          a game with no key for this long is hung up (${DEFAULTS.idleMs / 60000})
+  --public-origin ORIGIN    the address a reverse proxy serves the page at,
+                            such as https://games.example.org (may be repeated)`;
+
+// Stopping hangs up the games at once and kills what is left after a second;
+// this is the last word, should anything still hold on.
+const STOP_LIMIT_MS = 1800;
+
+function wholeNumber(text, name, least) {
   const value = Number(text);
-  if (!Number.isSafeInteger(value) || value < least) {
+  if (!/^\d+$/.test(text) || !Number.isSafeInteger(value) || value < least) {
     throw new Error(`--${name} wants a whole number of at least ${least}, not ${JSON.stringify(text)}`);
   }
   return value;
 }
 
-async function main() {
+function options() {
   const { values } = parseArgs({
     options: {
       game: { type: 'string', default: path.join(__dirname, '..', 'build', 'sowpits') },
       host: { type: 'string', default: DEFAULTS.host },
       port: { type: 'string', default: String(DEFAULTS.port) },
       'max-games': { type: 'string', default: String(DEFAULTS.maxGames) },
+      'games-per-address': { type: 'string', default: String(DEFAULTS.maxGamesPerAddress) },
+      'browsers-per-game': { type: 'string', default: String(DEFAULTS.maxBrowsersPerGame) },
+      'grace-seconds': { type: 'string', default: String(DEFAULTS.graceMs / 1000) },
+      'idle-minutes': { type: 'string', default: String(DEFAULTS.idleMs / 60000) },
+      'public-origin': { type: 'string', multiple: true, default: [] },
+      help: { type: 'boolean', default: false },
     },
     strict: true,
   });
-  const server = new GameServer({
+  if (values.help) {
+    console.log(USAGE);
+    process.exit(0);
+  }
+  const port = wholeNumber(values.port, 'port', 0);
+  if (port > 65535) throw new Error(`--port wants a port from 0 to 65535, not ${port}`);
+  return {
     game: values.game,
     host: values.host,
-    port: positiveInteger(values.port, 'port', 0),
-    maxGames: positiveInteger(values['max-games'], 'max-games', 1),
-  });
-  const url = await server.listen();
-  console.log(`Sowpits: open ${url} in a web browser (Ctrl+C stops the server).`);
+    port,
+    maxGames: wholeNumber(values['max-games'], 'max-games', 1),
+    maxGamesPerAddress: wholeNumber(values['games-per-address'], 'games-per-address', 1),
+    maxBrowsersPerGame: wholeNumber(values['browsers-per-game'], 'browsers-per-game', 1),
+    graceMs: wholeNumber(values['grace-seconds'], 'grace-seconds', 0) * 1000,
+    idleMs: wholeNumber(values['idle-minutes'], 'idle-minutes', 1) * 60000,
+    publicOrigins: values['public-origin'],
+  };
+}
+
+async function main() {
+  const server = new GameServer(options());
+  let stopping = false;
+  const stop = (signal) => {
+    if (stopping) return;
+    stopping = true;
+    console.log(`Stopping (${signal}): every game is hung up.`);
+    setTimeout(() => process.exit(0), STOP_LIMIT_MS).unref();
+    server.close().then(() => process.exit(0), () => process.exit(0));
+  };
+  for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) process.on(signal, () => stop(signal));
+  await server.listen();
+  const urls = server.urls();
+  console.log(`Sowpits: open ${urls[0]} in a web browser (Ctrl+C stops the server).`);
+  for (const url of urls.slice(1)) console.log(`  or ${url}`);
   if (server.token) {
-    console.log('The server listens beyond this machine: only an address with the token above gets in.');
+    console.log('The server listens beyond this machine: a new game needs an address with the token above.');
   }
-  const stop = () => server.close().then(() => process.exit(0));
-  process.once('SIGINT', stop);
-  process.once('SIGTERM', stop);
-  process.once('SIGHUP', stop);
 }
 
 main().catch((error) => {

@@ -1,59 +1,95 @@
 // SPDX-License-Identifier: MIT
-// The web server: its page and assets over HTTP, and for each WebSocket one
-// run of the game on a pseudo-terminal of 80 x 25 cells.
+// The web server: its page and assets over HTTP, and games over a WebSocket
+// at /game, each game a run of the game on a pseudo-terminal (game_session.js).
 //
-// On the WebSocket, the page sends text frames of JSON: {"keys": "..."} for
-// what is typed, {"ack": n} once it has shown n bytes in all. The server sends
-// the game's output as binary frames and, when the game ends, one text frame
-// {"ended": {"status": n, "signal": name}} before it closes.
+// The WebSocket's address says which game: with no query a new game for two
+// players here; ?computer=LEVEL (1 to 5) a new game against the computer,
+// where the game offers it; ?join=SECRET the game of that play link, as a
+// player; ?watch=SECRET the game of that watch link, as a watcher. A server
+// that listens beyond the loopback interface starts a new game only with
+// ?token=TOKEN, the token it printed; a game's secret is its own pass.
+//
+// Server to page, text frames of JSON:
+//   {"game": {"join": S, "watch": S, "computer": LEVEL|null}} to a player,
+//   {"game": {"watching": true, "computer": LEVEL|null}} to a watcher, first;
+//   {"ended": {"status": n|null, "signal": name|null, "reason"?: text}} as
+//     the game ends, then a close with 1000;
+//   {"failed": {"reason": text}} when the game cannot start, then 1011;
+//   {"error": {"reason": text}} for a link or request that is refused, then
+//     4404 (no such game), 4403 (no token) or 4400 (a wrong request).
+// A close with 1013 means too many games or browsers; 1008 a browser that
+// sent keys far ahead of the game or stopped taking its output.
+// The game's output comes as binary frames: to a browser that joins later,
+// first the screen as it stands, then what follows.
+//
+// Page to server, text frames of JSON: {"keys": "..."} for what is typed
+// (a watcher's are ignored), {"ack": n} once it has shown n bytes in all.
 'use strict';
 
+const childProcess = require('node:child_process');
 const crypto = require('node:crypto');
 const fs = require('node:fs');
 const http = require('node:http');
 const net = require('node:net');
+const os = require('node:os');
 const path = require('node:path');
-const pty = require('node-pty');
 const { WebSocketServer } = require('ws');
-
-const COLUMNS = 80;
-const ROWS = 25;
+const { CLOSE, GameSession, errorText, sameSecret } = require('./game_session');
 
 const DEFAULTS = {
   host: '127.0.0.1',
   port: 8080,
   maxGames: 8,
+  // Games that one client address may have open at once.
+  maxGamesPerAddress: 4,
+  // Browsers on one game: its players and watchers.
+  maxBrowsersPerGame: 8,
   // The page sends a paste in pieces well below this.
   maxMessageBytes: 16 * 1024,
-  // Unacknowledged output at which the game's output is paused, and at
-  // which it goes on again.
+  // Unsent or unacknowledged output at which the game's output is paused,
+  // and at which it goes on again.
   pauseAboveBytes: 256 * 1024,
   resumeBelowBytes: 64 * 1024,
+  // A browser that stays behind that far for this long is closed.
+  stallMs: 30 * 1000,
+  // A player's keys the game has not read, past which the player is closed.
+  maxKeysAheadBytes: 1024 * 1024,
+  // A game with no player connected lives on this long, for a reload.
+  graceMs: 60 * 1000,
+  // A game with no key for this long is hung up.
+  idleMs: 60 * 60 * 1000,
   // A game that outlives its hang-up by this long is killed.
   hangUpGraceMs: 5000,
+  // A stopping server kills what is left of its games after this long.
+  stopKillMs: 1000,
+  // Origins, besides the server's own address, whose pages may play: the
+  // public address of a reverse proxy in front of it.
+  publicOrigins: [],
+  // For a slow sender of a request's headers.
+  headersTimeoutMs: 10 * 1000,
+  requestTimeoutMs: 30 * 1000,
+  checkTimeoutsEveryMs: 5 * 1000,
 };
 
-// What the game sees of the world: nothing of the server's own environment.
-const GAME_ENVIRONMENT = Object.freeze({
-  TERM: 'xterm-256color',
-  LANG: 'C.UTF-8',
-  PATH: '/usr/bin:/bin',
-});
-
+// Files the page may load, by address. Each is served as it stands.
 const ASSETS = (() => {
   const modules = path.join(__dirname, 'node_modules');
   const page = path.join(__dirname, 'page');
+  const javascript = 'text/javascript; charset=utf-8';
+  const css = 'text/css; charset=utf-8';
   return new Map([
     ['/', { file: path.join(page, 'index.html'), type: 'text/html; charset=utf-8' }],
-    ['/page.js', { file: path.join(page, 'page.js'), type: 'text/javascript; charset=utf-8' }],
-    ['/colours.js', { file: path.join(page, 'colours.js'), type: 'text/javascript; charset=utf-8' }],
-    ['/reader.js', { file: path.join(page, 'reader.js'), type: 'text/javascript; charset=utf-8' }],
-    ['/page.css', { file: path.join(page, 'page.css'), type: 'text/css; charset=utf-8' }],
-    ['/xterm.js', { file: path.join(modules, '@xterm/xterm/lib/xterm.js'), type: 'text/javascript; charset=utf-8' }],
-    ['/xterm.css', { file: path.join(modules, '@xterm/xterm/css/xterm.css'), type: 'text/css; charset=utf-8' }],
+    ['/page.js', { file: path.join(page, 'page.js'), type: javascript }],
+    ['/colours.js', { file: path.join(page, 'colours.js'), type: javascript }],
+    ['/reader.js', { file: path.join(page, 'reader.js'), type: javascript }],
+    ['/page.css', { file: path.join(page, 'page.css'), type: css }],
+    ['/xterm.js', { file: path.join(modules, '@xterm/xterm/lib/xterm.js'), type: javascript }],
+    ['/xterm.css', { file: path.join(modules, '@xterm/xterm/css/xterm.css'), type: css }],
     ['/DejaVuSansMono.ttf', { file: path.join(modules, 'dejavu-fonts-ttf/ttf/DejaVuSansMono.ttf'), type: 'font/ttf' }],
   ]);
 })();
+
+const ALLOWED_METHODS = 'GET, HEAD';
 
 // The page may load and connect to nothing but this server. The terminal's
 // renderer sets its cell sizes and colours in style elements of its own.
@@ -65,8 +101,22 @@ const SECURITY_HEADERS = {
   'Cache-Control': 'no-store',
 };
 
+const REASONS = {
+  noGame: 'That game link is not valid, or its game has ended.',
+  noToken: 'This server starts a game only from the address it printed, with its token, or from a game\'s link.',
+  noComputer: 'Playing against the computer is not available on this server.',
+  badLevel: 'The computer\'s level is a whole number from 1 to 5.',
+  tooManyGames: 'Too many games are open; try again later.',
+  tooManyHere: 'This address has as many games open as it may; end one first.',
+  fullGame: 'This game has as many browsers as it takes; try again later.',
+};
+
 function isLoopback(host) {
   return host === 'localhost' || (net.isIP(host) !== 0 && (host === '::1' || host.startsWith('127.')));
+}
+
+function isEveryAddress(host) {
+  return host === '0.0.0.0' || host === '::';
 }
 
 // "host:port" as it stands in a URL or a Host header.
@@ -74,55 +124,87 @@ function authority(host, port) {
   return `${net.isIPv6(host) ? `[${host}]` : host}:${port}`;
 }
 
-function sameSecret(given, token) {
-  if (typeof given !== 'string' || given.length !== token.length) return false;
-  return crypto.timingSafeEqual(Buffer.from(given), Buffer.from(token));
-}
-
-function cookieValue(header, name) {
-  for (const part of (header || '').split(';')) {
-    const [key, ...value] = part.trim().split('=');
-    if (key === name) return value.join('=');
+// The request's address, or null where it is not one a URL can hold.
+function requestUrl(request) {
+  if (typeof request.url !== 'string' || !request.url.startsWith('/')) return null;
+  try {
+    return new URL(request.url, 'http://server');
+  } catch {
+    return null;
   }
-  return undefined;
 }
 
-function describeEnd(exitCode, signal) {
-  return signal ? `ended by signal ${signal}` : `ended with exit status ${exitCode}`;
+// The origins a URL list names, as a browser would write them.
+function origins(list) {
+  return list.map((text) => {
+    const url = new URL(text);
+    if (url.protocol !== 'http:' && url.protocol !== 'https:') throw new Error(`not a web origin: ${text}`);
+    return url.origin;
+  });
 }
 
-const SIGNAL_NAMES = Object.fromEntries(
-  Object.entries(require('node:os').constants.signals).map(([name, number]) => [number, name]));
+// An executable regular file, or an error that says what it is instead.
+function checkGame(file) {
+  let stat;
+  try {
+    stat = fs.statSync(file);
+  } catch (error) {
+    throw new Error(`the game ${file} cannot be found (${errorText(error)})`);
+  }
+  if (!stat.isFile()) throw new Error(`the game ${file} is not a regular file`);
+  try {
+    fs.accessSync(file, fs.constants.X_OK);
+  } catch {
+    throw new Error(`the game ${file} is not executable`);
+  }
+}
+
+// Whether the game offers --computer: its --help names the option.
+function offersComputer(game) {
+  return new Promise((resolve) => {
+    childProcess.execFile(game, ['--help'], { timeout: 2000, env: { PATH: '/usr/bin:/bin' } },
+      (error, stdout, stderr) => resolve(/--computer\b/.test(`${stdout}${stderr}`)));
+  });
+}
 
 class GameServer {
   constructor(options) {
     this.options = { ...DEFAULTS, ...options };
     if (!this.options.game) throw new Error('no game binary given');
     this.options.game = path.resolve(this.options.game);
-    fs.accessSync(this.options.game, fs.constants.X_OK);
+    checkGame(this.options.game);
+    this.publicOrigins = origins(this.options.publicOrigins);
     // Off the loopback interface anyone who can reach the port could play:
-    // every request must carry this, in the address or in the cookie that
-    // the page's first load sets.
-    this.token = isLoopback(this.options.host) ? null : crypto.randomBytes(24).toString('base64url');
+    // a new game needs this, from the address the server prints.
+    this.loopbackOnly = isLoopback(this.options.host);
+    this.token = this.loopbackOnly ? null : crypto.randomBytes(24).toString('base64url');
     this.log = this.options.log || ((line) => console.log(line));
+    this.spawn = this.options.spawn;
     this.games = new Set();
     this.gameCount = 0;
-    this.http = http.createServer((request, response) => this.serve(request, response));
+    this.computer = false;
+    this.http = http.createServer({
+      headersTimeout: this.options.headersTimeoutMs,
+      requestTimeout: this.options.requestTimeoutMs,
+      connectionsCheckingInterval: this.options.checkTimeoutsEveryMs,
+    }, (request, response) => this.guard(response, () => this.serve(request, response)));
+    this.http.on('upgrade', (request, socket, head) => this.guard(socket, () => this.upgrade(request, socket, head)));
+    this.http.on('clientError', (error, socket) => this.clientError(error, socket));
     this.webSockets = new WebSocketServer({ noServer: true, maxPayload: this.options.maxMessageBytes });
-    this.http.on('upgrade', (request, socket, head) => this.upgrade(request, socket, head));
   }
 
   // Resolves once listening, with the address to open.
-  listen() {
-    return new Promise((resolve, reject) => {
+  async listen() {
+    this.computer = await offersComputer(this.options.game);
+    await new Promise((resolve, reject) => {
       this.http.once('error', reject);
       this.http.listen(this.options.port, this.options.host, () => {
         this.http.off('error', reject);
-        this.port = this.http.address().port;
-        this.cookie = `sowpits-${this.port}`;
-        resolve(this.url());
+        resolve();
       });
     });
+    this.port = this.http.address().port;
+    return this.url();
   }
 
   url(host = this.options.host) {
@@ -130,159 +212,186 @@ class GameServer {
     return this.token ? `${address}?token=${this.token}` : address;
   }
 
-  // Hangs up every game, waits for them to end and stops listening.
-  close() {
+  // The addresses a browser can open: on every address, the machine's own.
+  urls() {
+    if (!isEveryAddress(this.options.host)) return [this.url()];
+    const families = this.options.host === '::' ? ['IPv4', 'IPv6'] : ['IPv4'];
+    const addresses = Object.values(os.networkInterfaces()).flat()
+      .filter((entry) => families.includes(entry.family) && !(entry.family === 'IPv6' && entry.scopeid))
+      .map((entry) => entry.address);
+    return [...new Set(addresses)].map((address) => this.url(address));
+  }
+
+  // Hangs up every game, ends every connection and stops listening.
+  async close() {
+    this.stopping = true;
     const ended = [...this.games].map((game) => game.ended);
-    for (const game of this.games) game.hangUp();
+    for (const game of this.games) game.hangUp('The server is stopping.', this.options.stopKillMs);
+    const closed = new Promise((resolve) => this.http.close(() => resolve()));
+    this.http.closeAllConnections();
+    // The games' last words go out before their connections end.
+    await Promise.race([Promise.all(ended), new Promise((resolve) => setTimeout(resolve, this.options.stopKillMs))]);
+    for (const game of this.games) game.terminateAll();
+    for (const webSocket of this.webSockets.clients) webSocket.terminate();
     this.webSockets.close();
-    this.http.closeAllConnections?.();
-    return Promise.all([...ended, new Promise((resolve) => this.http.close(() => resolve()))]);
+    await Promise.all([...ended, closed]);
   }
 
   gamePids() {
-    return [...this.games].map((game) => game.terminal.pid);
+    return [...this.games].map((game) => game.pid);
   }
 
-  // Whether the request may go on; refuses it on the socket if not.
-  admitted(request, refuse) {
-    const url = new URL(request.url, 'http://server');
-    if (this.token === null) {
-      // A page on another site whose name resolves to 127.0.0.1 sends its own
-      // name as the host: refuse it, so that no other site can play here.
-      const host = request.headers.host || '';
-      const known = ['127.0.0.1', 'localhost', '::1', this.options.host].map((name) => authority(name, this.port));
-      if (!known.includes(host)) return refuse(421, 'Misdirected request'), null;
-      return { url, setCookie: false };
+  // Runs a handler; an error in it ends that request alone.
+  guard(target, handler) {
+    try {
+      handler();
+    } catch (error) {
+      this.log(`request failed: ${errorText(error)}`);
+      if (target.headersSent === false) {
+        target.writeHead(500, { 'Content-Type': 'text/plain; charset=utf-8' });
+        target.end('Internal server error\n');
+      } else if (target.terminate) {
+        target.terminate();
+      } else {
+        target.destroy();
+      }
     }
-    const fromAddress = url.searchParams.get('token');
-    if (sameSecret(fromAddress, this.token)) return { url, setCookie: true };
-    if (sameSecret(cookieValue(request.headers.cookie, this.cookie), this.token)) return { url, setCookie: false };
-    return refuse(403, 'Forbidden'), null;
+  }
+
+  clientError(error, socket) {
+    if (error.code !== 'ECONNRESET' && socket.writable && !socket.destroyed) {
+      const status = error.code === 'ERR_HTTP_REQUEST_TIMEOUT' ? '408 Request Timeout' :
+        error.code === 'HPE_HEADER_OVERFLOW' ? '431 Request Header Fields Too Large' : '400 Bad Request';
+      socket.end(`HTTP/1.1 ${status}\r\nConnection: close\r\nContent-Length: 0\r\n\r\n`);
+    }
+    socket.destroy();
+  }
+
+  // Names that a page of this server sends as its Host.
+  knownHosts() {
+    const names = ['127.0.0.1', 'localhost', '::1', this.options.host];
+    const hosts = names.map((name) => authority(name, this.port));
+    if (this.port === 80) hosts.push(...names.map((name) => (net.isIPv6(name) ? `[${name}]` : name)));
+    for (const origin of this.publicOrigins) hosts.push(new URL(origin).host);
+    return hosts;
+  }
+
+  // A page on another site whose name resolves to 127.0.0.1 sends its own
+  // name as the host: refuse it, so that no other site can play here. Off
+  // loopback the token and the secrets keep strangers out instead.
+  hostKnown(request) {
+    return !this.loopbackOnly || this.knownHosts().includes(String(request.headers.host || '').toLowerCase());
   }
 
   serve(request, response) {
-    const refuse = (status, text) => {
-      response.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', ...SECURITY_HEADERS });
-      response.end(`${text}\n`);
+    const refuse = (status, text, headers = {}) => {
+      response.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', ...SECURITY_HEADERS, ...headers });
+      response.end(request.method === 'HEAD' ? undefined : `${text}\n`);
     };
-    const admission = this.admitted(request, refuse);
-    if (!admission) return;
-    const asset = ASSETS.get(admission.url.pathname);
-    if (!asset) return refuse(404, 'Not found');
-    if (request.method !== 'GET' && request.method !== 'HEAD') return refuse(405, 'Method not allowed');
-    fs.readFile(asset.file, (error, body) => {
-      if (error) return refuse(500, 'Internal server error');
-      const headers = { 'Content-Type': asset.type, 'Content-Length': body.length, ...SECURITY_HEADERS };
-      if (admission.setCookie) {
-        headers['Set-Cookie'] = `${this.cookie}=${this.token}; Path=/; HttpOnly; SameSite=Strict`;
-      }
-      response.writeHead(200, headers);
+    const url = requestUrl(request);
+    if (!url) return refuse(400, 'Bad request');
+    if (!this.hostKnown(request)) return refuse(421, 'Misdirected request');
+    const generated = url.pathname === '/config.json';
+    const asset = ASSETS.get(url.pathname);
+    if (!asset && !generated) return refuse(404, 'Not found');
+    if (request.method !== 'GET' && request.method !== 'HEAD') {
+      return refuse(405, 'Method not allowed', { Allow: ALLOWED_METHODS });
+    }
+    const send = (body, type) => {
+      response.writeHead(200, { 'Content-Type': type, 'Content-Length': body.length, ...SECURITY_HEADERS });
       response.end(request.method === 'HEAD' ? undefined : body);
+    };
+    if (generated) return send(Buffer.from(JSON.stringify(this.config())), 'application/json');
+    fs.readFile(asset.file, (error, body) => {
+      if (error) {
+        this.log(`${url.pathname} cannot be read: ${errorText(error)}`);
+        return refuse(500, 'Internal server error');
+      }
+      send(body, asset.type);
     });
+  }
+
+  // What the page needs to know to offer its choices.
+  config() {
+    return { computer: this.computer, loopbackOnly: this.loopbackOnly, graceSeconds: this.options.graceMs / 1000 };
   }
 
   upgrade(request, socket, head) {
+    // A client may reset the connection at any point of the upgrade.
+    socket.on('error', (error) => this.log(`connection: ${errorText(error)}`));
     const refuse = (status, text) => {
-      socket.end(`HTTP/1.1 ${status} ${text}\r\nConnection: close\r\nContent-Length: 0\r\n\r\n`);
+      if (socket.writable) socket.end(`HTTP/1.1 ${status} ${text}\r\nConnection: close\r\nContent-Length: 0\r\n\r\n`);
+      socket.destroy();
     };
-    const admission = this.admitted(request, refuse);
-    if (!admission) return;
-    if (admission.url.pathname !== '/game') return refuse(404, 'Not found');
-    // Only the page this server gave out may start games: a browser names
-    // the page's origin, and a page on any other site names its own.
-    if (request.headers.origin !== `http://${request.headers.host}`) return refuse(403, 'Forbidden');
-    this.webSockets.handleUpgrade(request, socket, head, (webSocket) => this.startGame(webSocket));
+    const url = requestUrl(request);
+    if (!url) return refuse(400, 'Bad Request');
+    if (!this.hostKnown(request)) return refuse(421, 'Misdirected Request');
+    if (url.pathname !== '/game') return refuse(404, 'Not Found');
+    // Only the page this server gave out may play: a browser names the
+    // page's origin, and a page on any other site names its own.
+    const origin = request.headers.origin;
+    if (origin !== `http://${request.headers.host}` && !this.publicOrigins.includes(origin)) {
+      return refuse(403, 'Forbidden');
+    }
+    if (this.stopping) return refuse(503, 'Service Unavailable');
+    this.webSockets.handleUpgrade(request, socket, head, (webSocket) => {
+      webSocket.on('error', (error) => this.log(`connection: ${errorText(error)}`));
+      this.guard(webSocket, () => this.connect(webSocket, url.searchParams, request.socket.remoteAddress));
+    });
   }
 
-  startGame(webSocket) {
-    if (this.games.size >= this.options.maxGames) {
-      webSocket.close(1013, 'Too many games are open; try again later.');
+  connect(webSocket, query, address) {
+    const refuse = (code, reason) => {
+      webSocket.send(JSON.stringify({ error: { reason } }));
+      webSocket.close(code, reason.length <= 120 ? reason : undefined);
+    };
+    for (const [name, role] of [['join', 'player'], ['watch', 'watcher']]) {
+      if (!query.has(name)) continue;
+      const game = this.findGame(query.get(name), role);
+      if (!game) return refuse(CLOSE.noGame, REASONS.noGame);
+      if (game.full) return webSocket.close(CLOSE.busy, REASONS.fullGame);
+      game.add(webSocket, role);
       return;
     }
-    const game = new Game(this, webSocket, ++this.gameCount);
+    if (this.token !== null && !sameSecret(query.get('token'), this.token)) return refuse(CLOSE.noEntry, REASONS.noToken);
+    let computer = null;
+    if (query.has('computer')) {
+      if (!/^[1-5]$/.test(query.get('computer'))) return refuse(CLOSE.badRequest, REASONS.badLevel);
+      if (!this.computer) return refuse(CLOSE.badRequest, REASONS.noComputer);
+      computer = Number(query.get('computer'));
+    }
+    if (this.games.size >= this.options.maxGames) return webSocket.close(CLOSE.busy, REASONS.tooManyGames);
+    const here = [...this.games].filter((game) => game.address === address).length;
+    if (here >= this.options.maxGamesPerAddress) return webSocket.close(CLOSE.busy, REASONS.tooManyHere);
+    this.startGame(webSocket, computer, address);
+  }
+
+  // Every game's secrets are compared, so that the time taken tells nothing.
+  findGame(secret, role) {
+    let found = null;
+    for (const game of this.games) {
+      const own = role === 'player' ? game.joinSecret : game.watchSecret;
+      if (sameSecret(secret, own) && !game.hungUp && !game.exited) found = game;
+    }
+    return found;
+  }
+
+  startGame(webSocket, computer, address) {
+    const number = ++this.gameCount;
+    let game;
+    try {
+      game = new GameSession({ options: this.options, number, computer, log: this.log, spawn: this.spawn });
+    } catch (error) {
+      this.log(`game ${number} could not start: ${errorText(error)}`);
+      webSocket.send(JSON.stringify({ failed: { reason: `The game could not start: ${errorText(error)}.` } }));
+      webSocket.close(CLOSE.failed, 'The game could not start.');
+      return;
+    }
+    game.address = address;
     this.games.add(game);
     game.ended.then(() => this.games.delete(game));
+    game.add(webSocket, 'player');
   }
 }
 
-// One run of the game, tied to one WebSocket: when either ends, so does the other.
-class Game {
-  constructor(server, webSocket, number) {
-    const { options } = server;
-    this.webSocket = webSocket;
-    this.options = options;
-    this.sentBytes = 0;
-    this.shownBytes = 0;
-    this.paused = false;
-    this.terminal = pty.spawn(options.game, [], {
-      name: GAME_ENVIRONMENT.TERM,
-      cols: COLUMNS,
-      rows: ROWS,
-      cwd: '/',
-      env: { ...GAME_ENVIRONMENT },
-      // Bytes as the game wrote them; the page decodes them.
-      encoding: null,
-    });
-    server.log(`game ${number} started, process ${this.terminal.pid}`);
-    this.ended = new Promise((resolve) => {
-      this.terminal.onExit(({ exitCode, signal }) => {
-        this.exited = true;
-        clearTimeout(this.killTimer);
-        server.log(`game ${number} ${describeEnd(exitCode, SIGNAL_NAMES[signal])}`);
-        this.send(JSON.stringify({ ended: { status: signal ? null : exitCode, signal: SIGNAL_NAMES[signal] || null } }));
-        webSocket.close(1000, 'The game has ended.');
-        resolve();
-      });
-    });
-    this.terminal.onData((data) => this.output(data));
-    webSocket.on('message', (data, isBinary) => this.input(data, isBinary));
-    webSocket.on('close', () => this.hangUp());
-    webSocket.on('error', () => this.hangUp());
-  }
-
-  output(data) {
-    this.send(data);
-    this.sentBytes += data.length;
-    if (!this.paused && this.sentBytes - this.shownBytes > this.options.pauseAboveBytes) {
-      this.paused = true;
-      this.terminal.pause();
-    }
-  }
-
-  send(data) {
-    if (this.webSocket.readyState === this.webSocket.OPEN) this.webSocket.send(data);
-  }
-
-  input(data, isBinary) {
-    let message;
-    try {
-      message = isBinary ? null : JSON.parse(data.toString('utf8'));
-    } catch {
-      message = null;
-    }
-    if (message === null || typeof message !== 'object') return;
-    if (typeof message.keys === 'string' && !this.hungUp && !this.exited) {
-      this.terminal.write(message.keys);
-    } else if (Number.isSafeInteger(message.ack) && message.ack > this.shownBytes && message.ack <= this.sentBytes) {
-      this.shownBytes = message.ack;
-      if (this.paused && this.sentBytes - this.shownBytes < this.options.resumeBelowBytes) {
-        this.paused = false;
-        this.terminal.resume();
-      }
-    }
-  }
-
-  // As a terminal whose window is closed: SIGHUP, and if the game is still
-  // there after a while, SIGKILL.
-  hangUp() {
-    // Once ended, its process id may already be another's.
-    if (this.hungUp || this.exited) return;
-    this.hungUp = true;
-    // A paused read would hold back the end of the game.
-    if (this.paused) this.terminal.resume();
-    this.terminal.kill('SIGHUP');
-    this.killTimer = setTimeout(() => this.terminal.kill('SIGKILL'), this.options.hangUpGraceMs);
-  }
-}
-
-module.exports = { GameServer, DEFAULTS };
+module.exports = { ASSETS, DEFAULTS, GameServer, checkGame };

@@ -12,30 +12,11 @@ const readline = require('node:readline');
 const { describe, test } = require('node:test');
 const WebSocket = require('ws');
 const { DEFAULTS } = require('../server');
-const { gamePid, processEnded, sleep, startServer, waitFor, waitIdle } = require('./support');
+const { KNOWN_START_GAME, gamePid, processEnded, sleep, startServer, waitFor, waitIdle } = require('./support');
+const { connect, message, send, startMain, stopMain } = require('./server_client');
 
 function get(url, headers = {}) {
   return fetch(url, { headers, redirect: 'manual' });
-}
-
-// A WebSocket to the server's game, as the page would open it. Resolves once
-// open, with the socket and what it has received so far.
-function connect(server, { origin, address = server.address, headers = {} } = {}) {
-  const url = new URL('game', address);
-  url.protocol = 'ws:';
-  const socket = new WebSocket(url, { origin: origin ?? new URL(address).origin, headers });
-  const received = { bytes: 0, text: [], closed: null };
-  socket.on('message', (data, isBinary) => (isBinary ? (received.bytes += data.length) : received.text.push(String(data))));
-  socket.on('close', (code, reason) => (received.closed = { code, reason: String(reason) }));
-  return new Promise((resolve, reject) => {
-    socket.once('open', () => resolve({ socket, received }));
-    socket.once('unexpected-response', (request, response) => reject(new Error(`refused: ${response.statusCode}`)));
-    socket.once('error', reject);
-  });
-}
-
-function send(socket, message) {
-  socket.send(JSON.stringify(message));
 }
 
 async function closeAll(connections) {
@@ -58,8 +39,14 @@ describe('what the server serves', () => {
         '/../server.js', '/%2e%2e/server.js', '/page/page.js', '/xterm.js.map', '/game']) {
         assert.equal((await get(new URL(file, server.address))).status, 404, file);
       }
-      const head = await fetch(new URL('/', server.address), { method: 'POST' });
-      assert.equal(head.status, 405);
+      for (const method of ['POST', 'PUT', 'DELETE', 'OPTIONS']) {
+        const refused = await fetch(new URL('/', server.address), { method });
+        assert.equal(refused.status, 405, method);
+        assert.equal(refused.headers.get('allow'), 'GET, HEAD', method);
+      }
+      const head = await fetch(new URL('/page.js', server.address), { method: 'HEAD' });
+      assert.equal(head.status, 200);
+      assert.equal(await head.text(), '');
     } finally {
       await server.close();
     }
@@ -110,36 +97,40 @@ describe('who may start a game', () => {
     }
   });
 
-  test('listening on another address needs the token it printed, in every request', async () => {
-    const child = childProcess.spawn(process.execPath, [path.join(__dirname, '..', 'main.js'), '--host', '0.0.0.0',
-      '--port', '0', '--game', require('./support').KNOWN_START_GAME], { stdio: ['ignore', 'pipe', 'inherit'] });
+  test('listening on another address, a new game needs the token it printed; the page is served, and no cookie set', async () => {
+    const main = await startMain(['--host', '0.0.0.0', '--port', '0', '--game', KNOWN_START_GAME]);
     try {
-      const first = (await readline.createInterface({ input: child.stdout })[Symbol.asyncIterator]().next()).value;
-      const printed = new URL(first.match(/open (\S+) in/)[1]);
+      const printed = new URL(main.address);
       const token = printed.searchParams.get('token');
-      assert.match(token, /^[A-Za-z0-9_-]{32}$/, first);
+      assert.match(token, /^[A-Za-z0-9_-]{32}$/, main.address);
       // Reached over the loopback interface, which 0.0.0.0 takes in.
       const base = `http://127.0.0.1:${printed.port}`;
-      for (const file of ['/', '/page.js', '/DejaVuSansMono.ttf', '/nothing']) {
-        assert.equal((await get(`${base}${file}`)).status, 403, `${file} without the token`);
-        assert.equal((await get(`${base}${file}?token=${token.slice(1)}x`)).status, 403, `${file}, a wrong token`);
+      // The page and its files are the same for everyone; no cookie, which
+      // would go to every other port of this host as well.
+      for (const file of ['/', '/page.js', '/DejaVuSansMono.ttf', `/?token=${token}`]) {
+        const response = await get(`${base}${file}`);
+        assert.equal(response.status, 200, file);
+        assert.equal(response.headers.get('set-cookie'), null, file);
       }
-      const page = await get(`${base}/?token=${token}`);
-      assert.equal(page.status, 200);
-      const cookie = page.headers.get('set-cookie').split(';')[0];
-      assert.match(page.headers.get('set-cookie'), /HttpOnly; SameSite=Strict/);
-      // The page's assets and its WebSocket come with the cookie.
-      assert.equal((await get(`${base}/xterm.js`, { Cookie: cookie })).status, 200);
-      assert.equal((await get(`${base}/nothing`, { Cookie: cookie })).status, 404);
       const fake = { address: `${base}/`, port: Number(printed.port) };
-      await assert.rejects(connect(fake), /refused: 403/);
-      const { socket, received } = await connect(fake, { headers: { Cookie: cookie } });
+      // Wrong tokens, of any length or content, are refused with a reason.
+      for (const wrong of [undefined, '', `${token.slice(1)}x`, `${token.slice(1)}\u00e9`, `${token}${token}`, '\u2603'.repeat(32)]) {
+        const query = wrong === undefined ? {} : { token: wrong };
+        const { received } = await connect(fake, { query });
+        await waitFor(() => received.closed, `a refusal of ${JSON.stringify(wrong)}`);
+        assert.equal(received.closed.code, 4403, JSON.stringify(wrong));
+        assert.match(received.text[0].error.reason, /token/);
+      }
+      assert.ok(!main.lines.some((line) => /started/.test(line)), main.lines.join('\n'));
+      const { socket, received } = await connect(fake, { query: { token } });
       await waitFor(() => received.bytes > 0, 'the game\'s first screen');
       socket.close();
       await waitFor(() => received.closed, 'the game to end');
+      // The token is printed in the addresses to open, and nowhere else.
+      assert.equal(main.lines.filter((line) => line.includes(token)).length,
+        main.lines.filter((line) => /^(Sowpits: open|  or )/.test(line)).length);
     } finally {
-      child.kill('SIGTERM');
-      await new Promise((resolve) => child.once('exit', resolve));
+      await stopMain(main);
     }
   });
 });
@@ -147,7 +138,7 @@ describe('who may start a game', () => {
 describe('games', () => {
   test('at most 8 at once: one more is told to try later, and starts once one has ended', async () => {
     assert.equal(DEFAULTS.maxGames, 8);
-    const server = await startServer();
+    const server = await startServer({ maxGamesPerAddress: 8 });
     const open = [];
     try {
       for (let game = 0; game < 8; game++) open.push(await connect(server));
@@ -217,7 +208,7 @@ describe('games', () => {
       await waitIdle(pid, 'the names');
       send(socket, { keys: '\x1b' });
       await waitFor(() => received.closed, 'the end', { timeout: 5000 });
-      assert.deepEqual(received.text.map((text) => JSON.parse(text)), [{ ended: { status: 0, signal: null } }]);
+      assert.deepEqual(received.text.slice(1), [{ ended: { status: 0, signal: null } }]);
       assert.equal(received.closed.code, 1000);
       assert.ok(processEnded(pid));
       assert.deepEqual(server.lines, [`game 1 started, process ${pid}`, 'game 1 ended with exit status 0']);

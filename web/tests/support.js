@@ -56,9 +56,11 @@ async function launchBrowser() {
 }
 
 // A server on a free port of its own; its log lines are kept in .lines.
+// Its games end as soon as their last player leaves, unless graceMs says
+// otherwise.
 async function startServer(options = {}) {
   const lines = [];
-  const server = new GameServer({ game: KNOWN_START_GAME, port: 0, log: (line) => lines.push(line), ...options });
+  const server = new GameServer({ game: KNOWN_START_GAME, port: 0, graceMs: 0, log: (line) => lines.push(line), ...options });
   server.lines = lines;
   server.address = await server.listen();
   return server;
