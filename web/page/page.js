@@ -245,6 +245,8 @@ async function start() {
   frame.addEventListener('click', () => terminal.focus());
 
   const reader = screenReader(terminal);
+  copyButton(element('copy-play'), element('play-link'));
+  copyButton(element('copy-watch'), element('watch-link'));
   const state = { terminal, socket: null, ended: null, closed: false, shownBytes: 0, game: null, refused: null };
   window.sowpits = state;
   if (query.get('reader') === '1') reader.set(true);

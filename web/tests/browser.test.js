@@ -147,18 +147,16 @@ describe('in a browser', { skip: skip ? `${skip}: the browser tests are skipped`
     await page.close();
   });
 
-  test('closing or reloading the page hangs up its game', async () => {
+  // This server gives a game no grace time once its last player has gone.
+  test('closing the page hangs up its game at once, and no other', async () => {
     const first = await openGame();
-    await first.page.reload();
-    await waitForRow(first.page, PROMPT_ROW, (text) => text === FIRST_PROMPT, 'the prompt of the new game');
-    await waitFor(() => processEnded(first.pid), 'the first game to end after the reload');
-    const second = gamePid(server, first.number + 1);
-    assert.ok(second && !processEnded(second), 'the reload started a new game');
+    const second = await openGame();
     await first.page.close();
-    await waitFor(() => processEnded(second), 'the second game to end after the page closed');
-    for (const number of [first.number, first.number + 1]) {
-      await waitFor(() => server.lines.some((line) => line.startsWith(`game ${number} ended `)), `the end of game ${number} logged`);
-    }
+    await waitFor(() => processEnded(first.pid), 'the first game to end after its page closed');
+    await waitFor(() => server.lines.some((line) => line.startsWith(`game ${first.number} ended `)), 'the end logged');
+    assert.ok(!processEnded(second.pid), 'the other game lives on');
+    await second.page.close();
+    await waitFor(() => processEnded(second.pid), 'the second game to end after its page closed');
   });
 
   test('a paste of 100,000 characters reaches the game whole', async () => {

@@ -50,7 +50,8 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
 
   before(async () => {
     browser = await launchBrowser();
-    server = await startServer({ graceMs: 60 * 1000 });
+    // Games outlive their pages here: room for all that the tests leave.
+    server = await startServer({ graceMs: 60 * 1000, maxGames: 64, maxGamesPerAddress: 64 });
   });
 
   after(async () => {
@@ -117,9 +118,11 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
         assert.equal(first.page.url(), first.links.play);
         assert.equal(second.page.url(), second.links.play);
         for (const [button, link] of [['#copy-play', first.links.play], ['#copy-watch', first.links.watch]]) {
+          await first.page.bringToFront();
+          await first.page.evaluate(() => navigator.clipboard.writeText(''));
           await first.page.click(button);
+          await waitFor(async () => (await first.page.textContent(button)) === 'Copied', `${button} to say it copied`);
           assert.equal(await first.page.evaluate(() => navigator.clipboard.readText()), link, button);
-          assert.equal(await first.page.textContent(button), 'Copied');
         }
         // Served on loopback: the links work on this machine only, and the page says how to offer them.
         const note = first.page.locator('#loopback-note');
@@ -205,7 +208,11 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
   test('a wrong or stale secret: a clear message, no game, and a way to a new one', async () => {
     const ended = await openGame();
     ended.links = await ended.links();
+    // Esc at a name prompt acts once the name is entered. Apart: Esc and
+    // Enter at once would be Alt+Enter.
     await ended.page.keyboard.press('Escape');
+    await waitIdle(ended.pid, 'Esc');
+    await ended.page.keyboard.press('Enter');
     await waitFor(() => ended.page.evaluate(() => window.sowpits.closed), 'the end of the game');
     await waitFor(() => processEnded(ended.pid), 'the game process to end');
     // Ended, its page offers a new game on a reload, not the old link.
@@ -467,6 +474,7 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
       await key(/^Sow \(5\): sow the selected pit$/).tap();
       await waitForRow(page, PLAYER_2_COUNT_ROW, (text) => text[start - 1] === '0', 'the sown pit empty');
       await waitIdle(pid, 'the sowing');
+      await page.waitForSelector('#sharing', { state: 'visible' });
       const pictures = path.join(BUILD, 'web-pictures');
       fs.mkdirSync(pictures, { recursive: true });
       await page.screenshot({ path: path.join(pictures, 'phone.png') });

@@ -11,6 +11,8 @@ const PROMPT_ROW = 5;
 const BOARD_NAME_ROW = 18;
 
 async function waitForRow(page, row, matches, what, timeout = 5000) {
+  // A page just opened has its terminal once its font has loaded.
+  await page.waitForFunction(() => window.sowpits, null, { timeout });
   let screen;
   await waitFor(async () => {
     screen = await browserScreen(page);
@@ -22,6 +24,7 @@ async function waitForRow(page, row, matches, what, timeout = 5000) {
 // server offers the computer, the page asks first: two players here.
 async function openTwoPlayerGame(page, address) {
   await page.goto(address);
+  await page.waitForFunction(() => window.sowpits);
   await waitFor(async () => {
     if (await page.isVisible('#choice')) await page.click('#two-players');
     return rowText(await browserScreen(page), PROMPT_ROW) === FIRST_PROMPT;
