@@ -35,6 +35,19 @@ const element = (id) => document.getElementById(id);
 const notice = element('notice');
 const query = new URLSearchParams(window.location.search);
 
+// The token of a server that listens beyond this machine, which it needs
+// to start a new game. Kept for the tab, so that a reload of a play link, or
+// the page after a game, can start the next one; never put in a link.
+const TOKEN_KEY = 'sowpits-token';
+const token = (() => {
+  try {
+    if (query.get('token') !== null) window.sessionStorage.setItem(TOKEN_KEY, query.get('token'));
+    return window.sessionStorage.getItem(TOKEN_KEY) ?? query.get('token');
+  } catch {
+    return query.get('token');
+  }
+})();
+
 function say(text) {
   notice.textContent = text;
 }
@@ -53,10 +66,9 @@ function pageAddress(parameters) {
   return address.href;
 }
 
-// A link to a new game, with the server's token where the page had one.
+// A link to a new game.
 function offerNewGame() {
-  element('new-game').querySelector('a').href =
-    pageAddress({ token: query.get('token'), reader: query.get('reader') });
+  element('new-game').querySelector('a').href = pageAddress({ reader: query.get('reader') });
   element('new-game').hidden = false;
 }
 
@@ -111,8 +123,9 @@ function chooseOpponent() {
 }
 
 // The live region, which says in words what the screen shows once it has
-// settled, for as long as the screen reader button is pressed.
-function screenReader(terminal) {
+// settled, for as long as the screen reader button is pressed. toggled(on)
+// is told of every press.
+function screenReader(terminal, toggled) {
   const button = element('reader');
   const spoken = element('spoken');
   let on = false;
@@ -151,7 +164,7 @@ function screenReader(terminal) {
   };
   button.addEventListener('click', () => {
     reader.set(!on);
-    window.sowpits.readerChanged?.();
+    toggled(on);
   });
   return reader;
 }
@@ -207,18 +220,16 @@ async function gameQuery(config) {
     const secret = query.get(name);
     if (secret !== null) return { query: { [name]: secret } };
   }
-  // A server that listens beyond this machine starts new games only for
-  // the address it printed, with its token.
-  const token = query.get('token') === null ? {} : { token: query.get('token') };
+  const withToken = token === null ? {} : { token };
   const asked = query.get('computer');
   if (asked !== null) {
     if (!config.computer) return { refused: 'This server offers no computer to play against.' };
     if (!LEVELS.includes(asked)) return { refused: 'The computer plays at a level from 1 to 5.' };
-    return { query: { ...token, computer: asked } };
+    return { query: { ...withToken, computer: asked } };
   }
-  if (!config.computer) return { query: token };
+  if (!config.computer) return { query: withToken };
   const level = await chooseOpponent();
-  return { query: level === null ? token : { ...token, computer: level } };
+  return { query: level === null ? withToken : { ...withToken, computer: level } };
 }
 
 async function start() {
@@ -244,10 +255,15 @@ async function start() {
   // A tap on the screen brings up a phone's keyboard, for the names.
   frame.addEventListener('click', () => terminal.focus());
 
-  const reader = screenReader(terminal);
+  // A reload keeps the screen reader as it is.
+  const reader = screenReader(terminal, (on) => {
+    if (state.game && !state.game.watching && !state.closed) {
+      window.history.replaceState(null, '', pageAddress({ join: state.game.join, reader: on ? '1' : null }));
+    }
+  });
   copyButton(element('copy-play'), element('play-link'));
   copyButton(element('copy-watch'), element('watch-link'));
-  const state = { terminal, socket: null, ended: null, closed: false, shownBytes: 0, game: null, refused: null };
+  const state = { terminal, socket: null, ended: null, closed: false, shownBytes: 0, game: null, refused: null, failed: null };
   window.sowpits = state;
   if (query.get('reader') === '1') reader.set(true);
   terminal.onWriteParsed(() => reader.changed());
@@ -286,12 +302,6 @@ async function start() {
   for (const button of element('keys').querySelectorAll('[data-key]')) {
     button.addEventListener('click', () => send(KEYS[button.dataset.key]));
   }
-
-  state.readerChanged = () => {
-    if (state.game && !state.game.watching && !state.closed) {
-      window.history.replaceState(null, '', pageAddress({ join: state.game.join, reader: reader.on ? '1' : null }));
-    }
-  };
 
   socket.addEventListener('message', (event) => {
     if (typeof event.data === 'string') {
@@ -332,8 +342,7 @@ async function start() {
       terminal.options.disableStdin = true;
       terminal.options.cursorBlink = false;
       state.closed = true;
-      // The token, where there is one, lets a reload start a new game.
-      const fresh = pageAddress({ token: query.get('token'), reader: reader.on ? '1' : null });
+      const fresh = pageAddress({ reader: reader.on ? '1' : null });
       const watching = state.game?.watching;
       if (state.ended) {
         // A reload now starts a new game rather than looking for this one.
@@ -348,8 +357,8 @@ async function start() {
       } else if (state.refused !== null) {
         say(`The server refused the game: ${state.refused}`);
         offerNewGame();
-      } else if (state.failed !== undefined) {
-        say(`The game cannot start: ${state.failed}`);
+      } else if (state.failed !== null) {
+        say(state.failed || 'The game could not start.');
         offerNewGame();
       } else if (event.code === BUSY) {
         say(`${event.reason} Reload the page to start a new game.`);

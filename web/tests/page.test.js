@@ -296,6 +296,46 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
     }
   });
 
+  test('off loopback: the printed address starts games, its token kept out of the links and the address bar',
+    async () => {
+      const open = await startServer({ host: '0.0.0.0', graceMs: 60 * 1000 });
+      const page = await newPage();
+      try {
+        // Reached over the loopback interface, which 0.0.0.0 takes in.
+        const printed = new URL(open.address);
+        printed.hostname = '127.0.0.1';
+        const token = printed.searchParams.get('token');
+        assert.ok(token, open.address);
+        const bare = new URL(printed.pathname, printed.origin).href;
+        await page.goto(bare);
+        await waitFor(async () => (await page.textContent('#notice')).startsWith('The server refused the game:'),
+          'a new game refused without the token');
+        assert.equal(startedLines(open).length, 0);
+        await openTwoPlayerGame(page, printed.href);
+        const links = await linksOf(page);
+        assert.ok(!(await page.isVisible('#loopback-note')), 'the note for a server on loopback');
+        for (const address of [links.play, links.watch, page.url()]) {
+          assert.ok(!address.includes(token), `the token in ${address}`);
+        }
+        assert.equal(page.url(), links.play);
+        // A reload of the play link, then the end: a reload then starts a new game.
+        await page.reload();
+        await waitForRow(page, PROMPT_ROW, (text) => text === FIRST_PROMPT, 'the game again');
+        assert.equal(startedLines(open).length, 1);
+        await page.keyboard.type('Ann\rBob\r');
+        await waitForRow(page, BOARD_NAME_ROW, (text) => text.startsWith('  Bob'), 'the board');
+        await page.keyboard.press('Escape');
+        await waitFor(() => page.evaluate(() => window.sowpits.closed), 'the end of the game');
+        assert.equal(page.url(), bare);
+        await page.reload();
+        await waitForRow(page, PROMPT_ROW, (text) => text === FIRST_PROMPT, 'a new game after the reload');
+        assert.equal(startedLines(open).length, 2);
+      } finally {
+        await page.closeAll();
+        await open.close();
+      }
+    });
+
   test('the choice of opponent before a game: two players here, or the computer at a level', async (t) => {
     const config = await (await fetch(new URL('config.json', server.address))).json();
     if (!config.computer) {
@@ -338,6 +378,22 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
     }
   });
 
+  // The live regions of the page's accessibility tree in Chromium, with their text.
+  async function liveRegions(page) {
+    const cdp = await page.context().newCDPSession(page);
+    const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+    await cdp.detach();
+    const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+    const text = (node) => (node.role?.value === 'StaticText' ? node.name?.value ?? '' :
+      (node.childIds ?? []).map((id) => (byId.has(id) ? text(byId.get(id)) : '')).join(''));
+    return nodes.filter((node) => (node.properties ?? []).some((property) => property.name === 'live'))
+      .map((node) => ({
+        role: node.role?.value,
+        live: node.properties.find((property) => property.name === 'live').value.value,
+        text: text(node),
+      }));
+  }
+
   test('the screen reader button: the terminal\'s screen reader mode, and a live region saying the screen in words',
     async () => {
       const page = await newPage();
@@ -371,8 +427,12 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
         await says2(`${rows({ store: 0, pits: '4, 4, 4, 4, 4, 4' })} ` +
           `Bob to move: pit 4 from the left selected, 4 seeds. ${tally}`, 'the board');
         await page.keyboard.press('4');
-        await says2(`${rows({ store: 0, pits: '4, 4, 4, 4, 4, 4' })} ` +
-          `Bob to move: pit 3 from the left selected, 4 seeds. ${tally}`, 'the arrow moved left');
+        const moved = `${rows({ store: 0, pits: '4, 4, 4, 4, 4, 4' })} ` +
+          `Bob to move: pit 3 from the left selected, 4 seeds. ${tally}`;
+        await says2(moved, 'the arrow moved left');
+        // What Chromium gives a screen reader: a polite status region with that text.
+        assert.ok((await liveRegions(page)).some((region) => region.role === 'status' && region.live === 'polite' &&
+          region.text === moved), JSON.stringify(await liveRegions(page)));
         // Bob's third pit ends in his store: he moves again, at the pit he emptied.
         await page.keyboard.press('5');
         await says2(`${rows({ store: 1, pits: '4, 4, 0, 5, 5, 5' })} ` +
