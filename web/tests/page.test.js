@@ -14,14 +14,15 @@ const {
   waitIdle,
 } = require('./support');
 const {
-  BOARD_NAME_ROW, FIRST_PROMPT, PROMPT_ROW, SECOND_PROMPT, openTwoPlayerGame, waitForRow,
+  BOARD_NAME_ROW, FIRST_PROMPT, PROMPT_ROW, SECOND_PROMPT, cursorOf, openTwoPlayerGame, waitForRow,
 } = require('./page_support');
 
 // Player 2, who moves first at noon, has the arrow's head on row 15 and its
 // pits' counts on row 16.
 const ARROW_HEAD_ROW = 15;
 const PLAYER_2_COUNT_ROW = 16;
-const GRACE_MS = 1500;
+// Long enough for a new browser to open the link under load.
+const GRACE_MS = 4000;
 const NO_GAME = 'This link leads to no game: it is wrong, or its game is over.';
 const DESKTOP = { width: 1000, height: 700 };
 const PORTRAIT = { width: 390, height: 844 };
@@ -149,6 +150,7 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
         await friend.goto(first.links.play);
         const joined = await sameScreens([first.page, friend], 'joining');
         assert.equal(rowText(joined, PROMPT_ROW), `${FIRST_PROMPT} Al`);
+        assert.deepEqual(await cursorOf(friend), await cursorOf(first.page), 'the cursor where the first player has it');
         assert.deepEqual(startedLines(server).length, first.number, 'joining started no game');
         await friend.keyboard.type('ice\r');
         await waitForRow(first.page, PROMPT_ROW + 1, (text) => text === SECOND_PROMPT, 'the friend\'s Enter');
@@ -280,11 +282,12 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
       await back.goto(first.links.play);
       await waitForRow(back, PROMPT_ROW + 1, (text) => text === SECOND_PROMPT, 'the same game, back');
       assert.equal(startedLines(short).length, 1);
-      await back.closeAll();
+      // The server's wait starts once it sees the page go, after this.
       const left = Date.now();
+      await back.closeAll();
       await waitFor(() => processEnded(first.pid), 'the game to be hung up after the grace time', { timeout: GRACE_MS + 5000 });
       const waited = Date.now() - left;
-      assert.ok(waited >= GRACE_MS - 100, `the game was hung up ${waited} ms after its last player left`);
+      assert.ok(waited >= GRACE_MS, `the game was hung up ${waited} ms after its last player left`);
       await waitFor(() => watcher.evaluate(() => window.sowpits.closed), 'the watcher to see the end');
       const again = await newPage();
       await again.goto(first.links.play);
