@@ -134,6 +134,13 @@ function requestUrl(request) {
   }
 }
 
+// The request's one Host header; null where it has two or more, which
+// would leave open which one is meant.
+function hostHeader(request) {
+  const hosts = request.rawHeaders.filter((_, index) => index % 2 === 0 && /^host$/i.test(request.rawHeaders[index]));
+  return hosts.length > 1 ? null : String(request.headers.host || '').toLowerCase();
+}
+
 // The origins a URL list names, as a browser would write them.
 function origins(list) {
   return list.map((text) => {
@@ -280,7 +287,7 @@ class GameServer {
   // name as the host: refuse it, so that no other site can play here. Off
   // loopback the token and the secrets keep strangers out instead.
   hostKnown(request) {
-    return !this.loopbackOnly || this.knownHosts().includes(String(request.headers.host || '').toLowerCase());
+    return !this.loopbackOnly || this.knownHosts().includes(hostHeader(request));
   }
 
   serve(request, response) {
@@ -289,7 +296,7 @@ class GameServer {
       response.end(request.method === 'HEAD' ? undefined : `${text}\n`);
     };
     const url = requestUrl(request);
-    if (!url) return refuse(400, 'Bad request');
+    if (!url || hostHeader(request) === null) return refuse(400, 'Bad request');
     if (!this.hostKnown(request)) return refuse(421, 'Misdirected request');
     const generated = url.pathname === '/config.json';
     const asset = ASSETS.get(url.pathname);
@@ -324,7 +331,7 @@ class GameServer {
       socket.destroy();
     };
     const url = requestUrl(request);
-    if (!url) return refuse(400, 'Bad Request');
+    if (!url || hostHeader(request) === null) return refuse(400, 'Bad Request');
     if (!this.hostKnown(request)) return refuse(421, 'Misdirected Request');
     if (url.pathname !== '/game') return refuse(404, 'Not Found');
     // Only the page this server gave out may play: a browser names the
