@@ -10,7 +10,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { after, before, describe, test } = require('node:test');
 const {
-  BUILD, browserMissing, browserScreen, dump, gamePid, launchBrowser, processEnded, rowText, startServer, waitFor,
+  BUILD, GAME, browserMissing, browserScreen, dump, gamePid, launchBrowser, processEnded, rowText, startServer, waitFor,
   waitIdle,
 } = require('./support');
 const {
@@ -339,22 +339,26 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
       }
     });
 
+  // The game as shipped, whose first player is drawn as usual: the choice
+  // needs only its --computer.
   test('the choice of opponent before a game: two players here, or the computer at a level', async (t) => {
-    const config = await (await fetch(new URL('config.json', server.address))).json();
+    const shipped = await startServer({ game: GAME, graceMs: 60 * 1000 });
+    const config = await (await fetch(new URL('config.json', shipped.address))).json();
     if (!config.computer) {
+      await shipped.close();
       t.skip('the game in this build offers no computer opponent (no --computer): the choice is not offered');
       return;
     }
     const page = await newPage();
     try {
-      const games = startedLines(server).length;
-      await page.goto(server.address);
+      const games = startedLines(shipped).length;
+      await page.goto(shipped.address);
       await page.waitForSelector('#choice', { state: 'visible' });
       assert.ok(await page.getByRole('button', { name: 'Two players here' }).isVisible());
       for (let level = 1; level <= 5; level++) {
         assert.ok(await page.getByRole('button', { name: `Against the computer at level ${level}` }).isVisible());
       }
-      assert.equal(startedLines(server).length, games, 'a game started before the choice');
+      assert.equal(startedLines(shipped).length, games, 'a game started before the choice');
       await page.getByRole('button', { name: 'Against the computer at level 3' }).click();
       await waitFor(() => page.evaluate(() => window.sowpits.game), 'the game against the computer');
       assert.equal(await page.evaluate(() => window.sowpits.game.computer), 3);
@@ -365,19 +369,20 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
       assert.match(page.url(), /\?join=/);
       // Straight from the address, without the choice.
       const direct = await newPage();
-      await direct.goto(`${server.address}?computer=2`);
+      await direct.goto(`${shipped.address}?computer=2`);
       await waitFor(() => direct.evaluate(() => window.sowpits.game), 'the game from ?computer=2');
       assert.equal(await direct.evaluate(() => window.sowpits.game.computer), 2);
       assert.ok(!(await direct.isVisible('#choice')));
       await direct.closeAll();
       // Two players here: both links.
       const two = await newPage();
-      await openTwoPlayerGame(two, server.address);
+      await openTwoPlayerGame(two, shipped.address);
       await two.waitForSelector('#play-row', { state: 'visible' });
       assert.equal(await two.evaluate(() => window.sowpits.game.computer), null);
       await two.closeAll();
     } finally {
       await page.closeAll();
+      await shipped.close();
     }
   });
 
