@@ -94,7 +94,9 @@ function fitTerminal(terminal) {
   const sideways = SIDEWAYS.matches && keys.offsetWidth > 0;
   const width = document.documentElement.clientWidth - sides(main, 'paddingLeft', 'paddingRight') -
     sides(frame, 'paddingLeft', 'paddingRight') - (sideways ? keys.offsetWidth + KEYS_GAP : 0);
-  const height = window.innerHeight - sides(main, 'paddingTop', 'paddingBottom') - sides(frame, 'paddingTop', 'paddingBottom');
+  // Below what stands above it on the page, and above the page's own margin.
+  const top = frame.getBoundingClientRect().top + window.scrollY;
+  const height = window.innerHeight - top - sides(frame, 'paddingTop', 'paddingBottom') - parseFloat(getComputedStyle(main).paddingBottom);
   const fits = () => screen.offsetWidth <= width && (!sideways || screen.offsetHeight <= height);
   const ratio = Math.min(width / screen.offsetWidth, sideways ? height / screen.offsetHeight : Infinity);
   const size = terminal.options.fontSize;
@@ -105,13 +107,14 @@ function fitTerminal(terminal) {
 }
 
 // Waits for the player's choice of opponent: null for two players here, or
-// the computer's level.
-function chooseOpponent() {
+// the computer's level. The screen is fitted again to the room the choice leaves.
+function chooseOpponent(terminal) {
   const choice = element('choice');
   choice.hidden = false;
   return new Promise((resolve) => {
     const chosen = (level) => {
       choice.hidden = true;
+      fitTerminal(terminal);
       resolve(level);
     };
     element('two-players').addEventListener('click', () => chosen(null), { once: true });
@@ -215,7 +218,7 @@ function showLinks(game, config, readerOn) {
 }
 
 // What the game's query asks of the server, or a reason why none can be made.
-async function gameQuery(config) {
+async function gameQuery(config, terminal) {
   for (const name of ['join', 'watch']) {
     const secret = query.get(name);
     if (secret !== null) return { query: { [name]: secret } };
@@ -228,7 +231,7 @@ async function gameQuery(config) {
     return { query: { ...withToken, computer: asked } };
   }
   if (!config.computer) return { query: withToken };
-  const level = await chooseOpponent();
+  const level = await chooseOpponent(terminal);
   return { query: level === null ? withToken : { ...withToken, computer: level } };
 }
 
@@ -270,7 +273,7 @@ async function start() {
 
   const config = await configLoaded;
   state.config = config;
-  const asked = await gameQuery(config);
+  const asked = await gameQuery(config, terminal);
   if (asked.refused) {
     say(asked.refused);
     offerNewGame();
