@@ -166,8 +166,12 @@ class Client {
     for (const data of waiting) this.write(data);
   }
 
+  // Behind by more than so many bytes: in what its socket has not sent, or
+  // in what the page has not yet shown. While its socket is not read, for
+  // its keys, its acknowledgements wait behind them and count for nothing.
   behindAbove(bytes) {
-    return this.unsentBytes > bytes || this.sentBytes - this.shownBytes > bytes;
+    const unshown = this.held ? 0 : this.sentBytes - this.shownBytes;
+    return this.unsentBytes > bytes || unshown > bytes;
   }
 
   acknowledge(count) {
@@ -250,6 +254,10 @@ class GameSession {
   add(webSocket, role) {
     const client = new Client(this, webSocket, role);
     this.clients.add(client);
+    if (this.keysHeld && role === 'player') {
+      client.held = true;
+      webSocket.pause();
+    }
     clearTimeout(this.graceTimer);
     this.graceTimer = undefined;
     webSocket.on('message', (data, isBinary) => this.input(client, data, isBinary));
@@ -353,7 +361,7 @@ class GameSession {
     this.keysQueue.push({ client, buffer, offset: 0 });
     this.keysQueued += buffer.length;
     this.holdKeys();
-    if (this.keysQueue.length === 1) this.writeKeys();
+    this.writeKeys();
   }
 
   // Stops reading the players' sockets while the game's input is full, so
@@ -364,23 +372,30 @@ class GameSession {
     this.keysHeld = hold;
     for (const client of this.clients) {
       if (client.role !== 'player' || !client.open) continue;
+      client.held = hold;
       if (hold) client.webSocket.pause();
       else client.webSocket.resume();
     }
+    this.flow();
   }
 
   // One write at a time straight to the pseudo-terminal, which refuses what
-  // does not fit while the game is not reading.
+  // does not fit while the game is not reading, and no faster than
+  // keysPerSecond: more than anyone types or pastes, and little enough that
+  // a flood leaves no heap of spent buffers behind.
   writeKeys() {
-    clearTimeout(this.keysTimer);
     const piece = this.keysQueue[0];
-    if (!piece || this.exited) return;
-    fs.write(this.terminal._fd, piece.buffer, piece.offset, piece.buffer.length - piece.offset, null, (error, written) => {
-      if (this.keysQueue[0] !== piece) return this.writeKeys();
-      if (error?.code === 'EAGAIN') {
-        this.keysTimer = setTimeout(() => this.writeKeys(), KEYS_RETRY_MS);
-        return;
-      }
+    if (this.keysWriting || this.keysTimer || !piece || this.exited) return;
+    const now = Date.now();
+    const { keysPerSecond } = this.options;
+    this.keysBudget = Math.min(keysPerSecond, (this.keysBudget ?? keysPerSecond) + (now - (this.keysBudgetAt ?? now)) * keysPerSecond / 1000);
+    this.keysBudgetAt = now;
+    const length = Math.min(piece.buffer.length - piece.offset, Math.floor(this.keysBudget));
+    if (length < 1) return this.retryKeys(Math.ceil(1000 / keysPerSecond));
+    this.keysWriting = true;
+    fs.write(this.terminal._fd, piece.buffer, piece.offset, length, null, (error, written) => {
+      this.keysWriting = false;
+      if (error?.code === 'EAGAIN') return this.retryKeys(KEYS_RETRY_MS);
       if (error) {
         if (!this.exited && !this.hungUp) this.log(`game ${this.number}: keys not written: ${errorText(error)}`);
         this.keysQueue = [];
@@ -389,14 +404,25 @@ class GameSession {
         this.holdKeys();
         return;
       }
-      piece.offset += written;
-      this.keysQueued -= written;
+      this.keysBudget -= written;
       this.keysWritten += written;
-      piece.client.keysAhead -= written;
-      if (piece.offset === piece.buffer.length) this.keysQueue.shift();
+      // The piece's player may have gone while it was written.
+      if (this.keysQueue[0] === piece) {
+        piece.offset += written;
+        this.keysQueued -= written;
+        piece.client.keysAhead -= written;
+        if (piece.offset === piece.buffer.length) this.keysQueue.shift();
+      }
       this.holdKeys();
       this.writeKeys();
     });
+  }
+
+  retryKeys(ms) {
+    this.keysTimer = setTimeout(() => {
+      this.keysTimer = undefined;
+      this.writeKeys();
+    }, ms);
   }
 
   // One timer for the whole game, set again for the time that is left when

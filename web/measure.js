@@ -5,6 +5,9 @@
 // the server's memory with no game and with 8 games open. Prints a table.
 //
 // node web/measure.js [--build DIR]; the default build is build/.
+// node web/measure.js --games [--build DIR] measures how many games one
+// server holds instead: games in steps, each at the board and then all in a
+// wipe at once, with the server's memory and processor time per game.
 'use strict';
 
 const childProcess = require('node:child_process');
@@ -13,12 +16,13 @@ const path = require('node:path');
 const readline = require('node:readline');
 const { parseArgs } = require('node:util');
 
-const { values } = parseArgs({ options: { build: { type: 'string' } } });
+const { values } = parseArgs({ options: { build: { type: 'string' }, games: { type: 'boolean' } } });
 if (values.build) process.env.SOWPITS_BUILD = values.build;
 const WebSocket = require('ws');
 const {
-  GAME, KNOWN_START_GAME, browserMissing, gamePid, launchBrowser, sleep, startServer, waitFor, waitIdle,
+  GAME, KNOWN_START_GAME, browserMissing, gamePid, launchBrowser, processEnded, sleep, startServer, waitFor, waitIdle,
 } = require('./tests/support');
+const { connect, message, screenOf, send, startChild, stopMain } = require('./tests/server_client');
 
 const ESC_RUNS = 5;
 const ARROW_PRESSES = 40;
@@ -178,7 +182,106 @@ async function main() {
   }
 }
 
-main().catch((error) => {
+// Processor time of a process so far, in ms: user and system.
+function processorMs(pid) {
+  const fields = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ').pop().split(' ');
+  return (Number(fields[11]) + Number(fields[12])) * 10;
+}
+
+// The keys of a short round from the starting board, by the player to move
+// first, from the rules model of the terminal tests.
+function roundKeys() {
+  const model = path.join(__dirname, '..', 'tests', 'terminal');
+  const script = `import sys; sys.path.insert(0, ${JSON.stringify(model)}); import sowing_model as m\n` +
+    'for p in (1, 2): print("".join(m.keys_for(m.short_round(m.START_BOARD, p))))';
+  const [first, second] = childProcess.execFileSync('python3', ['-c', script], { encoding: 'utf8' }).trim().split('\n');
+  return { 1: first, 2: second };
+}
+
+// The player whose arrow the board shows: up for the first, down for the second.
+async function playerToMove(received) {
+  const { text } = await screenOf(received);
+  const arrows = text.slice(10, 15).join('');
+  return arrows.includes('\u2191') ? 1 : arrows.includes('\u2193') ? 2 : null;
+}
+
+async function openAtBoardOverSocket(server) {
+  const client = await connect({ address: server.address });
+  await message(client.received, 'game');
+  const line = await waitFor(() => server.lines.findLast((entry) => / started, process/.test(entry) &&
+    !server.pids.includes(Number(entry.match(/process (\d+)/)[1]))), 'the game to start');
+  const pid = Number(line.match(/process (\d+)/)[1]);
+  server.pids.push(pid);
+  await waitIdle(pid, 'the start');
+  for (const name of ['Ann\r', 'Bob\r']) {
+    send(client.socket, { keys: name });
+    await waitIdle(pid, 'a name');
+  }
+  return { ...client, pid };
+}
+
+// Plays a round through to its result, a key at a time.
+async function playRound(game, keys) {
+  const player = await playerToMove(game.received);
+  for (const key of keys[player]) {
+    send(game.socket, { keys: key });
+    await waitIdle(game.pid, key);
+  }
+  const { text } = await screenOf(game.received);
+  if (!/wins\.\.\.|Draw/.test(text[16])) throw new Error(`the round did not end:\n${text.join('\n')}`);
+}
+
+async function measureGames() {
+  const steps = [1, 2, 4, 8, 16, 32];
+  const server = await startChild({ game: KNOWN_START_GAME, maxGames: 32, maxGamesPerAddress: 32 });
+  server.pids = [];
+  const keys = roundKeys();
+  const rows = [];
+  try {
+    const warm = await openAtBoardOverSocket(server);
+    warm.socket.close();
+    await waitFor(() => processEnded(warm.pid), 'the warm-up game to end');
+    await sleep(1000);
+    const idle = residentMiB(server.child.pid);
+    const games = [];
+    for (const step of steps) {
+      while (games.length < step) games.push(await openAtBoardOverSocket(server));
+      const idleFrom = processorMs(server.child.pid);
+      await sleep(5000);
+      const idleMs = (processorMs(server.child.pid) - idleFrom) / 5;
+      const resident = residentMiB(server.child.pid);
+      await Promise.all(games.map((game) => playRound(game, keys)));
+      for (const game of games) await waitIdle(game.pid, 'the result');
+      const serverFrom = processorMs(server.child.pid);
+      const gamesFrom = games.map((game) => processorMs(game.pid));
+      let peak = resident;
+      const sampler = setInterval(() => (peak = Math.max(peak, residentMiB(server.child.pid))), 20);
+      const started = Date.now();
+      for (const game of games) send(game.socket, { keys: 'x' });
+      await Promise.all(games.map((game) => waitIdle(game.pid, 'the wipe')));
+      const wall = Date.now() - started;
+      clearInterval(sampler);
+      const wipeMs = processorMs(server.child.pid) - serverFrom;
+      const gameMs = games.map((game, index) => processorMs(game.pid) - gamesFrom[index]);
+      rows.push({ step, resident, peak, idleMs, wipeMs, gameMs: median(gameMs), wall,
+        gameResident: median(games.map((game) => residentMiB(game.pid))) });
+    }
+    console.log(`Server memory (VmRSS) with no game: ${idle.toFixed(1)} MiB\n`);
+    console.log('| games | server memory | per game | each game\'s process | server processor time, idle | ' +
+      'server processor time for one wipe in every game | per game | each game\'s own for its wipe | wipes took |');
+    console.log('|---|---|---|---|---|---|---|---|---|');
+    for (const row of rows) {
+      console.log(`| ${row.step} | ${row.resident.toFixed(1)} MiB (peak in the wipe ${row.peak.toFixed(1)}) | ` +
+        `${((row.resident - idle) / row.step).toFixed(2)} MiB | ${row.gameResident.toFixed(1)} MiB | ` +
+        `${row.idleMs.toFixed(1)} ms/s | ${row.wipeMs} ms | ${(row.wipeMs / row.step).toFixed(0)} ms | ` +
+        `${row.gameMs} ms | ${row.wall} ms |`);
+    }
+  } finally {
+    await stopMain(server);
+  }
+}
+
+(values.games ? measureGames : main)().catch((error) => {
   console.error(`measure: ${error.message}`);
   process.exit(1);
 });

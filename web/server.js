@@ -54,6 +54,8 @@ const DEFAULTS = {
   stallMs: 30 * 1000,
   // A player's keys the game has not read, past which the player is closed.
   maxKeysAheadBytes: 1024 * 1024,
+  // Keys written to a game in a second at most.
+  keysPerSecond: 64 * 1024,
   // A game with no player connected lives on this long, for a reload.
   graceMs: 60 * 1000,
   // A game with no key for this long is hung up.
@@ -169,7 +171,7 @@ function checkGame(file) {
 // Whether the game offers --computer: its --help names the option.
 function offersComputer(game) {
   return new Promise((resolve) => {
-    childProcess.execFile(game, ['--help'], { timeout: 2000, env: { PATH: '/usr/bin:/bin' } },
+    childProcess.execFile(game, ['--help'], { timeout: 2000, killSignal: 'SIGKILL', env: { PATH: '/usr/bin:/bin' } },
       (error, stdout, stderr) => resolve(/--computer\b/.test(`${stdout}${stderr}`)));
   });
 }
@@ -343,8 +345,18 @@ class GameServer {
     if (this.stopping) return refuse(503, 'Service Unavailable');
     this.webSockets.handleUpgrade(request, socket, head, (webSocket) => {
       webSocket.on('error', (error) => this.log(`connection: ${errorText(error)}`));
-      this.guard(webSocket, () => this.connect(webSocket, url.searchParams, request.socket.remoteAddress));
+      this.guard(webSocket, () => this.connect(webSocket, url.searchParams, this.clientAddress(request)));
     });
+  }
+
+  // Whom the limit on games per address counts: behind a reverse proxy on
+  // this machine, the address the proxy names last in X-Forwarded-For, the
+  // one it saw itself; anyone else could write whatever they liked there.
+  clientAddress(request) {
+    const peer = String(request.socket.remoteAddress || '').replace(/^::ffff:/, '');
+    if (this.publicOrigins.length === 0 || !isLoopback(peer)) return peer;
+    const forwarded = String(request.headers['x-forwarded-for'] || '').split(',').map((entry) => entry.trim()).at(-1);
+    return net.isIP(forwarded) ? forwarded : peer;
   }
 
   connect(webSocket, query, address) {

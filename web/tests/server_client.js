@@ -19,11 +19,14 @@ function gameUrl(address, query = {}) {
   return url;
 }
 
+// Bytes shown between two acknowledgements, as the page sends them.
+const ACKNOWLEDGE_EVERY = 16 * 1024;
+
 // Opens the game socket. Resolves once open, with the socket and what it
 // has received so far: output bytes, text frames as parsed JSON, and the
 // close. Unless it is told not to, the output goes to a headless terminal of
 // 80 x 25 that answers the game's questions (cursor position, attributes)
-// as the page's terminal does.
+// and acknowledges what it has shown, as the page's terminal does.
 function connect(server, { query = {}, origin, address = server.address, headers = {}, terminal = true } = {}) {
   const socket = new WebSocket(gameUrl(address, query), { origin: origin ?? new URL(address).origin, headers });
   const received = { bytes: 0, text: [], closed: null };
@@ -31,10 +34,18 @@ function connect(server, { query = {}, origin, address = server.address, headers
     received.terminal = new Terminal({ cols: 80, rows: 25, scrollback: 0, allowProposedApi: true });
     received.terminal.onData((keys) => socket.readyState === WebSocket.OPEN && send(socket, { keys }));
   }
+  let shown = 0;
+  let acknowledged = 0;
   socket.on('message', (data, isBinary) => {
     if (isBinary) {
       received.bytes += data.length;
-      received.terminal?.write(data);
+      received.terminal?.write(data, () => {
+        shown += data.length;
+        if (shown - acknowledged >= ACKNOWLEDGE_EVERY && socket.readyState === WebSocket.OPEN) {
+          acknowledged = shown;
+          send(socket, { ack: shown });
+        }
+      });
     } else {
       received.text.push(JSON.parse(String(data)));
     }
@@ -83,10 +94,10 @@ async function screenOf(received) {
   };
 }
 
-// main.js in a process of its own; resolves once it has printed its address.
-async function startMain(args, options = {}) {
-  const child = childProcess.spawn(process.execPath, [path.join(__dirname, '..', 'main.js'), ...args],
-    { stdio: ['ignore', 'pipe', 'pipe'], ...options });
+// A server script in a process of its own; resolves once it has printed its
+// address.
+async function startProcess(script, args, options = {}) {
+  const child = childProcess.spawn(process.execPath, [script, ...args], { stdio: ['ignore', 'pipe', 'pipe'], ...options });
   const lines = [];
   const errors = [];
   readline.createInterface({ input: child.stdout }).on('line', (line) => lines.push(line));
@@ -100,6 +111,16 @@ async function startMain(args, options = {}) {
   return { child, lines, errors, exited, address, port: Number(new URL(address).port) };
 }
 
+// main.js, with its command line.
+function startMain(args, options) {
+  return startProcess(path.join(__dirname, '..', 'main.js'), args, options);
+}
+
+// A GameServer with these options, in a process of its own.
+function startChild(options) {
+  return startProcess(path.join(__dirname, 'server_child.js'), [JSON.stringify(options)]);
+}
+
 async function stopMain(main) {
   if (main.child.exitCode === null && main.child.signalCode === null) main.child.kill('SIGTERM');
   return main.exited;
@@ -109,4 +130,4 @@ function residentKiB(pid) {
   return Number(fs.readFileSync(`/proc/${pid}/status`, 'utf8').match(/^VmRSS:\s+(\d+) kB$/m)[1]);
 }
 
-module.exports = { connect, gameUrl, message, residentKiB, screenOf, send, startMain, stopMain };
+module.exports = { connect, gameUrl, message, residentKiB, screenOf, send, startChild, startMain, stopMain };
