@@ -262,7 +262,6 @@ class GameSession {
     this.graceTimer = undefined;
     webSocket.on('message', (data, isBinary) => this.input(client, data, isBinary));
     webSocket.on('close', () => this.remove(client));
-    webSocket.on('error', (error) => this.log(`game ${this.number}: connection: ${errorText(error)}`));
     client.sendText({
       game: role === 'player' ?
         { join: this.joinSecret, watch: this.watchSecret, computer: this.computer } :
@@ -279,6 +278,7 @@ class GameSession {
 
   remove(client) {
     if (!this.clients.delete(client)) return;
+    clearTimeout(client.stallTimer);
     this.keysQueue = this.keysQueue.filter((piece) => piece.client !== client);
     this.keysQueued = this.keysQueue.reduce((sum, piece) => sum + piece.buffer.length - piece.offset, 0);
     this.flow();

@@ -344,6 +344,7 @@ class GameServer {
     }
     if (this.stopping) return refuse(503, 'Service Unavailable');
     this.webSockets.handleUpgrade(request, socket, head, (webSocket) => {
+      // The close that follows ends its part in a game.
       webSocket.on('error', (error) => this.log(`connection: ${errorText(error)}`));
       this.guard(webSocket, () => this.connect(webSocket, url.searchParams, this.clientAddress(request)));
     });

@@ -212,6 +212,61 @@ describe('addresses, ports and origins', () => {
   });
 });
 
+describe('the reverse proxy configuration', () => {
+  const nginx = [process.env.SOWPITS_NGINX, '/usr/sbin/nginx'].find((file) => file && fs.existsSync(file));
+
+  // The nginx.conf of web/deploy, its map and its location as they stand,
+  // in a server on a port of the test's own without TLS.
+  function testConfiguration(folder, listen, upstream) {
+    const text = fs.readFileSync(path.join(__dirname, '..', 'deploy', 'nginx.conf'), 'utf8');
+    const map = text.match(/^map [^{]*\{[^}]*\}/m)[0];
+    const location = text.match(/^ {4}location \/ \{[^}]*\}/m)[0].replace('http://127.0.0.1:8080', `http://127.0.0.1:${upstream}`);
+    return `daemon off;\npid ${folder}/nginx.pid;\nerror_log stderr;\nevents {}\nhttp {\n access_log off;\n` +
+      ['client_body', 'proxy', 'fastcgi', 'uwsgi', 'scgi'].map((kind) => ` ${kind}_temp_path ${folder}/${kind};\n`).join('') +
+      `${map}\nserver {\n listen 127.0.0.1:${listen};\n server_name games.example.org;\n${location}\n}\n}\n`;
+  }
+
+  test('nginx as configured passes the page and a game through', async (t) => {
+    if (!nginx) return t.skip('nginx is not installed');
+    const server = await startServer({ publicOrigins: ['https://games.example.org'] });
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'sowpits-nginx-'));
+    const listen = await new Promise((resolve) => {
+      const probe = net.createServer().listen(0, '127.0.0.1', () => {
+        const { port } = probe.address();
+        probe.close(() => resolve(port));
+      });
+    });
+    fs.writeFileSync(path.join(folder, 'nginx.conf'), testConfiguration(folder, listen, server.port));
+    const proxy = childProcess.spawn(nginx, ['-p', folder, '-c', path.join(folder, 'nginx.conf')], { stdio: ['ignore', 'ignore', 'pipe'] });
+    let errors = '';
+    proxy.stderr.on('data', (data) => (errors += data));
+    try {
+      await waitFor(() => new Promise((resolve) => {
+        const probe = net.connect(listen, '127.0.0.1', () => probe.end(() => resolve(true)));
+        probe.on('error', () => resolve(false));
+      }), 'nginx to listen', { describe: () => errors });
+      assert.equal(await request(listen, { Host: 'games.example.org' }), 200);
+      // As a browser on https://games.example.org sends it.
+      const client = await connect({ address: `http://127.0.0.1:${listen}/` },
+        { origin: 'https://games.example.org', headers: { Host: 'games.example.org' } });
+      await message(client.received, 'game');
+      const pid = await waitFor(() => server.gamePids()[0], 'the game');
+      await waitIdle(pid, 'the start');
+      send(client.socket, { keys: 'Ann\r' });
+      await waitIdle(pid, 'the first name');
+      send(client.socket, { keys: 'Bob\r' });
+      await waitIdle(pid, 'the second name');
+      assert.match((await screenOf(client.received)).text.join('\n'), /Ann[\s\S]*Bob/);
+      client.socket.close();
+      await waitFor(() => processEnded(pid), 'the game to end with its page');
+    } finally {
+      proxy.kill('SIGQUIT');
+      await new Promise((resolve) => (proxy.exitCode !== null ? resolve() : proxy.once('exit', resolve)));
+      await server.close();
+    }
+  });
+});
+
 describe('the systemd unit', () => {
   const unit = fs.readFileSync(UNIT, 'utf8');
   const setting = (name) => unit.split('\n').filter((line) => line.startsWith(`${name}=`)).map((line) => line.slice(name.length + 1));

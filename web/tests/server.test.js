@@ -242,7 +242,8 @@ describe('output the browser has not taken', () => {
     const pauseAboveBytes = 64 * 1024;
     const server = await startServer({ game: '/usr/bin/yes', pauseAboveBytes, resumeBelowBytes: 16 * 1024 });
     try {
-      const { socket, received } = await connect(server);
+      // A client that acknowledges only what it is told to.
+      const { socket, received } = await connect(server, { terminal: false });
       const pid = await waitFor(() => gamePid(server, 1), 'yes to start');
       await waitFor(() => received.bytes > pauseAboveBytes, 'output up to the limit');
       await sleep(300);
