@@ -364,14 +364,19 @@ async function start() {
         say(state.failed || 'The game could not start.');
         offerNewGame();
       } else if (event.code === BUSY) {
-        say(`${event.reason} Reload the page to start a new game.`);
-      } else if (state.game && !watching && config.graceSeconds) {
-        say(`The connection to the game was lost. Reload the page within ${config.graceSeconds} seconds ` +
-          'to go back to it.');
-      } else if (watching) {
-        say('The connection to the game was lost. Reload the page to watch again.');
+        // A link's game may have room again later; a new game, once fewer are open.
+        const again = asked.query.join || asked.query.watch ? 'try again' : 'start a new game';
+        say(`${event.reason || 'The server is busy.'} Reload the page to ${again}.`);
       } else {
-        say('The connection to the game was lost. Reload the page to start a new one.');
+        const lost = event.reason ? `The connection to the game was closed: ${event.reason}` :
+          'The connection to the game was lost.';
+        if (state.game && !watching && config.graceSeconds) {
+          say(`${lost} Reload the page within ${config.graceSeconds} seconds to go back to it.`);
+        } else if (watching) {
+          say(`${lost} Reload the page to watch again.`);
+        } else {
+          say(`${lost} Reload the page to start a new one.`);
+        }
       }
     });
   });

@@ -241,6 +241,27 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
     }
   });
 
+  test('a game with as many browsers as it takes: one more is told so, and that it may try again', async () => {
+    const small = await startServer({ maxBrowsersPerGame: 2 });
+    const friend = await newPage();
+    const third = await newPage();
+    try {
+      const first = await openGame({}, small);
+      first.links = await first.links();
+      await friend.goto(first.links.play);
+      await waitForRow(friend, PROMPT_ROW, (text) => text === FIRST_PROMPT, 'the friend in the game');
+      await third.goto(first.links.watch);
+      await waitFor(async () => / Reload the page to try again\.$/.test(await third.textContent('#notice')),
+        'the third browser told the game is full', { describe: () => third.textContent('#notice') });
+      assert.equal(third.url(), first.links.watch, 'the link kept for another try');
+      await first.page.closeAll();
+    } finally {
+      await friend.closeAll();
+      await third.closeAll();
+      await small.close();
+    }
+  });
+
   test('a reload comes back to the same game, as player and as watcher', async () => {
     const first = await openGame();
     const watcher = await newPage();
