@@ -256,7 +256,9 @@ async function start() {
   requestAnimationFrame(() => fitTerminal(terminal));
   window.addEventListener('resize', () => fitTerminal(terminal));
   // A tap on the screen brings up a phone's keyboard, for the names.
-  frame.addEventListener('click', () => terminal.focus());
+  frame.addEventListener('click', () => {
+    if (!window.sowpits?.game?.watching) terminal.focus();
+  });
 
   // A reload keeps the screen reader as it is.
   const reader = screenReader(terminal, (on) => {

@@ -30,6 +30,9 @@ const LANDSCAPE = { width: 844, height: 390 };
 
 const skip = browserMissing();
 
+// A phone: touch, a narrow screen, three device pixels to one of CSS.
+const phone = (viewport) => ({ viewport, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
+
 function arrowColumn(screen) {
   const found = [...rowText(screen, ARROW_HEAD_ROW)].findIndex((char) => '\u2191\u2193'.includes(char));
   return found < 0 ? null : found + 1;
@@ -177,7 +180,8 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
 
   test('the watch link shows the game live, and nothing the watcher types or sends reaches it', async () => {
     const first = await openGame();
-    const watcher = await newPage();
+    // On a phone, whose keys a watcher has no use for.
+    const watcher = await newPage(phone(PORTRAIT));
     try {
       first.links = await first.links();
       await first.page.keyboard.type('Ann\rBob\r');
@@ -189,6 +193,7 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
       assert.ok(await watcher.isVisible('#watching'));
       assert.ok(!(await watcher.isVisible('#sharing')), 'a watcher has no links to give');
       assert.ok(!(await first.page.isVisible('#watching')));
+      assert.ok(!(await watcher.isVisible('#keys')), 'a watcher is given the game\'s keys');
       for (const key of ['4', '5', 'Escape', 'Enter']) await watcher.keyboard.press(key);
       // Even keys sent past the page's own refusal.
       await watcher.evaluate(() => window.sowpits.socket.send(JSON.stringify({ keys: '5\x1b' })));
@@ -503,9 +508,6 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
       await page.closeAll();
     }
   });
-
-  // A phone: touch, a narrow screen, three device pixels to one of CSS.
-  const phone = (viewport) => ({ viewport, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
 
   async function layout(page) {
     return page.evaluate(() => {
