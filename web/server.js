@@ -87,6 +87,7 @@ const ASSETS = (() => {
     ['/page.js', { file: path.join(page, 'page.js'), type: javascript }],
     ['/colours.js', { file: path.join(page, 'colours.js'), type: javascript }],
     ['/pc-colours.json', { file: path.join(page, 'pc-colours.json'), type: 'application/json; charset=utf-8' }],
+    ['/reader.js', { file: path.join(page, 'reader.js'), type: javascript }],
     ['/page.css', { file: path.join(page, 'page.css'), type: css }],
     ['/xterm.js', { file: path.join(modules, '@xterm/xterm/lib/xterm.js'), type: javascript }],
     ['/xterm.css', { file: path.join(modules, '@xterm/xterm/css/xterm.css'), type: css }],

@@ -2,52 +2,297 @@
 // The page: a terminal of 80 x 25 cells joined to one run of the game on the
 // server. Keys go to the game as typed; what the game writes is shown, and
 // acknowledged once shown, so that the server can hold the game back while
-// the page falls behind.
+// the page falls behind. A game can be shared: its play link lets a second
+// browser in as a player, its watch link as a watcher.
+//
+// Whatever comes from the game or from another player reaches the page only
+// as terminal cells or as textContent, never as markup.
 'use strict';
 
 const COLUMNS = 80;
 const ROWS = 25;
 const FONT = '"DejaVu Sans Mono"';
+const FONT_SIZE = 16;
+// The smallest font the terminal is shrunk to; below it the page scrolls.
+const SMALLEST_FONT_SIZE = 4;
 // The server takes messages of up to 16 KiB: a piece of this many UTF-16
 // units stays below that even as JSON-escaped control characters.
 const PIECE_LENGTH = 1024;
 // Bytes shown between two acknowledgements.
 const ACKNOWLEDGE_EVERY = 16 * 1024;
+// The screen reader's sentence waits for the screen to stay unchanged this long.
+const SETTLE_MS = 300;
+const LEVELS = ['1', '2', '3', '4', '5'];
+// Closed by the server for a secret that leads to no game.
+const NO_SUCH_GAME = 4404;
+const BUSY = 1013;
+// A phone held sideways has its keys beside the screen, not under it.
+const SIDEWAYS = window.matchMedia('(pointer: coarse) and (orientation: landscape)');
+const KEYS_GAP = 8;
+const KEYS = { 4: '4', 5: '5', 6: '6', Enter: '\r', Esc: '\x1b' };
 
-const notice = document.getElementById('notice');
+const element = (id) => document.getElementById(id);
+const notice = element('notice');
+const query = new URLSearchParams(window.location.search);
+
+// The token of a server that listens beyond this machine, which it needs
+// to start a new game. Kept for the tab, so that a reload of a play link, or
+// the page after a game, can start the next one; never put in a link.
+const TOKEN_KEY = 'sowpits-token';
+const token = (() => {
+  try {
+    if (query.get('token') !== null) window.sessionStorage.setItem(TOKEN_KEY, query.get('token'));
+    return window.sessionStorage.getItem(TOKEN_KEY) ?? query.get('token');
+  } catch {
+    return query.get('token');
+  }
+})();
 
 function say(text) {
   notice.textContent = text;
 }
 
+function isLoopbackName(name) {
+  return name === 'localhost' || name === '[::1]' || /^127\.\d+\.\d+\.\d+$/.test(name);
+}
+
+// The page's address with these parameters and nothing else: the server's
+// token stays out of every link given out.
+function pageAddress(parameters) {
+  const address = new URL(window.location.pathname, window.location.origin);
+  for (const [name, value] of Object.entries(parameters)) {
+    if (value !== null && value !== undefined) address.searchParams.set(name, value);
+  }
+  return address.href;
+}
+
+// A link to a new game.
+function offerNewGame() {
+  element('new-game').querySelector('a').href = pageAddress({ reader: query.get('reader') });
+  element('new-game').hidden = false;
+}
+
+async function serverConfig() {
+  try {
+    const response = await fetch('config.json', { cache: 'no-store' });
+    if (response.ok) return await response.json();
+  } catch {
+    // An older server: none of what it would tell.
+  }
+  return { computer: false, loopbackOnly: false, graceSeconds: null };
+}
+
+// The font size at which the terminal fills the width it has, at most
+// FONT_SIZE; on a phone held sideways, with its keys beside it, the height too.
+function fitTerminal(terminal) {
+  const screen = document.querySelector('#terminal .xterm-screen');
+  if (!screen) return;
+  const sides = (box, first, second) => parseFloat(getComputedStyle(box)[first]) + parseFloat(getComputedStyle(box)[second]);
+  const frame = element('terminal');
+  const main = document.querySelector('main');
+  const keys = element('keys');
+  const sideways = SIDEWAYS.matches && keys.offsetWidth > 0;
+  const width = document.documentElement.clientWidth - sides(main, 'paddingLeft', 'paddingRight') -
+    sides(frame, 'paddingLeft', 'paddingRight') - (sideways ? keys.offsetWidth + KEYS_GAP : 0);
+  // Below what stands above it on the page, and above the page's own margin.
+  const top = frame.getBoundingClientRect().top + window.scrollY;
+  const height = window.innerHeight - top - sides(frame, 'paddingTop', 'paddingBottom') - parseFloat(getComputedStyle(main).paddingBottom);
+  const fits = () => screen.offsetWidth <= width && (!sideways || screen.offsetHeight <= height);
+  const ratio = Math.min(width / screen.offsetWidth, sideways ? height / screen.offsetHeight : Infinity);
+  const size = terminal.options.fontSize;
+  terminal.options.fontSize = Math.max(SMALLEST_FONT_SIZE, Math.min(FONT_SIZE, Math.floor(size * ratio * 4) / 4));
+  // Cells take whole pixels, so the size is not quite proportional: step
+  // down from the first guess until it fits.
+  while (!fits() && terminal.options.fontSize > SMALLEST_FONT_SIZE) terminal.options.fontSize -= 0.25;
+}
+
+// Waits for the player's choice of opponent: null for two players here, or
+// the computer's level. The screen is fitted again to the room the choice leaves.
+function chooseOpponent(terminal) {
+  const choice = element('choice');
+  choice.hidden = false;
+  return new Promise((resolve) => {
+    const chosen = (level) => {
+      choice.hidden = true;
+      fitTerminal(terminal);
+      resolve(level);
+    };
+    element('two-players').addEventListener('click', () => chosen(null), { once: true });
+    for (const button of choice.querySelectorAll('[data-level]')) {
+      button.addEventListener('click', () => chosen(button.dataset.level), { once: true });
+    }
+    element('two-players').focus();
+  });
+}
+
+// The live region, which says in words what the screen shows once it has
+// settled, for as long as the screen reader button is pressed. toggled(on)
+// is told of every press.
+function screenReader(terminal, toggled) {
+  const button = element('reader');
+  const spoken = element('spoken');
+  let on = false;
+  let timer = null;
+  let last = null;
+  const speak = () => {
+    timer = null;
+    const buffer = terminal.buffer.active;
+    const rows = [];
+    for (let y = 0; y < ROWS; y++) rows.push(buffer.getLine(buffer.viewportY + y)?.translateToString(true) ?? '');
+    const sentence = window.sowpitsReader.describeScreen(rows);
+    if (sentence !== null && sentence !== last) {
+      last = sentence;
+      spoken.textContent = sentence;
+    }
+  };
+  const reader = {
+    changed() {
+      if (!on) return;
+      clearTimeout(timer);
+      timer = setTimeout(speak, SETTLE_MS);
+    },
+    set(value) {
+      on = value;
+      button.setAttribute('aria-pressed', String(on));
+      terminal.options.screenReaderMode = on;
+      spoken.hidden = !on;
+      last = null;
+      spoken.textContent = '';
+      if (on) reader.changed();
+      else clearTimeout(timer);
+    },
+    get on() {
+      return on;
+    },
+  };
+  button.addEventListener('click', () => {
+    reader.set(!on);
+    toggled(on);
+  });
+  return reader;
+}
+
+// Copies the link beside the button, and says so on the button.
+function copyButton(button, link) {
+  button.addEventListener('click', async () => {
+    const text = link.href;
+    try {
+      await navigator.clipboard.writeText(text);
+    } catch {
+      // Without a secure context there is no clipboard API: select the link
+      // so that the usual copy command takes it.
+      const range = document.createRange();
+      range.selectNodeContents(link);
+      const selection = window.getSelection();
+      selection.removeAllRanges();
+      selection.addRange(range);
+      if (!document.execCommand('copy')) {
+        button.textContent = 'Selected: copy it';
+        return;
+      }
+    }
+    button.textContent = 'Copied';
+    setTimeout(() => {
+      button.textContent = 'Copy';
+    }, 2000);
+  });
+}
+
+function showLinks(game, config, readerOn) {
+  const play = pageAddress({ join: game.join });
+  const watch = pageAddress({ watch: game.watch });
+  element('play-link').href = play;
+  element('play-link').textContent = play;
+  element('watch-link').href = watch;
+  element('watch-link').textContent = watch;
+  // Against the computer the second player is taken: the links invite
+  // watchers only.
+  element('play-row').hidden = game.computer !== null && game.computer !== undefined;
+  element('sharing-note').textContent = element('play-row').hidden ?
+    `You play against the computer at level ${game.computer}. The watch link lets others watch; ` +
+      'what they type changes nothing.' :
+    'To play with a friend elsewhere, send them the play link; anyone with the watch link can watch.';
+  element('loopback-note').hidden = !(config.loopbackOnly && isLoopbackName(window.location.hostname));
+  element('sharing').hidden = false;
+  window.history.replaceState(null, '', pageAddress({ join: game.join, reader: readerOn ? '1' : null }));
+}
+
+// What the game's query asks of the server, or a reason why none can be made.
+async function gameQuery(config, terminal) {
+  for (const name of ['join', 'watch']) {
+    const secret = query.get(name);
+    if (secret !== null) return { query: { [name]: secret } };
+  }
+  const withToken = token === null ? {} : { token };
+  const asked = query.get('computer');
+  if (asked !== null) {
+    if (!config.computer) return { refused: 'This server offers no computer to play against.' };
+    if (!LEVELS.includes(asked)) return { refused: 'The computer plays at a level from 1 to 5.' };
+    return { query: { ...withToken, computer: asked } };
+  }
+  if (!config.computer) return { query: withToken };
+  const level = await chooseOpponent(terminal);
+  return { query: level === null ? withToken : { ...withToken, computer: level } };
+}
+
 async function start() {
+  const configLoaded = serverConfig();
   // The terminal measures its cells with the font it is given: load it first.
-  await document.fonts.load(`16px ${FONT}`, '\u2191\u2193\u2551');
+  await document.fonts.load(`${FONT_SIZE}px ${FONT}`, '\u2191\u2193\u2551');
   const terminal = new Terminal({
     cols: COLUMNS,
     rows: ROWS,
     fontFamily: `${FONT}, monospace`,
-    fontSize: 16,
+    fontSize: FONT_SIZE,
     lineHeight: 1,
     letterSpacing: 0,
     scrollback: 0,
     cursorBlink: true,
     theme: await window.sowpitsColours.loadTheme(),
   });
-  terminal.open(document.getElementById('terminal'));
+  const frame = element('terminal');
+  terminal.open(frame);
+  fitTerminal(terminal);
+  requestAnimationFrame(() => fitTerminal(terminal));
+  window.addEventListener('resize', () => fitTerminal(terminal));
+  // A tap on the screen brings up a phone's keyboard, for the names.
+  frame.addEventListener('click', () => {
+    if (!window.sowpits?.game?.watching) terminal.focus();
+  });
+
+  // A reload keeps the screen reader as it is.
+  const reader = screenReader(terminal, (on) => {
+    if (state.game && !state.game.watching && !state.closed) {
+      window.history.replaceState(null, '', pageAddress({ join: state.game.join, reader: on ? '1' : null }));
+    }
+  });
+  copyButton(element('copy-play'), element('play-link'));
+  copyButton(element('copy-watch'), element('watch-link'));
+  const state = { terminal, socket: null, ended: null, closed: false, shownBytes: 0, game: null, refused: null, failed: null };
+  window.sowpits = state;
+  if (query.get('reader') === '1') reader.set(true);
+  terminal.onWriteParsed(() => reader.changed());
+
+  const config = await configLoaded;
+  state.config = config;
+  const asked = await gameQuery(config, terminal);
+  if (asked.refused) {
+    say(asked.refused);
+    offerNewGame();
+    return;
+  }
   terminal.focus();
 
   const address = new URL('game', window.location.href);
   address.protocol = window.location.protocol === 'https:' ? 'wss:' : 'ws:';
-  address.search = '';
+  address.search = new URLSearchParams(asked.query).toString();
   const socket = new WebSocket(address);
   socket.binaryType = 'arraybuffer';
-  const state = { terminal, socket, ended: null, closed: false, shownBytes: 0 };
-  window.sowpits = state;
+  state.socket = socket;
   let acknowledged = 0;
 
-  terminal.onData((data) => {
-    if (socket.readyState !== WebSocket.OPEN) return;
+  const send = (data) => {
+    if (socket.readyState !== WebSocket.OPEN || state.game?.watching) return;
     let start = 0;
     while (start < data.length) {
       let end = Math.min(start + PIECE_LENGTH, data.length);
@@ -57,12 +302,33 @@ async function start() {
       socket.send(JSON.stringify({ keys: data.slice(start, end) }));
       start = end;
     }
-  });
+  };
+  terminal.onData(send);
+  for (const button of element('keys').querySelectorAll('[data-key]')) {
+    button.addEventListener('click', () => send(KEYS[button.dataset.key]));
+  }
 
   socket.addEventListener('message', (event) => {
     if (typeof event.data === 'string') {
-      const message = JSON.parse(event.data);
+      let message;
+      try {
+        message = JSON.parse(event.data);
+      } catch {
+        return;
+      }
       if (message.ended) state.ended = message.ended;
+      if (message.error) state.refused = String(message.error.reason ?? '');
+      if (message.failed) state.failed = String(message.failed.reason ?? '');
+      if (message.game) {
+        state.game = message.game;
+        if (message.game.watching) {
+          terminal.options.disableStdin = true;
+          element('watching').hidden = false;
+          element('keys').hidden = true;
+        } else {
+          showLinks(message.game, config, reader.on);
+        }
+      }
       return;
     }
     const bytes = new Uint8Array(event.data);
@@ -81,12 +347,38 @@ async function start() {
       terminal.options.disableStdin = true;
       terminal.options.cursorBlink = false;
       state.closed = true;
+      const fresh = pageAddress({ reader: reader.on ? '1' : null });
+      const watching = state.game?.watching;
       if (state.ended) {
-        say('The game has ended. Reload the page to start a new one.');
-      } else if (event.code === 1013) {
-        say(`${event.reason} Reload the page to start a new game.`);
+        // A reload now starts a new game rather than looking for this one.
+        window.history.replaceState(null, '', fresh);
+        const reason = state.ended.reason ? ` ${state.ended.reason}` : '';
+        say(`The game has ended.${reason} Reload the page to start a new one.`);
+        element('sharing').hidden = true;
+      } else if (event.code === NO_SUCH_GAME) {
+        window.history.replaceState(null, '', fresh);
+        say('This link leads to no game: it is wrong, or its game is over.');
+        offerNewGame();
+      } else if (state.refused !== null) {
+        say(`The server refused the game: ${state.refused}`);
+        offerNewGame();
+      } else if (state.failed !== null) {
+        say(state.failed || 'The game could not start.');
+        offerNewGame();
+      } else if (event.code === BUSY) {
+        // A link's game may have room again later; a new game, once fewer are open.
+        const again = asked.query.join || asked.query.watch ? 'try again' : 'start a new game';
+        say(`${event.reason || 'The server is busy.'} Reload the page to ${again}.`);
       } else {
-        say('The connection to the game was lost. Reload the page to start a new one.');
+        const lost = event.reason ? `The connection to the game was closed: ${event.reason}` :
+          'The connection to the game was lost.';
+        if (state.game && !watching && config.graceSeconds) {
+          say(`${lost} Reload the page within ${config.graceSeconds} seconds to go back to it.`);
+        } else if (watching) {
+          say(`${lost} Reload the page to watch again.`);
+        } else {
+          say(`${lost} Reload the page to start a new one.`);
+        }
       }
     });
   });

@@ -13,11 +13,9 @@ const {
   BUILD, GAME_BLUE, TmuxGame, browserMissing, browserScreen, differences, dump, gamePid, launchBrowser, processEnded,
   rowText, startServer, waitFor, waitIdle,
 } = require('./support');
-
-const FIRST_PROMPT = ' Player 1 Enter name...?';
-const SECOND_PROMPT = ' Player 2 Enter name...?';
-const PROMPT_ROW = 5;
-const BOARD_NAME_ROW = 18;
+const {
+  BOARD_NAME_ROW, FIRST_PROMPT, PROMPT_ROW, SECOND_PROMPT, cursorOf, openTwoPlayerGame, waitForRow,
+} = require('./page_support');
 // Player 2, who moves first at noon, has the arrow's head on row 15 and its
 // pits' counts on row 16.
 const ARROW_HEAD_ROW = 15;
@@ -46,19 +44,10 @@ describe('in a browser', { skip: skip ? `${skip}: the browser tests are skipped`
     const requests = [];
     page.on('request', (request) => requests.push(request.url()));
     const number = server.gameCount + 1;
-    await page.goto(server.address);
-    await waitForRow(page, PROMPT_ROW, (text) => text === FIRST_PROMPT, 'the first name prompt');
+    await openTwoPlayerGame(page, server.address);
     const pid = gamePid(server, number);
     assert.ok(pid, `no log line for the start of game ${number}: ${server.lines}`);
     return { page, pid, number, requests };
-  }
-
-  async function waitForRow(page, row, matches, what, timeout = 5000) {
-    let screen;
-    await waitFor(async () => {
-      screen = await browserScreen(page);
-      return matches(rowText(screen, row));
-    }, `${what} in the browser`, { timeout, describe: () => dump(screen) });
   }
 
   function arrowColumn(screen) {
@@ -158,18 +147,16 @@ describe('in a browser', { skip: skip ? `${skip}: the browser tests are skipped`
     await page.close();
   });
 
-  test('closing or reloading the page hangs up its game', async () => {
+  // This server gives a game no grace time once its last player has gone.
+  test('closing the page hangs up its game at once, and no other', async () => {
     const first = await openGame();
-    await first.page.reload();
-    await waitForRow(first.page, PROMPT_ROW, (text) => text === FIRST_PROMPT, 'the prompt of the new game');
-    await waitFor(() => processEnded(first.pid), 'the first game to end after the reload');
-    const second = gamePid(server, first.number + 1);
-    assert.ok(second && !processEnded(second), 'the reload started a new game');
+    const second = await openGame();
     await first.page.close();
-    await waitFor(() => processEnded(second), 'the second game to end after the page closed');
-    for (const number of [first.number, first.number + 1]) {
-      await waitFor(() => server.lines.some((line) => line.startsWith(`game ${number} ended `)), `the end of game ${number} logged`);
-    }
+    await waitFor(() => processEnded(first.pid), 'the first game to end after its page closed');
+    await waitFor(() => server.lines.some((line) => line.startsWith(`game ${first.number} ended `)), 'the end logged');
+    assert.ok(!processEnded(second.pid), 'the other game lives on');
+    await second.page.close();
+    await waitFor(() => processEnded(second.pid), 'the second game to end after its page closed');
   });
 
   test('a paste of 100,000 characters reaches the game whole', async () => {
@@ -306,14 +293,6 @@ describe('in a browser', { skip: skip ? `${skip}: the browser tests are skipped`
     }
   });
 });
-
-// The page's cursor: [row, column], from 1.
-function cursorOf(page) {
-  return page.evaluate(() => {
-    const buffer = window.sowpits.terminal.buffer.active;
-    return [buffer.cursorY + 1, buffer.cursorX + 1];
-  });
-}
 
 // Bytes the process has read, from /proc/PID/io.
 function readBytes(pid) {

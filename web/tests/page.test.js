@@ -1,0 +1,609 @@
+// SPDX-License-Identifier: MIT
+// The page in headless Chromium beyond one browser's game: its play and watch
+// links, a second player and a watcher on the same game, bad links, reloads
+// and the grace time, the choice of the computer, the screen reader's live
+// region, and the page on a phone.
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { after, before, describe, test } = require('node:test');
+const {
+  BUILD, GAME, browserMissing, browserScreen, dump, gamePid, launchBrowser, processEnded, rowText, startServer, waitFor,
+  waitIdle,
+} = require('./support');
+const {
+  BOARD_NAME_ROW, FIRST_PROMPT, PROMPT_ROW, SECOND_PROMPT, cursorOf, openTwoPlayerGame, waitForRow,
+} = require('./page_support');
+
+// Player 2, who moves first at noon, has the arrow's head on row 15 and its
+// pits' counts on row 16.
+const ARROW_HEAD_ROW = 15;
+const PLAYER_2_COUNT_ROW = 16;
+// Long enough for a new browser to open the link under load.
+const GRACE_MS = 4000;
+const NO_GAME = 'This link leads to no game: it is wrong, or its game is over.';
+const DESKTOP = { width: 1000, height: 700 };
+const PORTRAIT = { width: 390, height: 844 };
+const LANDSCAPE = { width: 844, height: 390 };
+
+const skip = browserMissing();
+
+// A phone: touch, a narrow screen, three device pixels to one of CSS.
+const phone = (viewport) => ({ viewport, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
+
+function arrowColumn(screen) {
+  const found = [...rowText(screen, ARROW_HEAD_ROW)].findIndex((char) => '\u2191\u2193'.includes(char));
+  return found < 0 ? null : found + 1;
+}
+
+// A secret as the links carry it: base64url, and at least 128 bits of it.
+function assertSecret(secret, what) {
+  assert.match(secret, /^[A-Za-z0-9_-]+$/, `${what}: ${secret}`);
+  assert.ok(secret.length * 6 >= 128, `${what} holds ${secret.length * 6} bits: ${secret}`);
+}
+
+function startedLines(server) {
+  return server.lines.filter((line) => / started/.test(line));
+}
+
+describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are skipped` : false }, () => {
+  let browser;
+  let server;
+
+  before(async () => {
+    browser = await launchBrowser();
+    // Games outlive their pages here: room for all that the tests leave.
+    server = await startServer({ graceMs: 60 * 1000, maxGames: 64, maxGamesPerAddress: 64 });
+  });
+
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+
+  // A page of its own browser profile (cookies, storage and clipboard apart).
+  async function newPage(options = {}) {
+    const context = await browser.newContext({ viewport: DESKTOP, ...options });
+    const page = await context.newPage();
+    page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
+    page.closeAll = () => context.close();
+    return page;
+  }
+
+  // A page with a new game at its first prompt.
+  async function openGame(options = {}, on = server) {
+    const page = await newPage(options);
+    const number = on.gameCount + 1;
+    await openTwoPlayerGame(page, on.address);
+    return { page, number, pid: gamePid(on, number), links: () => linksOf(page) };
+  }
+
+  // The game's links as the page shows them.
+  async function linksOf(page) {
+    await page.waitForSelector('#sharing', { state: 'visible' });
+    return page.evaluate(() => ({
+      play: document.getElementById('play-link').textContent,
+      watch: document.getElementById('watch-link').textContent,
+    }));
+  }
+
+  async function sameScreens(pages, what) {
+    let screens;
+    await waitFor(async () => {
+      screens = await Promise.all(pages.map((page) => browserScreen(page)));
+      return screens.every((screen) => JSON.stringify(screen) === JSON.stringify(screens[0]));
+    }, `the same screen in every browser after ${what}`, { describe: () => screens.map(dump).join('\n--\n') });
+    return screens[0];
+  }
+
+  test('a game\'s links: play and watch, secrets of 128 bits and more, new for each game, copied by their buttons',
+    async () => {
+      const first = await openGame({ permissions: ['clipboard-read', 'clipboard-write'] });
+      const second = await openGame();
+      try {
+        first.links = await first.links();
+        second.links = await second.links();
+        const origin = new URL(server.address).origin;
+        for (const [{ links }, what] of [[first, 'first'], [second, 'second']]) {
+          const [play, watch] = [new URL(links.play), new URL(links.watch)];
+          assert.equal(play.origin, origin);
+          assert.equal(watch.origin, origin);
+          assert.deepEqual([...play.searchParams.keys()], ['join'], links.play);
+          assert.deepEqual([...watch.searchParams.keys()], ['watch'], links.watch);
+          assertSecret(play.searchParams.get('join'), `the ${what} game's play secret`);
+          assertSecret(watch.searchParams.get('watch'), `the ${what} game's watch secret`);
+          assert.notEqual(play.searchParams.get('join'), watch.searchParams.get('watch'));
+        }
+        assert.notEqual(first.links.play, second.links.play);
+        assert.notEqual(first.links.watch, second.links.watch);
+        // The page's own address becomes its play link.
+        assert.equal(first.page.url(), first.links.play);
+        assert.equal(second.page.url(), second.links.play);
+        for (const [button, link] of [['#copy-play', first.links.play], ['#copy-watch', first.links.watch]]) {
+          await first.page.bringToFront();
+          await first.page.evaluate(() => navigator.clipboard.writeText(''));
+          await first.page.click(button);
+          await waitFor(async () => (await first.page.textContent(button)) === 'Copied', `${button} to say it copied`);
+          assert.equal(await first.page.evaluate(() => navigator.clipboard.readText()), link, button);
+        }
+        // Served on loopback: the links work on this machine only, and the page says how to offer them.
+        const note = first.page.locator('#loopback-note');
+        assert.ok(await note.isVisible());
+        assert.match(await note.textContent(), /this machine only[\s\S]*--host[\s\S]*reverse proxy/);
+        // No secret in the server's log.
+        const secrets = [first, second].flatMap(({ links }) => [links.play, links.watch])
+          .map((link) => [...new URL(link).searchParams.values()][0]);
+        assert.deepEqual(server.lines.filter((line) => secrets.some((secret) => line.includes(secret))), []);
+      } finally {
+        await first.page.closeAll();
+        await second.page.closeAll();
+      }
+    });
+
+  test('a second browser on the play link: the same screen cell for cell, and the keys of either seen by both',
+    async () => {
+      const first = await openGame();
+      const friend = await newPage();
+      try {
+        first.links = await first.links();
+        await first.page.keyboard.type('Al');
+        await waitIdle(first.pid, 'typing');
+        await friend.goto(first.links.play);
+        const joined = await sameScreens([first.page, friend], 'joining');
+        assert.equal(rowText(joined, PROMPT_ROW), `${FIRST_PROMPT} Al`);
+        assert.deepEqual(await cursorOf(friend), await cursorOf(first.page), 'the cursor where the first player has it');
+        assert.deepEqual(startedLines(server).length, first.number, 'joining started no game');
+        await friend.keyboard.type('ice\r');
+        await waitForRow(first.page, PROMPT_ROW + 1, (text) => text === SECOND_PROMPT, 'the friend\'s Enter');
+        await first.page.keyboard.type('Bob\r');
+        await waitForRow(friend, BOARD_NAME_ROW, (text) => text.startsWith('  Bob'), 'the board');
+        await waitIdle(first.pid, 'the board');
+        const board = await sameScreens([first.page, friend], 'the names');
+        assert.match(rowText(board, 8), /^ {2}Alice {62}Score {2}0$/, dump(board));
+        const start = arrowColumn(board);
+        await friend.keyboard.press('4');
+        await waitFor(async () => arrowColumn(await browserScreen(first.page)) === start - 10, 'the friend\'s 4');
+        await first.page.keyboard.press('6');
+        await waitFor(async () => arrowColumn(await browserScreen(friend)) === start, 'the first player\'s 6');
+        await waitIdle(first.pid, 'the moves');
+        await sameScreens([first.page, friend], 'the moves');
+        // The friend is a player too, with links to pass on.
+        assert.ok(await friend.isVisible('#sharing'));
+        assert.equal(friend.url(), first.links.play);
+      } finally {
+        await first.page.closeAll();
+        await friend.closeAll();
+      }
+    });
+
+  test('the watch link shows the game live, and nothing the watcher types or sends reaches it', async () => {
+    const first = await openGame();
+    // On a phone, whose keys a watcher has no use for.
+    const watcher = await newPage(phone(PORTRAIT));
+    try {
+      first.links = await first.links();
+      await first.page.keyboard.type('Ann\rBob\r');
+      await waitForRow(first.page, BOARD_NAME_ROW, (text) => text.startsWith('  Bob'), 'the board');
+      await waitIdle(first.pid, 'the board');
+      await watcher.goto(first.links.watch);
+      const board = await sameScreens([first.page, watcher], 'the watcher came');
+      assert.equal(await watcher.textContent('#watching'), 'You are watching this game: what you type changes nothing.');
+      assert.ok(await watcher.isVisible('#watching'));
+      assert.ok(!(await watcher.isVisible('#sharing')), 'a watcher has no links to give');
+      assert.ok(!(await first.page.isVisible('#watching')));
+      assert.ok(!(await watcher.isVisible('#keys')), 'a watcher is given the game\'s keys');
+      for (const key of ['4', '5', 'Escape', 'Enter']) await watcher.keyboard.press(key);
+      // Even keys sent past the page's own refusal.
+      await watcher.evaluate(() => window.sowpits.socket.send(JSON.stringify({ keys: '5\x1b' })));
+      await waitIdle(first.pid, 'the watcher\'s keys');
+      assert.deepEqual(await browserScreen(first.page), board, 'the watcher\'s keys changed the game');
+      assert.ok(!processEnded(first.pid));
+      const start = arrowColumn(board);
+      await first.page.keyboard.press('4');
+      await waitFor(async () => arrowColumn(await browserScreen(watcher)) === start - 10, 'the player\'s 4, watched');
+      await waitIdle(first.pid, 'the move');
+      await sameScreens([first.page, watcher], 'a move, watched');
+      assert.equal(watcher.url(), first.links.watch);
+    } finally {
+      await first.page.closeAll();
+      await watcher.closeAll();
+    }
+  });
+
+  test('a wrong or stale secret: a clear message, no game, and a way to a new one', async () => {
+    const ended = await openGame();
+    ended.links = await ended.links();
+    // Esc at a name prompt acts once the name is entered. Apart: Esc and
+    // Enter at once would be Alt+Enter.
+    await ended.page.keyboard.press('Escape');
+    await waitIdle(ended.pid, 'Esc');
+    await ended.page.keyboard.press('Enter');
+    await waitFor(() => ended.page.evaluate(() => window.sowpits.closed), 'the end of the game');
+    await waitFor(() => processEnded(ended.pid), 'the game process to end');
+    // Ended, its page offers a new game on a reload, not the old link.
+    assert.equal(ended.page.url(), server.address);
+    await ended.page.closeAll();
+    const origin = new URL(server.address).origin;
+    const wrong = [`${origin}/?join=${'A'.repeat(24)}`, `${origin}/?watch=nothing`, ended.links.play, ended.links.watch];
+    for (const address of wrong) {
+      const page = await newPage();
+      try {
+        const games = startedLines(server).length;
+        await page.goto(address);
+        await waitFor(async () => (await page.textContent('#notice')) === NO_GAME, `the message for ${address}`,
+          { describe: () => page.textContent('#notice') });
+        assert.ok(await page.isVisible('#new-game a'));
+        assert.ok(!(await page.isVisible('#sharing')));
+        assert.equal(rowText(await browserScreen(page), PROMPT_ROW), '', 'no game on the screen');
+        assert.equal(startedLines(server).length, games, `${address} started a game`);
+        await page.click('#new-game a');
+        await waitForRow(page, PROMPT_ROW, (text) => text === FIRST_PROMPT, 'a new game from the message');
+      } finally {
+        await page.closeAll();
+      }
+    }
+  });
+
+  test('a game with as many browsers as it takes: one more is told so, and that it may try again', async () => {
+    const small = await startServer({ maxBrowsersPerGame: 2 });
+    const friend = await newPage();
+    const third = await newPage();
+    try {
+      const first = await openGame({}, small);
+      first.links = await first.links();
+      await friend.goto(first.links.play);
+      await waitForRow(friend, PROMPT_ROW, (text) => text === FIRST_PROMPT, 'the friend in the game');
+      await third.goto(first.links.watch);
+      await waitFor(async () => / Reload the page to try again\.$/.test(await third.textContent('#notice')),
+        'the third browser told the game is full', { describe: () => third.textContent('#notice') });
+      assert.equal(third.url(), first.links.watch, 'the link kept for another try');
+      await first.page.closeAll();
+    } finally {
+      await friend.closeAll();
+      await third.closeAll();
+      await small.close();
+    }
+  });
+
+  test('a reload comes back to the same game, as player and as watcher', async () => {
+    const first = await openGame();
+    const watcher = await newPage();
+    try {
+      first.links = await first.links();
+      await first.page.keyboard.type('Ann\rBo');
+      await waitIdle(first.pid, 'typing');
+      await watcher.goto(first.links.watch);
+      await sameScreens([first.page, watcher], 'the watcher came');
+      const games = startedLines(server).length;
+      await first.page.reload();
+      await watcher.reload();
+      const screen = await sameScreens([first.page, watcher], 'the reloads');
+      assert.equal(rowText(screen, PROMPT_ROW + 1), `${SECOND_PROMPT} Bo`, dump(screen));
+      assert.equal(startedLines(server).length, games, 'a reload started a game');
+      assert.ok(!processEnded(first.pid));
+      assert.equal(first.page.url(), first.links.play);
+      await first.page.keyboard.type('b\r');
+      await waitForRow(watcher, BOARD_NAME_ROW, (text) => text.startsWith('  Bob'), 'the board after the reload');
+    } finally {
+      await first.page.closeAll();
+      await watcher.closeAll();
+    }
+  });
+
+  test('a game with no player left waits out the grace time for one, watchers or not, then is hung up', async () => {
+    const short = await startServer({ graceMs: GRACE_MS });
+    const watcher = await newPage();
+    try {
+      const first = await openGame({}, short);
+      first.links = await first.links();
+      await first.page.keyboard.type('Ann\r');
+      await waitIdle(first.pid, 'the first name');
+      await watcher.goto(first.links.watch);
+      await sameScreens([first.page, watcher], 'the watcher came');
+      await first.page.closeAll();
+      // Back within the grace time: the same game.
+      const back = await newPage();
+      await back.goto(first.links.play);
+      await waitForRow(back, PROMPT_ROW + 1, (text) => text === SECOND_PROMPT, 'the same game, back');
+      assert.equal(startedLines(short).length, 1);
+      // The server's wait starts once it sees the page go, after this.
+      const left = Date.now();
+      await back.closeAll();
+      await waitFor(() => processEnded(first.pid), 'the game to be hung up after the grace time', { timeout: GRACE_MS + 5000 });
+      const waited = Date.now() - left;
+      assert.ok(waited >= GRACE_MS, `the game was hung up ${waited} ms after its last player left`);
+      await waitFor(() => watcher.evaluate(() => window.sowpits.closed), 'the watcher to see the end');
+      const again = await newPage();
+      await again.goto(first.links.play);
+      await waitFor(async () => (await again.textContent('#notice')) === NO_GAME, 'the play link refused');
+      await again.closeAll();
+    } finally {
+      await watcher.closeAll();
+      await short.close();
+    }
+  });
+
+  test('off loopback: the printed address starts games, its token kept out of the links and the address bar',
+    async () => {
+      const open = await startServer({ host: '0.0.0.0', graceMs: 60 * 1000 });
+      const page = await newPage();
+      try {
+        // Reached over the loopback interface, which 0.0.0.0 takes in.
+        const printed = new URL(open.address);
+        printed.hostname = '127.0.0.1';
+        const token = printed.searchParams.get('token');
+        assert.ok(token, open.address);
+        const bare = new URL(printed.pathname, printed.origin).href;
+        await page.goto(bare);
+        await waitFor(async () => (await page.textContent('#notice')).startsWith('The server refused the game:'),
+          'a new game refused without the token');
+        assert.equal(startedLines(open).length, 0);
+        await openTwoPlayerGame(page, printed.href);
+        const links = await linksOf(page);
+        assert.ok(!(await page.isVisible('#loopback-note')), 'the note for a server on loopback');
+        for (const address of [links.play, links.watch, page.url()]) {
+          assert.ok(!address.includes(token), `the token in ${address}`);
+        }
+        assert.equal(page.url(), links.play);
+        // A reload of the play link, then the end: a reload then starts a new game.
+        await page.reload();
+        await waitForRow(page, PROMPT_ROW, (text) => text === FIRST_PROMPT, 'the game again');
+        assert.equal(startedLines(open).length, 1);
+        await page.keyboard.type('Ann\rBob\r');
+        await waitForRow(page, BOARD_NAME_ROW, (text) => text.startsWith('  Bob'), 'the board');
+        await page.keyboard.press('Escape');
+        await waitFor(() => page.evaluate(() => window.sowpits.closed), 'the end of the game');
+        assert.equal(page.url(), bare);
+        await page.reload();
+        await waitForRow(page, PROMPT_ROW, (text) => text === FIRST_PROMPT, 'a new game after the reload');
+        assert.equal(startedLines(open).length, 2);
+      } finally {
+        await page.closeAll();
+        await open.close();
+      }
+    });
+
+  // The game as shipped, whose first player is drawn as usual: the choice
+  // needs only its --computer.
+  test('the choice of opponent before a game: two players here, or the computer at a level', async (t) => {
+    const shipped = await startServer({ game: GAME, graceMs: 60 * 1000 });
+    const config = await (await fetch(new URL('config.json', shipped.address))).json();
+    if (!config.computer) {
+      await shipped.close();
+      t.skip('the game in this build offers no computer opponent (no --computer): the choice is not offered');
+      return;
+    }
+    const page = await newPage();
+    try {
+      const games = startedLines(shipped).length;
+      await page.goto(shipped.address);
+      await page.waitForSelector('#choice', { state: 'visible' });
+      assert.ok(await page.getByRole('button', { name: 'Two players here' }).isVisible());
+      for (let level = 1; level <= 5; level++) {
+        assert.ok(await page.getByRole('button', { name: `Against the computer at level ${level}` }).isVisible());
+      }
+      assert.equal(startedLines(shipped).length, games, 'a game started before the choice');
+      await page.getByRole('button', { name: 'Against the computer at level 3' }).click();
+      await waitFor(() => page.evaluate(() => window.sowpits.game), 'the game against the computer');
+      assert.equal(await page.evaluate(() => window.sowpits.game.computer), 3);
+      assert.ok(!(await page.isVisible('#choice')));
+      assert.ok(!(await page.isVisible('#play-row')), 'a play link to a game whose second player is the computer');
+      assert.ok(await page.isVisible('#watch-row'));
+      assert.match(await page.textContent('#sharing-note'), /against the computer at level 3.*watch/i);
+      assert.match(page.url(), /\?join=/);
+      // Straight from the address, without the choice.
+      const direct = await newPage();
+      await direct.goto(`${shipped.address}?computer=2`);
+      await waitFor(() => direct.evaluate(() => window.sowpits.game), 'the game from ?computer=2');
+      assert.equal(await direct.evaluate(() => window.sowpits.game.computer), 2);
+      assert.ok(!(await direct.isVisible('#choice')));
+      await direct.closeAll();
+      // Two players here: both links.
+      const two = await newPage();
+      await openTwoPlayerGame(two, shipped.address);
+      await two.waitForSelector('#play-row', { state: 'visible' });
+      assert.equal(await two.evaluate(() => window.sowpits.game.computer), null);
+      await two.closeAll();
+    } finally {
+      await page.closeAll();
+      await shipped.close();
+    }
+  });
+
+  // The live regions of the page's accessibility tree in Chromium, with their text.
+  async function liveRegions(page) {
+    const cdp = await page.context().newCDPSession(page);
+    const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+    await cdp.detach();
+    const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+    const text = (node) => (node.role?.value === 'StaticText' ? node.name?.value ?? '' :
+      (node.childIds ?? []).map((id) => (byId.has(id) ? text(byId.get(id)) : '')).join(''));
+    return nodes.filter((node) => (node.properties ?? []).some((property) => property.name === 'live'))
+      .map((node) => ({
+        role: node.role?.value,
+        live: node.properties.find((property) => property.name === 'live').value.value,
+        text: text(node),
+      }));
+  }
+
+  test('the screen reader button: the terminal\'s screen reader mode, and a live region saying the screen in words',
+    async () => {
+      const page = await newPage();
+      try {
+        await openTwoPlayerGame(page, server.address);
+        const button = page.getByRole('button', { name: 'Screen reader' });
+        assert.equal(await button.getAttribute('aria-pressed'), 'false');
+        assert.equal(await page.locator('.xterm-accessibility').count(), 0);
+        await button.click();
+        assert.equal(await button.getAttribute('aria-pressed'), 'true');
+        assert.equal(await page.locator('.xterm-accessibility').count(), 1, 'xterm.js\'s screen reader mode is on');
+        assert.equal(await page.evaluate(() => window.sowpits.terminal.options.screenReaderMode), true);
+        // The live region as the accessibility tree has it.
+        const region = page.getByRole('status').filter({ hasText: 'Enter name' });
+        assert.equal(await region.getAttribute('aria-live'), 'polite');
+        const says = async (text, what) => waitFor(async () => (await region.textContent()) === text, what,
+          { describe: async () => `it says: ${await region.textContent()}` });
+        await says('Player 1 Enter name...? Type a name and press Enter.', 'the first prompt');
+        // A name is shown as text, never as markup.
+        await page.click('#terminal');
+        await page.keyboard.type('<b>Ann</b>');
+        await says('Player 1 Enter name...? Typed so far: <b>Ann</b>.', 'the name typed so far');
+        assert.equal(await page.locator('#spoken b').count(), 0);
+        await page.keyboard.type('\rBob\r');
+        const board = page.getByRole('status').filter({ hasText: 'to move' });
+        const rows = (bob) => '<b>Ann</b>, top row: store 0 on the left; pits from left to right 4, 4, 4, 4, 4, 4. ' +
+          `Bob, bottom row: store ${bob.store} on the right; pits from left to right ${bob.pits}.`;
+        const tally = 'Rounds won: <b>Ann</b> 0, Bob 0.';
+        const says2 = async (text, what) => waitFor(async () => (await board.count()) === 1 &&
+          (await board.textContent()) === text, what, { describe: async () => `it says: ${await page.textContent('#spoken')}` });
+        await says2(`${rows({ store: 0, pits: '4, 4, 4, 4, 4, 4' })} ` +
+          `Bob to move: pit 4 from the left selected, 4 seeds. ${tally}`, 'the board');
+        await page.keyboard.press('4');
+        const moved = `${rows({ store: 0, pits: '4, 4, 4, 4, 4, 4' })} ` +
+          `Bob to move: pit 3 from the left selected, 4 seeds. ${tally}`;
+        await says2(moved, 'the arrow moved left');
+        // What Chromium gives a screen reader: a polite status region with that text.
+        assert.ok((await liveRegions(page)).some((region) => region.role === 'status' && region.live === 'polite' &&
+          region.text === moved), JSON.stringify(await liveRegions(page)));
+        // Bob's third pit ends in his store: he moves again, at the pit he emptied.
+        await page.keyboard.press('5');
+        await says2(`${rows({ store: 1, pits: '4, 4, 0, 5, 5, 5' })} ` +
+          `Bob to move: pit 3 from the left selected, 0 seeds. ${tally}`, 'the sowing');
+        // Off: no sentence, no screen reader mode; on again: the screen at once.
+        await button.click();
+        assert.equal(await button.getAttribute('aria-pressed'), 'false');
+        assert.equal(await page.locator('.xterm-accessibility').count(), 0);
+        assert.equal(await page.textContent('#spoken'), '');
+        await page.click('#terminal');
+        await page.keyboard.press('6');
+        await button.click();
+        await says2(`${rows({ store: 1, pits: '4, 4, 0, 5, 5, 5' })} ` +
+          `Bob to move: pit 4 from the left selected, 5 seeds. ${tally}`, 'the screen after turning it on again');
+        await page.click('#terminal');
+        await page.keyboard.press('Escape');
+        const goodbye = page.getByRole('status').filter({ hasText: 'Bye Bye' });
+        await waitFor(async () => /^Bye Bye\.\.\.\. .*Thanks for playing Sowpits!$/.test(await goodbye.textContent()),
+          'the goodbye', { describe: () => page.textContent('#spoken') });
+      } finally {
+        await page.closeAll();
+      }
+    });
+
+  test('?reader=1 starts with the screen reader on, and the address keeps it', async () => {
+    const page = await newPage();
+    try {
+      await openTwoPlayerGame(page, `${server.address}?reader=1`);
+      assert.equal(await page.getAttribute('#reader', 'aria-pressed'), 'true');
+      assert.equal(await page.locator('.xterm-accessibility').count(), 1);
+      await waitFor(async () => (await page.textContent('#spoken')).startsWith('Player 1 Enter name...?'), 'the prompt');
+      await page.waitForSelector('#sharing', { state: 'visible' });
+      const address = new URL(page.url());
+      assert.equal(address.searchParams.get('reader'), '1');
+      assert.ok(address.searchParams.get('join'));
+      // The links given out leave it to whoever opens them.
+      assert.equal(new URL(await page.textContent('#play-link')).searchParams.get('reader'), null);
+    } finally {
+      await page.closeAll();
+    }
+  });
+
+  async function layout(page) {
+    return page.evaluate(() => {
+      const box = (selector) => document.querySelector(selector).getBoundingClientRect().toJSON();
+      return {
+        scrollWidth: document.documentElement.scrollWidth,
+        clientWidth: document.documentElement.clientWidth,
+        innerHeight: window.innerHeight,
+        screen: box('#terminal .xterm-screen'),
+        fontSize: window.sowpits.terminal.options.fontSize,
+        columns: window.sowpits.terminal.cols,
+        rows: window.sowpits.terminal.rows,
+        transform: getComputedStyle(document.getElementById('terminal')).transform,
+        keys: [...document.querySelectorAll('#keys button')].map((button) => button.getBoundingClientRect().toJSON()),
+      };
+    });
+  }
+
+  test('on a phone held upright: the whole screen across its width, the five keys under it, each acting', async () => {
+    const { page, pid } = await openGame(phone(PORTRAIT));
+    try {
+      const seen = await layout(page);
+      assert.ok(seen.scrollWidth <= seen.clientWidth, `the page scrolls sideways: ${JSON.stringify(seen)}`);
+      assert.equal(seen.clientWidth, PORTRAIT.width);
+      assert.ok(seen.screen.left >= 0 && seen.screen.right <= PORTRAIT.width, JSON.stringify(seen.screen));
+      // Scaled by its font, drawn as text at that size, not as a shrunk picture.
+      assert.ok(seen.fontSize < 16 && seen.fontSize >= 6, `font size ${seen.fontSize}`);
+      assert.equal(seen.transform, 'none');
+      assert.ok(seen.screen.width > PORTRAIT.width * 0.9, `the screen takes ${seen.screen.width} of ${PORTRAIT.width}`);
+      assert.deepEqual([seen.columns, seen.rows], [80, 25]);
+      assert.equal(seen.keys.length, 5);
+      for (const key of seen.keys) {
+        assert.ok(key.width >= 44 && key.height >= 44, `a key of ${key.width} x ${key.height}`);
+        assert.ok(key.top >= seen.screen.bottom && key.right <= PORTRAIT.width);
+      }
+      // Tapping the screen brings up the keyboard: the terminal's input has the focus.
+      await page.locator('#reader').focus();
+      await page.tap('#terminal');
+      assert.ok(await page.evaluate(() => document.activeElement.classList.contains('xterm-helper-textarea')));
+      const key = (name) => page.getByRole('button', { name });
+      await page.keyboard.type('Ann');
+      await key(/^Enter: /).tap();
+      await waitForRow(page, PROMPT_ROW + 1, (text) => text === SECOND_PROMPT, 'Enter tapped');
+      await page.tap('#terminal');
+      await page.keyboard.type('Bob');
+      await key(/^Enter: /).tap();
+      await waitForRow(page, BOARD_NAME_ROW, (text) => text.startsWith('  Bob'), 'the board');
+      await waitIdle(pid, 'the board');
+      const start = arrowColumn(await browserScreen(page));
+      await key(/^Left \(4\): move the arrow one pit left$/).tap();
+      await waitFor(async () => arrowColumn(await browserScreen(page)) === start - 10, 'the arrow one pit left');
+      await key(/^Right \(6\): move the arrow one pit right$/).tap();
+      await waitFor(async () => arrowColumn(await browserScreen(page)) === start, 'the arrow back');
+      await waitIdle(pid, 'the arrow');
+      await key(/^Sow \(5\): sow the selected pit$/).tap();
+      await waitForRow(page, PLAYER_2_COUNT_ROW, (text) => text[start - 1] === '0', 'the sown pit empty');
+      await waitIdle(pid, 'the sowing');
+      await page.waitForSelector('#sharing', { state: 'visible' });
+      const pictures = path.join(BUILD, 'web-pictures');
+      fs.mkdirSync(pictures, { recursive: true });
+      await page.screenshot({ path: path.join(pictures, 'phone.png') });
+      await key(/^Esc: leave the game$/).tap();
+      await waitForRow(page, 2, (text) => text === 'Bye Bye....', 'the goodbye screen');
+    } finally {
+      await page.closeAll();
+    }
+  });
+
+  test('on a phone held sideways: the whole screen in view with the keys beside it; on a desktop, no keys',
+    async () => {
+      const sideways = await openGame(phone(LANDSCAPE));
+      const desktop = await openGame();
+      try {
+        const seen = await layout(sideways.page);
+        assert.ok(seen.scrollWidth <= seen.clientWidth, `the page scrolls sideways: ${JSON.stringify(seen)}`);
+        assert.ok(seen.screen.top >= 0 && seen.screen.bottom <= seen.innerHeight, JSON.stringify(seen.screen));
+        assert.ok(seen.screen.right <= LANDSCAPE.width);
+        for (const key of seen.keys) {
+          assert.ok(key.width >= 44 && key.height >= 44, `a key of ${key.width} x ${key.height}`);
+          assert.ok(key.left >= seen.screen.right && key.right <= LANDSCAPE.width && key.bottom <= seen.innerHeight,
+            JSON.stringify(key));
+        }
+        await sideways.page.getByRole('button', { name: /^Enter: / }).tap();
+        await waitForRow(sideways.page, PROMPT_ROW + 1, (text) => text === SECOND_PROMPT, 'Enter tapped');
+        // Turned upright, it fits the new width.
+        await sideways.page.setViewportSize(PORTRAIT);
+        await waitFor(async () => {
+          const upright = await layout(sideways.page);
+          return upright.scrollWidth <= PORTRAIT.width && upright.screen.right <= PORTRAIT.width;
+        }, 'the screen fitted to the phone turned upright');
+        const onDesktop = await layout(desktop.page);
+        assert.equal(onDesktop.fontSize, 16);
+        assert.ok(onDesktop.keys.every((key) => key.width === 0), 'keys shown on a desktop');
+      } finally {
+        await sideways.page.closeAll();
+        await desktop.page.closeAll();
+      }
+    });
+});

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+// What the browser tests of the page share: opening a game, waiting for a
+// row of its screen, and the page's own cursor.
+'use strict';
+
+const { browserScreen, dump, rowText, waitFor } = require('./support');
+
+const FIRST_PROMPT = ' Player 1 Enter name...?';
+const SECOND_PROMPT = ' Player 2 Enter name...?';
+const PROMPT_ROW = 5;
+const BOARD_NAME_ROW = 18;
+
+async function waitForRow(page, row, matches, what, timeout = 5000) {
+  // A page just opened has its terminal once its font has loaded.
+  await page.waitForFunction(() => window.sowpits, null, { timeout });
+  let screen;
+  await waitFor(async () => {
+    screen = await browserScreen(page);
+    return matches(rowText(screen, row));
+  }, `${what} in the browser`, { timeout, describe: () => dump(screen) });
+}
+
+// Opens the address and waits for the game's first name prompt. Where the
+// server offers the computer, the page asks first: two players here.
+async function openTwoPlayerGame(page, address) {
+  await page.goto(address);
+  await page.waitForFunction(() => window.sowpits);
+  await waitFor(async () => {
+    if (await page.isVisible('#choice')) await page.click('#two-players');
+    return rowText(await browserScreen(page), PROMPT_ROW) === FIRST_PROMPT;
+  }, 'the first name prompt', { describe: async () => dump(await browserScreen(page)) });
+}
+
+// The page's cursor: [row, column], from 1.
+function cursorOf(page) {
+  return page.evaluate(() => {
+    const buffer = window.sowpits.terminal.buffer.active;
+    return [buffer.cursorY + 1, buffer.cursorX + 1];
+  });
+}
+
+module.exports = {
+  BOARD_NAME_ROW, FIRST_PROMPT, PROMPT_ROW, SECOND_PROMPT, cursorOf, openTwoPlayerGame, waitForRow,
+};
