@@ -114,12 +114,15 @@ function backgroundSgr(cell) {
 // The screen as it stands, as output that draws it on a fresh terminal.
 // The serializer leaves out the blank rows below the last one with text;
 // the game clears the screen in its own colours, which those rows keep, so
-// the screen is first cleared in the colours of its last cell.
+// the screen is first cleared in the colours of its last cell. Its cursor
+// comes last, put absolutely: the serializer moves it relative to where it
+// believes its own writing ended, one cell off after a full last row.
 function drawScreen(screen, serializer) {
   const buffer = screen.buffer.active;
   const corner = buffer.getLine(buffer.baseY + ROWS - 1)?.getCell(COLUMNS - 1);
   const clear = corner ? `\x1b[0;${backgroundSgr(corner)}m\x1b[2J\x1b[H\x1b[0m` : '';
-  return clear + serializer.serialize();
+  const cursor = `\x1b[${buffer.cursorY + 1};${Math.min(buffer.cursorX, COLUMNS - 1) + 1}H`;
+  return clear + serializer.serialize() + cursor;
 }
 
 // One browser on one game.
