@@ -212,7 +212,16 @@ def player_move(session, grid):
         session.wait_for(lambda g, c=cursor: board.arrow_of(g) == (1, model.arrow_column(c)), "the arrow to move")
         session.wait_idle()
     session.send("5")
-    return model.sow(counts, 1, cursor)
+    result = model.sow(counts, 1, cursor)
+    if result is None:
+        return None
+    after, player, over = result
+    # Until the sowing is on the screen, with the arrow in the next player's
+    # row: before that, the screen still shows player 1 to move.
+    if not over:
+        session.wait_for(lambda g: board.board_of(g) == after and board.arrow_of(g) is not None
+                         and board.arrow_of(g)[0] == player, "the sowing")
+    return result
 
 
 @test
