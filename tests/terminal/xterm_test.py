@@ -39,7 +39,7 @@ GOODBYE = "Bye Bye...."
 class Xterm:
     """An xterm of 80 x 25 on a private X server, running the command."""
 
-    def __init__(self, command, directory, resources=()):
+    def __init__(self, command, directory, resources=(), send_events=True):
         for tool in ("xterm", "Xvfb", "xdotool"):
             if shutil.which(tool) is None:
                 raise Skip(f"{tool} is not installed")
@@ -55,8 +55,10 @@ class Xterm:
             number = answer.readline().strip()
         check(number.isdigit(), "Xvfb did not start")
         self.environment = {**os.environ, "DISPLAY": f":{number.decode()}"}
+        # Keys sent as events (and so text()) need allowSendEvents, which
+        # turns the terminal's answers to capability queries off.
         resources = [
-            "XTerm*allowSendEvents: true",
+            f"XTerm*allowSendEvents: {'true' if send_events else 'false'}",
             f"XTerm*printerCommand: cat > {shlex.quote(self.printed)}",
             "XTerm*printAttributes: 0",
             "XTerm*VT100.translations: #override <Key>F9: print-everything()",
@@ -171,24 +173,28 @@ COLOUR_CASES = [
 
 @test
 def colours_said(args):
-    """The game's output, as script(1) between it and xterm records it, up
-    to the first name prompt."""
+    """The game's output up to the first name prompt, as script(1) between
+    it and xterm records it: its colours are those xterm says it has."""
     if shutil.which("script") is None:
         raise Skip("script is not installed")
     for name, resources, environment, blue in COLOUR_CASES:
         with tempfile.TemporaryDirectory(prefix="sowpits-xterm-") as directory:
             typescript = os.path.join(directory, "typescript")
             settings = " ".join(f"{key}={shlex.quote(value)}" for key, value in environment.items())
-            command = (f"sleep 1; TERM=xterm COLORTERM= {settings} script -q -f -c {shlex.quote(args.game)} "
+            command = (f"TERM=xterm COLORTERM= {settings} script -q -f -c {shlex.quote(args.game)} "
                        f"{shlex.quote(typescript)}; exec sleep 600")
-            terminal = Xterm(command, directory, resources)
+            terminal = Xterm(command, directory, resources, send_events=False)
             try:
-                terminal.wait_for_text(PROMPT)
-                with open(typescript, "rb") as recorded:
-                    output = recorded.read().decode("utf-8", errors="replace")
+                output = ""
+                deadline = time.monotonic() + (30 if args.sanitized else 10)
+                while PROMPT not in output:
+                    check(time.monotonic() < deadline, f"{name}: no name prompt; the game wrote: {output!r}")
+                    time.sleep(0.05)
+                    if os.path.exists(typescript):
+                        with open(typescript, "rb") as recorded:
+                            output = recorded.read().decode("utf-8", errors="replace")
             finally:
                 terminal.close()
-        open("/tmp/xtq/ts-" + name.replace(" ", "_"), "w").write(output)
         sent = [form for form in (BLUE_DIRECT, BLUE_256, BLUE_8) if form in output]
         if blue is None:
             colours = [sgr for sgr in re.findall(r"\x1b\[([0-9;:]*)m", output)
