@@ -675,7 +675,8 @@ def signals_in_wipe(args):
             prompt_column = grid.text(prompt_row).find(PROMPT_MARKER)
             changed = [row for row in range(1, SCREEN_ROWS + 1)
                        if grid.text(row) != held.text(row) and
-                       (row != prompt_row or grid.text(row)[:prompt_column] != held.text(row)[:prompt_column])]
+                       (row != prompt_row or
+                        grid.text(row)[:prompt_column] != held.text(row).ljust(prompt_column)[:prompt_column])]
             check(not changed, f"{name}: the last screen differs from the wipe's held screen in rows {changed}:\n"
                                f"{grid.dump()}\nheld:\n{held.dump()}")
 
