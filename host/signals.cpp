@@ -38,12 +38,18 @@ constexpr int signalSlots = 65;  // numbers 1 to 64
 struct Shared {
   std::array<struct sigaction, signalSlots> previous{};
   std::array<bool, signalSlots> installed{};
-  static constexpr std::size_t resetCapacity = 1024;
-  char reset[resetCapacity]{};
-  std::size_t resetLength = 0;
-  termios inputModes{};
-  termios outputModes{};
-  bool outputApart = false;
+  // The hand-back in two slots as well, filled and switched as the cursor's
+  // are: a signal that comes while it is armed again finds the whole of the
+  // one before, never none.
+  struct Modes {
+    static constexpr std::size_t resetCapacity = 1024;
+    char reset[resetCapacity]{};
+    std::size_t resetLength = 0;
+    termios inputModes{};
+    termios outputModes{};
+    bool outputApart = false;
+  };
+  Modes handBack[2]{};
   // Where the cursor goes after the reset, in two slots: the main line
   // fills the one not in use and then switches, so that a handler always
   // finds a whole one.
@@ -54,6 +60,7 @@ struct Shared {
 Shared shared;
 volatile std::sig_atomic_t armed = 0;
 volatile std::sig_atomic_t cursorSlot = 0;
+volatile std::sig_atomic_t handBackSlot = 0;
 volatile std::sig_atomic_t writingNow = 0;
 volatile std::sig_atomic_t stopNoted = 0;
 volatile std::sig_atomic_t resumeNoted = 0;
@@ -120,14 +127,15 @@ void handBack() {
   if (writingNow != 0) {
     writeBounded(&cancel, 1, start);
   }
-  writeBounded(shared.reset, shared.resetLength, start);
+  const Shared::Modes& modes = shared.handBack[static_cast<std::size_t>(handBackSlot)];
+  writeBounded(modes.reset, modes.resetLength, start);
   const auto slot = static_cast<std::size_t>(cursorSlot);
   writeBounded(shared.cursor[slot], shared.cursorLength[slot], start);
   if (inForeground(STDIN_FILENO)) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &shared.inputModes);
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes.inputModes);
   }
-  if (shared.outputApart && inForeground(STDOUT_FILENO)) {
-    tcsetattr(STDOUT_FILENO, TCSANOW, &shared.outputModes);
+  if (modes.outputApart && inForeground(STDOUT_FILENO)) {
+    tcsetattr(STDOUT_FILENO, TCSANOW, &modes.outputModes);
   }
   errno = savedErrno;
 }
@@ -260,12 +268,14 @@ SignalGuard::~SignalGuard() {
 }
 
 void SignalGuard::arm(const HandBack& handBack) {
-  armed = 0;
-  shared.resetLength = std::min(handBack.reset.size(), Shared::resetCapacity);
-  std::memcpy(shared.reset, handBack.reset.data(), shared.resetLength);
-  shared.inputModes = handBack.inputModes;
-  shared.outputApart = handBack.outputApart;
-  shared.outputModes = handBack.outputModes;
+  const auto next = static_cast<std::size_t>(1 - handBackSlot);
+  Shared::Modes& modes = shared.handBack[next];
+  modes.resetLength = std::min(handBack.reset.size(), Shared::Modes::resetCapacity);
+  std::memcpy(modes.reset, handBack.reset.data(), modes.resetLength);
+  modes.inputModes = handBack.inputModes;
+  modes.outputApart = handBack.outputApart;
+  modes.outputModes = handBack.outputModes;
+  handBackSlot = static_cast<std::sig_atomic_t>(next);
   armed = 1;
 }
 
