@@ -88,9 +88,7 @@ bool KeyDecoder::swallow(unsigned char byte) {
       return true;
     case StringSwallow::Fed::terminated:
       if (const auto start = string_.deviceControlStart()) {
-        if (const auto shape = cursorShapeOfAnswer(*start)) {
-          replies_.take(Reply::cursorShape, *shape);
-        }
+        replies_.takeDeviceControl(*start);
       }
       return true;
     case StringSwallow::Fed::brokenOff:

@@ -25,9 +25,10 @@
 // - Kitty's keyboard protocol: Esc as CSI 27 u, the keypad's own key numbers
 //   as the keys they stand for, and the lock keys ignored.
 // - The terminal's answers to the queries for the keyboard protocol
-//   (CSI ? flags u), for its device attributes (CSI ? ... c) and for the
-//   cursor's shape (DECRQSS for DECSCUSR, ESC P 1 $ r shape SP q ESC \):
-//   noted and swallowed, never keys. Its answer to a cursor position query
+//   (CSI ? flags u), for its device attributes (CSI ? ... c), for the
+//   cursor's shape (DECRQSS for DECSCUSR, ESC P 1 $ r shape SP q ESC \) and
+//   for its colours (XTGETTCAP, ESC P 1 + r ... ESC \): noted and
+//   swallowed, never keys. Its answer to a cursor position query
 //   (CSI row ; column R), which has the form of xterm's F3 with modifiers:
 //   noted and swallowed while one is awaited (see awaitCursorPosition).
 // - Strings that are no key (OSC, DCS, APC, PM and SOS, 7-bit or 8-bit, up to
@@ -90,6 +91,8 @@ class KeyDecoder {
   bool deviceAttributesReplied() const { return replies_.deviceAttributesReplied(); }
   // The DECSCUSR parameter of the shape the terminal said its cursor has.
   std::optional<int> cursorShape() const { return replies_.cursorShape(); }
+  // What the terminal said of its colours.
+  const ColorsSaid& colorsSaid() const { return replies_.colorsSaid(); }
 
   // A cursor position query has been sent ahead of the device attributes
   // query: the next CSI row ; column R is its answer, until the device

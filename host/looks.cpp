@@ -15,6 +15,13 @@ constexpr int largestPair = 32767;
 
 bool colorRefused(const char* noColor) { return noColor != nullptr && *noColor != '\0'; }
 
+ColorDepth colorsToPaint(ColorDepth own, std::optional<ColorDepth> said, bool refused) {
+  if (refused) {
+    return ColorDepth::none;
+  }
+  return said && sendsColors(own, *said) ? *said : own;
+}
+
 bool screenFillsTerminal(int lines, int columns) { return lines == screenRows && columns == screenColumns; }
 
 std::optional<ColorPair> usualColorsFor(std::optional<ColorPair> cleared, int lines, int columns) {

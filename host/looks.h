@@ -36,6 +36,12 @@ struct PairDefinition {
 // program.
 bool colorRefused(const char* noColor);
 
+// The colours to paint in on a terminal type whose entry gives `own`, for a
+// terminal that said it shows those of `said` (nothing where it said
+// nothing): what it said, where the type can send that, or else the type's
+// own; none where colour is refused, whatever it said.
+ColorDepth colorsToPaint(ColorDepth own, std::optional<ColorDepth> said, bool refused);
+
 // Whether pair 0 may show the usual colours in a terminal of this size: the
 // terminal takes the cells around the game's screen for blanks in pair 0,
 // and would clear them in the game's colours.

@@ -35,6 +35,10 @@ ColorDepth colorDepthOf(int colors, bool direct) {
   return colors >= fullPaletteColors ? ColorDepth::ansi16 : ColorDepth::ansi8;
 }
 
+bool sendsColors(ColorDepth own, ColorDepth wanted) {
+  return wanted == own || wanted <= ColorDepth::ansi8 || (own != ColorDepth::direct && wanted < own);
+}
+
 TerminalColor terminalColorOf(int pcForeground, int pcBackground, ColorDepth depth) {
   const PcColor& foreground = pcColors[static_cast<std::size_t>(pcForeground % fullPaletteColors)];
   const PcColor& background = pcColors[static_cast<std::size_t>(pcBackground % fullPaletteColors)];

@@ -21,6 +21,11 @@ enum class ColorDepth { none, ansi8, ansi16, palette256, direct };
 // are 0xRRGGBB values.
 ColorDepth colorDepthOf(int colors, bool direct);
 
+// Whether a terminal type of `own` colours can send those of `wanted`: its
+// own, none, 8, or fewer palette colours than it has. A direct-colour
+// type's numbers from 8 up are colours themselves, no palette entries.
+bool sendsColors(ColorDepth own, ColorDepth wanted);
+
 struct PcColor {
   const char* name;
   std::uint32_t rgb;  // the PC's own, 0xRRGGBB

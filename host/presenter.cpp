@@ -103,8 +103,11 @@ void writeAll(std::string_view bytes) {
 }  // namespace
 
 Presenter::Presenter(TerminalSession& session)
-    : session_(session), output_(terminalStrings()), setShape_(capability("Ss")) {
-  if (const auto depth = session.colorDepth()) {
+    : session_(session), output_(terminalStrings()), setShape_(capability("Ss")) {}
+
+void Presenter::colorsStarted() {
+  output_ = CellOutput(terminalStrings());
+  if (const auto depth = session_.colorDepth()) {
     painter_.useColors(*depth, COLOR_PAIRS);
   }
 }

@@ -35,6 +35,9 @@ class Presenter {
 
   // The first update, on a blank screen: ncurses' cursor at the top left.
   void start();
+  // The session has started its colours (and may run on another terminal
+  // type): painted from now.
+  void colorsStarted();
   // Shows the notice when the terminal is too small.
   void showNoticeIfTooSmall();
   // The game's changes as the bytes that draw them, in one write; a hidden

@@ -38,8 +38,9 @@ constexpr int signalSlots = 65;  // numbers 1 to 64
 struct Shared {
   std::array<struct sigaction, signalSlots> previous{};
   std::array<bool, signalSlots> installed{};
-  // The hand-back in two slots too: re-arming fills the one not in use, so
-  // that a signal in the middle of it still finds the last whole one.
+  // The hand-back in two slots as well, filled and switched as the cursor's
+  // are: a signal that comes while it is armed again finds the whole of the
+  // one before, never none.
   struct Modes {
     static constexpr std::size_t resetCapacity = 1024;
     char reset[resetCapacity]{};
@@ -58,8 +59,8 @@ struct Shared {
 };
 Shared shared;
 volatile std::sig_atomic_t armed = 0;
-volatile std::sig_atomic_t handBackSlot = 0;
 volatile std::sig_atomic_t cursorSlot = 0;
+volatile std::sig_atomic_t handBackSlot = 0;
 volatile std::sig_atomic_t writingNow = 0;
 volatile std::sig_atomic_t stopNoted = 0;
 volatile std::sig_atomic_t resumeNoted = 0;

@@ -17,9 +17,10 @@
 // program's only global state, and it lives in signals.cpp alone. The rules
 // for it: a handler makes async-signal-safe calls only (write, poll, fcntl,
 // tcsetattr, sigaction, raise), touches only volatile sig_atomic_t flags and
-// the hand-back slot that arm() is not filling, and keeps
-// errno as it found it; the main line reads a noted signal by taking its
-// flag, never by acting inside the handler.
+// the slot of the hand-back and of the cursor in use, while the main line
+// fills the other and then switches to it, and keeps errno as it found it;
+// the main line reads a noted signal by taking its flag, never by acting
+// inside the handler.
 #pragma once
 
 #include <signal.h>

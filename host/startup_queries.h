@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The questions the host asks the terminal at start, and what its answers
 // say: how wide the board's glyphs are drawn, whether kitty's keyboard
-// protocol is spoken, and which cursor shape the terminal shows. The device
+// protocol is spoken, which cursor shape the terminal shows, and which
+// colours it can show. The device
 // attributes query goes last: every terminal answers it, and after its
 // answers to the others, so once its answer has come no other will.
 //
@@ -27,6 +28,9 @@ struct StartupQuestions {
   // Whether to ask for the cursor's shape: only of a terminal that can set
   // it, and that passes the question on to nothing else.
   bool cursorShape = false;
+  // Whether to ask for the colours (XTGETTCAP for RGB and colors): only of a
+  // terminal that reads a device control string it does not know as one.
+  bool colors = false;
 };
 
 class StartupQueries {
@@ -58,10 +62,15 @@ class StartupQueries {
   // when its device attributes came too: an answer that comes later may not
   // be the terminal's.
   std::optional<int> cursorShape() const;
+  // The colours the terminal said it shows (RGB, or else its number of
+  // colours), on the same terms as the cursor's shape; nothing when it said
+  // neither or was not asked.
+  std::optional<ColorDepth> colorDepth() const;
   bool keyboardProtocol() const { return decoder_.keyboardFlagsReplied(); }
 
  private:
   const KeyDecoder& decoder_;
+  bool askedColors_ = false;
   bool probedWidth_ = false;
   std::string bytes_;
   Milliseconds deadline_;

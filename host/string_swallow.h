@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The strings that are no key (OSC, DCS, APC, PM and SOS, 7-bit or 8-bit),
 // swallowed byte by byte as they come, up to BEL or ST, without being kept:
-// only the first bytes of a DCS, enough for the one answer that is one.
+// only the first bytes of a DCS, enough for the answers that are one.
 #pragma once
 
 #include <array>
@@ -44,7 +44,7 @@ class StringSwallow {
   bool afterEscape_ = false;
   int continuationBytes_ = 0;  // of a UTF-8 character, which may be ST
   char32_t character_ = 0;
-  std::array<char, 8> start_{};
+  std::array<char, 64> start_{};
   std::size_t kept_ = 0;  // up to one past start_'s size
 };
 

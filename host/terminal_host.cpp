@@ -18,6 +18,7 @@
 
 #include "host/console_font.h"
 #include "host/glyph_width.h"
+#include "host/looks.h"
 #include "host/startup_queries.h"
 #include "host/terminfo.h"
 #include "host/ways_out.h"
@@ -55,10 +56,11 @@ TerminalHost::TerminalHost()
       presenter_.painter().useLookAlikes(lookAlikesFor(*fontMap));
     }
   }
-  // The width probe starts where ncurses knows the cursor to be, on a blank
-  // screen.
-  presenter_.start();
+  // The width probe starts where ncurses knows the cursor to be, on the
+  // screen the session has cleared; ncurses' first update comes only once
+  // the colours are started, which it would otherwise not show.
   askTerminal();
+  presenter_.start();
   presenter_.showNoticeIfTooSmall();
 }
 
@@ -80,6 +82,9 @@ void TerminalHost::askTerminal() {
   const char* screenSession = std::getenv("STY");
   const bool insideScreen = screenSession != nullptr && *screenSession != '\0';
   questions.cursorShape = presenter_.setsShape() && !insideScreen;
+  // Terminals of xterm's family read a device control string they do not
+  // know as one; the Linux console would show it.
+  questions.colors = speaksXterm(session_.terminalType()) && !insideScreen && !colorRefused(std::getenv("NO_COLOR"));
   const StartupQueries queries(decoder_, std::move(questions), now());
   writeBytes(queries.bytes());
   while (earlyEvents_.size() < KeyQueue::capacity) {
@@ -90,6 +95,8 @@ void TerminalHost::askTerminal() {
     pump_.wait(*left, session_.signals());
     takeInput(earlyEvents_, KeyQueue::capacity - earlyEvents_.size(), true);
   }
+  session_.startColors(queries.colorDepth());
+  presenter_.colorsStarted();
   if (const auto oneCell = queries.glyphsOneCell()) {
     presenter_.painter().useUnicode(*oneCell);
     // The probe's glyph stands where ncurses takes the top row to be blank.

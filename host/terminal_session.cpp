@@ -29,6 +29,13 @@ namespace {
 // curs_set's visibilities.
 constexpr int invisible = 0;
 
+// The capabilities blanked in the terminal type: see setUp and
+// leaveAlternateScreen.
+constexpr char switchToMeta[] = "smm";
+constexpr char switchFromMeta[] = "rmm";
+constexpr char switchToAlternateScreen[] = "smcup";
+constexpr char switchFromAlternateScreen[] = "rmcup";
+
 // What ncurses' raw(), noecho() and nonl() change in the input modes, for
 // an input terminal that ncurses does not set.
 termios rawInputModes(termios modes) {
@@ -115,25 +122,47 @@ void TerminalSession::setUp() {
   keypad(stdscr, FALSE);
   // Bytes above 127 must come through whole (UTF-8), but the terminal keeps
   // its own way of sending Alt: ncurses would switch xterm to 8-bit meta.
-  blankCapability("smm");
-  blankCapability("rmm");
+  blankCapability(switchToMeta);
+  blankCapability(switchFromMeta);
   meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   // Otherwise ncurses holds output back while input is waiting.
   typeahead(-1);
   scrollok(stdscr, FALSE);
   changes_.made(TerminalChange::attributes, capability("sgr0"));
-  if (has_colors() && !colorRefused(std::getenv("NO_COLOR"))) {
-    start_color();
-    colorDepth_ = colorDepthOf(COLORS, hasDirectColor());
-    // Default colours keep endwin from blanking the terminal's bottom row;
-    // pair 0 stays the terminal's own until the game clears its screen.
-    use_default_colors();
-    changes_.made(TerminalChange::colors, capability("op"));
-  }
   curs_set(invisible);
   changes_.made(TerminalChange::cursorVisibility, capability("cnorm"));
   changes_.made(TerminalChange::keypad, capability("rmkx"));
+  armSignals();
+}
+
+// A terminal that says it shows other colours than its type's entry gives
+// runs on an entry that sends them, where the database has one, or else
+// gets what its own entry can send of them. Only sgr0 and op are kept among
+// the changes: the other strings are the same in every entry of a family.
+void TerminalSession::startColors(std::optional<ColorDepth> said) {
+  const bool refused = colorRefused(std::getenv("NO_COLOR"));
+  if (!refused && said && colorsToPaint(colorDepthOfEntry(), said, false) != *said) {
+    const std::vector<std::string> entries = colorEntries(terminalType_, *said);
+    if (::term* const replaced = runScreenOn(entries, *said)) {
+      replacedTypes_.push_back(replaced);
+      terminalType_ = termname();
+      for (const char* name : {switchToMeta, switchFromMeta, switchToAlternateScreen, switchFromAlternateScreen}) {
+        blankCapability(name);
+      }
+      changes_.made(TerminalChange::attributes, capability("sgr0"));
+    }
+  }
+  if (!has_colors() || colorsToPaint(colorDepthOfEntry(), said, refused) == ColorDepth::none) {
+    armSignals();
+    return;
+  }
+  start_color();
+  colorDepth_ = colorsToPaint(colorDepthOf(COLORS, hasDirectColor()), said, refused);
+  // Default colours keep endwin from blanking the terminal's bottom row;
+  // pair 0 stays the terminal's own until the game clears its screen.
+  use_default_colors();
+  changes_.made(TerminalChange::colors, capability("op"));
   armSignals();
 }
 
@@ -160,8 +189,8 @@ void TerminalSession::leaveAlternateScreen() {
       close(fd);
     }
   }
-  blankCapability("smcup");
-  blankCapability("rmcup");
+  blankCapability(switchToAlternateScreen);
+  blankCapability(switchFromAlternateScreen);
   keepShellScreenInScrollback();
   wrefresh(stdscr);
 }
@@ -227,6 +256,10 @@ void TerminalSession::handBack(std::optional<Position> cursorAt) {
   std::fputs(cursorAfterEnd(cursorAt).c_str(), stdout);
   std::fflush(stdout);
   tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes_);
+  // A type loaded after the start took the program's modes for the shell's.
+  if (outputApart_ && !replacedTypes_.empty()) {
+    tcsetattr(STDOUT_FILENO, TCSADRAIN, &savedOutputModes_);
+  }
 }
 
 // The modes are the program's own, never those found now: a job-control
@@ -242,7 +275,11 @@ void TerminalSession::end() {
   signals_.reset();
   if (screen_ != nullptr && !screenBroken_) {
     delscreen(screen_);
+    for (::term* const type : replacedTypes_) {
+      deleteTerminalType(type);
+    }
   }
+  replacedTypes_.clear();
   screen_ = nullptr;
 }
 

@@ -19,6 +19,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/screen.h"
 #include "host/pc_colors.h"
@@ -26,14 +27,15 @@
 #include "host/terminal_changes.h"
 
 struct screen;
+struct term;
 
 namespace sowpits {
 
 class TerminalSession {
  public:
   // Takes the terminal: ncurses on the terminal's own screen, in raw mode,
-  // the cursor hidden, colours started unless refused, the signal handlers
-  // armed. Throws HostError, having written nothing and waited for nothing,
+  // the cursor hidden, the signal handlers armed; the colours are started
+  // later (startColors). Throws HostError, having written nothing and waited for nothing,
   // when standard input or output is not a terminal, standard input cannot
   // be read, or the terminal type cannot run the game.
   TerminalSession();
@@ -48,6 +50,10 @@ class TerminalSession {
   bool localeOneCell() const { return localeOneCell_; }
   // The terminfo entry it runs on.
   const std::string& terminalType() const { return terminalType_; }
+  // Starts the colours, unless refused (NO_COLOR), for a terminal that said
+  // it shows those of `said`, or said nothing; once, before anything is
+  // drawn in colour. The terminal type may change (terminalType).
+  void startColors(std::optional<ColorDepth> said);
   // The colours to paint in; nothing for none.
   std::optional<ColorDepth> colorDepth() const { return colorDepth_; }
   // The terminal's own size, which ncurses may not be told.
@@ -107,6 +113,8 @@ class TerminalSession {
   std::optional<Position> outputAt_;
   std::optional<ColorDepth> colorDepth_;
   TerminalChanges changes_;
+  // Types the screen ran on before, kept until it ends (runScreenOn).
+  std::vector<::term*> replacedTypes_;
 };
 
 }  // namespace sowpits

@@ -143,7 +143,7 @@ TerminalType chooseTerminalType(const char* type, const char* colorTerm, bool co
     return {entry, name + " cannot clear the screen", xtermStandIn};
   }
   if (!direct && !colorRefused && colorTermSaysDirect(colorTerm)) {
-    for (const std::string& candidate : directColorEntries(entry)) {
+    for (const std::string& candidate : colorEntries(entry, ColorDepth::direct)) {
       if (load(candidate)) {
         const bool usable = hasDirectColor() && !capability("cup").empty() && !capability("clear").empty();
         del_curterm(cur_term);
@@ -164,7 +164,7 @@ bool colorTermSaysDirect(const char* colorTerm) {
   return value == "truecolor" || value == "24bit";
 }
 
-std::vector<std::string> directColorEntries(std::string_view name) {
+std::vector<std::string> colorEntries(std::string_view name, ColorDepth depth) {
   std::string_view family = name;
   for (const std::string_view suffix : {"-256color", "-88color", "-16color", "-color", "-direct"}) {
     if (family.size() > suffix.size() && family.ends_with(suffix)) {
@@ -172,14 +172,58 @@ std::vector<std::string> directColorEntries(std::string_view name) {
       break;
     }
   }
+  std::string_view suffix;
+  switch (depth) {
+    case ColorDepth::direct:
+      suffix = "-direct";
+      break;
+    case ColorDepth::palette256:
+      suffix = "-256color";
+      break;
+    case ColorDepth::ansi16:
+      suffix = "-16color";
+      break;
+    case ColorDepth::ansi8:
+    case ColorDepth::none:
+      break;
+  }
   std::vector<std::string> entries;
   if (!family.empty()) {
-    entries.push_back(std::string(family) + "-direct");
+    entries.push_back(std::string(family) + std::string(suffix));
   }
-  if (speaksXterm(name) && entries.front() != "xterm-direct") {
-    entries.emplace_back("xterm-direct");
+  const std::string xterms = "xterm" + std::string(suffix);
+  if (speaksXterm(name) && entries.front() != xterms) {
+    entries.push_back(xterms);
   }
   return entries;
+}
+
+// setupterm runs ncurses' screen on the type it loads, and del_curterm of
+// the screen's type leaves it on none.
+::term* runScreenOn(const std::vector<std::string>& entries, ColorDepth depth) {
+  TERMINAL* const running = cur_term;
+  for (const std::string& entry : entries) {
+    int error = 0;
+    if (setupterm(entry.c_str(), STDOUT_FILENO, &error) != OK) {
+      if (cur_term != running && cur_term != nullptr) {
+        del_curterm(cur_term);
+      }
+      set_curterm(running);
+      continue;
+    }
+    if (!capability("cup").empty() && !capability("clear").empty() && sendsColors(colorDepthOfEntry(), depth)) {
+      return running;
+    }
+    del_curterm(cur_term);
+    set_curterm(running);
+  }
+  return nullptr;
+}
+
+void deleteTerminalType(::term* type) {
+  if (type != nullptr) {
+    del_curterm(type);
+  }
 }
 
 ::screen* startScreen(const std::string& entry, int rows, int width) {
@@ -209,6 +253,8 @@ bool hasDirectColor() {
   constexpr char name[] = "RGB";
   return tigetflag(name) > 0 || tigetnum(name) > 0 || stringOf(name) != nullptr;
 }
+
+ColorDepth colorDepthOfEntry() { return colorDepthOf(tigetnum("colors"), hasDirectColor()); }
 
 std::string capability(const char* name) {
   const char* value = stringOf(name);

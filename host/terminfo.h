@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "host/key_decoder.h"
+#include "host/pc_colors.h"
 
 struct screen;
+struct term;
 
 namespace sowpits {
 
@@ -41,9 +43,10 @@ TerminalType chooseTerminalType(const char* term, const char* colorTerm, bool co
 bool colorTermSaysDirect(const char* colorTerm);
 
 // The entries, best first, that would describe a terminal of this entry's
-// name with direct colour: its own family's "-direct" entry, and for xterm's
-// family xterm-direct.
-std::vector<std::string> directColorEntries(std::string_view name);
+// name with colours of that depth: its own family's ("-direct",
+// "-256color", "-16color", or for 8 the family's own name), and for
+// xterm's family xterm's.
+std::vector<std::string> colorEntries(std::string_view name, ColorDepth depth);
 
 // Starts ncurses on the entry at this size, the terminal's own window size
 // (0 for a terminal that has none: then the entry's, or else 24 x 80), never
@@ -51,6 +54,15 @@ std::vector<std::string> directColorEntries(std::string_view name);
 // Linux console's, PuTTY's, Cygwin's) starts as well as one that does. Null
 // when ncurses cannot start.
 ::screen* startScreen(const std::string& entry, int rows, int width);
+
+// With ncurses started, before its colours: the screen runs on the first
+// of `entries` that can clear the screen, address the cursor and send the
+// colours of `depth` (see sendsColors); the capabilities blanked in the
+// type it ran on must be blanked again. Returns the type it ran on, to be deleted
+// (deleteTerminalType) only after the screen is: ncurses keeps pointers
+// into it. Null when none of them would do: the screen runs on as it was.
+::term* runScreenOn(const std::vector<std::string>& entries, ColorDepth depth);
+void deleteTerminalType(::term* type);
 
 // Whether a terminal of that name understands xterm's sequences: xterm,
 // alacritty, foot, wezterm and ghostty, and their `-` variants.
@@ -62,6 +74,9 @@ inline constexpr const char* xtermStandIn = "xterm-256color";
 // Whether the loaded terminal type takes colours as 0xRRGGBB numbers
 // (terminfo's RGB, a flag, a number or a string).
 bool hasDirectColor();
+
+// The colours the loaded terminal type's entry gives.
+ColorDepth colorDepthOfEntry();
 
 // The loaded terminal type's string for the capability of that terminfo
 // name; empty when the type lacks it, has it cancelled, or has it as a

@@ -16,17 +16,20 @@ Also here: GNU screen in place of the pane's program, how a capture shows the
 PC's colours, and the check that a program has handed the terminal back.
 """
 
+import fcntl
 import os
 import shlex
 import shutil
 import signal
 import subprocess
+import struct
 import tempfile
+import termios
 import time
 
 from .capture import parse_capture
 from .checks import Skip, TestFailure, check
-from .process import idle, process_ended
+from .process import idle, process_ended, state
 
 PROMPT_MARKER = "PROMPT>"
 
@@ -173,6 +176,27 @@ class Session:
                 raise TestFailure(f"the program has ended; the screen:\n{self.screen().dump()}")
             if time.monotonic() > deadline:
                 raise TestFailure(f"the program stays busy; the screen:\n{self.screen().dump()}")
+
+    def unread_output(self):
+        """How many bytes the program has written that tmux has not yet read
+        (its terminal's output queue)."""
+        device = os.open(self.pane("#{pane_tty}"), os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+        try:
+            return struct.unpack("i", fcntl.ioctl(device, termios.TIOCOUTQ, bytes(4)))[0]
+        finally:
+            os.close(device)
+
+    def held_screen(self, pid, timeout=5.0):
+        """The screen of a program sent SIGSTOP, once it has stopped and tmux
+        has read and drawn all it wrote: a look at the screen alone lags
+        behind the program by what tmux has yet to read."""
+        deadline = time.monotonic() + timeout
+        while state(pid) != "T" or self.unread_output() > 0:
+            if time.monotonic() > deadline:
+                raise TestFailure(f"the program did not stop, or its output was never read; the screen:\n"
+                                  f"{self.screen().dump()}")
+            time.sleep(0.001)
+        return self.screen()
 
     def exit_status(self, timeout=5.0):
         return int(self.wait_for_file("status", "the program to end", timeout).strip())

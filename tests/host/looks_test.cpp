@@ -83,6 +83,33 @@ TEST(Looks, NoColorRefusesWhenSetAndNotEmpty) {
   EXPECT_TRUE(colorRefused("0"));
 }
 
+// What the terminal said wins where its type can send it; NO_COLOR wins
+// over all.
+TEST(Looks, TheColoursToPaintIn) {
+  using enum ColorDepth;
+  struct Case {
+    const char* name;
+    ColorDepth own;
+    std::optional<ColorDepth> said;
+    bool refused;
+    ColorDepth expected;
+  };
+  const Case cases[] = {
+      {"nothing said", palette256, std::nullopt, false, palette256},
+      {"said what the type has", direct, direct, false, direct},
+      {"said fewer", palette256, ansi16, false, ansi16},
+      {"said fewer than direct colour", direct, palette256, false, direct},
+      {"said 8 to direct colour", direct, ansi8, false, ansi8},
+      {"said more than the type sends", ansi8, direct, false, ansi8},
+      {"said none", palette256, none, false, none},
+      {"NO_COLOR over RGB said", direct, direct, true, none},
+      {"NO_COLOR over nothing said", palette256, std::nullopt, true, none},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(colorsToPaint(c.own, c.said, c.refused), c.expected) << c.name;
+  }
+}
+
 TEST(Looks, PairZeroMayShowTheUsualColoursOnlyInATerminalOfTheScreensSize) {
   EXPECT_TRUE(screenFillsTerminal(25, 80));
   EXPECT_FALSE(screenFillsTerminal(26, 80));

@@ -111,6 +111,24 @@ TEST(PcColors, DepthOfATerminal) {
   }
 }
 
+// Rows are the type's colours, columns those wanted, from none to direct.
+TEST(PcColors, WhatATypeCanSend) {
+  constexpr ColorDepth depths[] = {ColorDepth::none, ColorDepth::ansi8, ColorDepth::ansi16, ColorDepth::palette256,
+                                   ColorDepth::direct};
+  constexpr bool sends[5][5] = {
+      {true, true, false, false, false},
+      {true, true, false, false, false},
+      {true, true, true, false, false},
+      {true, true, true, true, false},
+      {true, true, false, false, true},
+  };
+  for (std::size_t own = 0; own < std::size(depths); ++own) {
+    for (std::size_t wanted = 0; wanted < std::size(depths); ++wanted) {
+      EXPECT_EQ(sendsColors(depths[own], depths[wanted]), sends[own][wanted]) << own << " sending " << wanted;
+    }
+  }
+}
+
 TEST(PcColors, PairsOnTerminals) {
   struct Case {
     const char* name;

@@ -71,5 +71,65 @@ TEST(TerminalReplies, TheCursorShapeAnswer) {
   }
 }
 
+// Names and values in hex, as xterm and kitty send them: "RGB" is 524742,
+// "colors" 636F6C6F7273; xterm says RGB as bits a colour ("8", "8/8/8"),
+// -1 without direct colour, and terminfo may have it as a flag.
+TEST(TerminalReplies, TheCapabilityAnswer) {
+  struct Case {
+    const char* name;
+    std::string answer;
+    bool isAnswer;
+    ColorsSaid said;
+  };
+  const Case cases[] = {
+      {"RGB in bits", "1+r524742=38", true, {true, std::nullopt}},
+      {"RGB in bits of each", "1+r524742=382F382F38", true, {true, std::nullopt}},
+      {"RGB as a flag", "1+r524742", true, {true, std::nullopt}},
+      {"no direct colour", "1+r524742=2D31", true, {false, std::nullopt}},
+      {"no bits", "1+r524742=30", true, {false, std::nullopt}},
+      {"256 colours", "1+r636F6C6F7273=323536", true, {std::nullopt, 256}},
+      {"lower-case hex", "1+r636f6c6f7273=3136", true, {std::nullopt, 16}},
+      {"both in one", "1+r636F6C6F7273=323536;524742=38", true, {true, 256}},
+      {"unknown", "0+r", true, {}},
+      {"unknown, named", "0+r524742", true, {}},
+      {"another name", "1+r544E=787465726D", true, {}},
+      {"a count that is no number", "1+r636F6C6F7273=6162", true, {}},
+      {"a count in bits", "1+r636F6C6F7273=382F38", true, {}},
+      {"hex cut short", "1+r636F6C6F7273=323", true, {}},
+      {"no hex", "1+r636F6C6F7273=3G", true, {}},
+      {"the cursor shape's", "1$r2 q", false, {}},
+      {"no validity", "+r524742=38", false, {}},
+      {"another validity", "2+r524742=38", false, {}},
+      {"a request, not an answer", "+q524742", false, {}},
+  };
+  for (const Case& c : cases) {
+    ColorsSaid said;
+    EXPECT_EQ(readCapabilityAnswer(c.answer, said), c.isAnswer) << c.name;
+    EXPECT_EQ(said, c.said) << c.name;
+  }
+}
+
+TEST(TerminalReplies, TheColoursSaid) {
+  struct Case {
+    const char* name;
+    ColorsSaid said;
+    std::optional<ColorDepth> depth;
+  };
+  const Case cases[] = {
+      {"RGB over a count", {true, 256}, ColorDepth::direct},
+      {"RGB alone", {true, std::nullopt}, ColorDepth::direct},
+      {"no RGB, 256", {false, 256}, ColorDepth::palette256},
+      {"88", {std::nullopt, 88}, ColorDepth::ansi16},
+      {"16", {std::nullopt, 16}, ColorDepth::ansi16},
+      {"8", {std::nullopt, 8}, ColorDepth::ansi8},
+      {"2", {std::nullopt, 2}, ColorDepth::none},
+      {"no RGB and no count", {false, std::nullopt}, std::nullopt},
+      {"nothing", {}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.said.depth(), c.depth) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace sowpits

@@ -199,26 +199,59 @@ TEST(TerminalType, ColorTermValues) {
   EXPECT_FALSE(colorTermSaysDirect(nullptr));
 }
 
-TEST(TerminalType, DirectColorEntriesOfAFamily) {
+TEST(TerminalType, ColorEntriesOfAFamily) {
+  using enum ColorDepth;
   struct Case {
     const char* name;
+    ColorDepth depth;
     std::vector<std::string> entries;
   };
   const Case cases[] = {
-      {"xterm", {"xterm-direct"}},
-      {"xterm-256color", {"xterm-direct"}},
-      {"xterm-kitty", {"xterm-kitty-direct", "xterm-direct"}},
-      {"tmux-256color", {"tmux-direct"}},
-      {"vte-256color", {"vte-direct"}},
-      {"konsole-16color", {"konsole-direct"}},
-      {"alacritty", {"alacritty-direct", "xterm-direct"}},
-      {"screen", {"screen-direct"}},
+      {"xterm", direct, {"xterm-direct"}},
+      {"xterm-256color", direct, {"xterm-direct"}},
+      {"xterm-kitty", direct, {"xterm-kitty-direct", "xterm-direct"}},
+      {"tmux-256color", direct, {"tmux-direct"}},
+      {"vte-256color", direct, {"vte-direct"}},
+      {"konsole-16color", direct, {"konsole-direct"}},
+      {"alacritty", direct, {"alacritty-direct", "xterm-direct"}},
+      {"screen", direct, {"screen-direct"}},
+      {"xterm", palette256, {"xterm-256color"}},
+      {"xterm-direct", palette256, {"xterm-256color"}},
+      {"foot", palette256, {"foot-256color", "xterm-256color"}},
+      {"xterm-88color", ansi16, {"xterm-16color"}},
+      {"rxvt", ansi16, {"rxvt-16color"}},
+      {"xterm-256color", ansi8, {"xterm"}},
+      {"xterm-kitty", ansi8, {"xterm-kitty", "xterm"}},
       // A suffix alone is no family.
-      {"-256color", {"-256color-direct"}},
+      {"-256color", direct, {"-256color-direct"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(directColorEntries(c.name), c.entries) << c.name;
+    EXPECT_EQ(colorEntries(c.name, c.depth), c.entries) << c.name;
   }
+}
+
+// A screen on a file that is no terminal: the type it runs on changes to the
+// first entry that sends the colours, and stays where none does.
+TEST(TerminalType, TheScreenRunsOnAnotherType) {
+  std::FILE* out = std::fopen("/dev/null", "w");
+  std::FILE* in = std::fopen("/dev/null", "r");
+  ASSERT_NE(out, nullptr);
+  ASSERT_NE(in, nullptr);
+  ::screen* started = newterm("xterm", out, in);
+  ASSERT_NE(started, nullptr);
+  TERMINAL* const first = cur_term;
+  EXPECT_EQ(runScreenOn({"no-such-entry", "xterm-16color"}, ColorDepth::palette256), nullptr);
+  EXPECT_EQ(cur_term, first);
+  EXPECT_STREQ(termname(), "xterm");
+  EXPECT_EQ(runScreenOn({"no-such-entry", "xterm-16color", "xterm-direct"}, ColorDepth::direct), first);
+  EXPECT_STREQ(termname(), "xterm-direct");
+  EXPECT_EQ(colorDepthOfEntry(), ColorDepth::direct);
+  start_color();
+  EXPECT_EQ(COLORS, 0x1000000);
+  delscreen(started);
+  deleteTerminalType(first);
+  std::fclose(out);
+  std::fclose(in);
 }
 
 }  // namespace

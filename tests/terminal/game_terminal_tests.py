@@ -183,8 +183,9 @@ def play_round(session, game, glyphs=UNICODE_ARROW, names=("Ann", "Bob")):
 
 def hold_the_wipe(session):
     """Presses the key that ends the result display and stops the program
-    (SIGSTOP) once the wipe has begun. True when it was caught in the wipe,
-    False when it had already cleared the screen for the next round."""
+    (SIGSTOP) once the wipe has begun. Returns the screen it was stopped on,
+    with all it wrote before the stop drawn, when that is the wipe's; None
+    when it had gone on to the next round."""
     pid = session.program_pid()
     session.send("x")
     deadline = time.monotonic() + 10
@@ -192,13 +193,11 @@ def hold_the_wipe(session):
         # Row 1 of the board screen is blank; the wipe's first letters fall in
         # rows 1 and 2, columns 1 and 2, and stay until its second pass.
         grid = session.screen()
-        if wipe_letters_at_top(grid):
-            os.kill(pid, signal.SIGSTOP)
-            return wipe_letters_at_top(session.screen())
         # The whole wipe may pass between two looks when the machine is busy.
-        if new_round_shown(grid):
+        if wipe_letters_at_top(grid) or new_round_shown(grid):
             os.kill(pid, signal.SIGSTOP)
-            return False
+            held = session.held_screen(pid)
+            return held if wipe_letters_at_top(held) and not new_round_shown(held) else None
         time.sleep(0.001)
     raise TestFailure(f"the wipe never began; the screen:\n{session.screen().dump()}")
 
@@ -210,12 +209,12 @@ def wipe_letters_at_top(grid, rows=(1, 2)):
 def reach_the_wipe(session, game):
     """Plays rounds until the program is held in the middle of a wipe; the
     wipe is fast (a few tenths of a second), so the stop may come late.
-    Returns the result display the wipe began from."""
+    Returns the screen it is held on."""
     for _ in range(3):
         play_round(session, game)
-        result = session.screen().lines()
-        if hold_the_wipe(session):
-            return result
+        held = hold_the_wipe(session)
+        if held is not None:
+            return held
         os.kill(session.program_pid(), signal.SIGCONT)
         game = model.Game(read_first_player(session))
         session.wait_idle()
@@ -664,20 +663,22 @@ def signals_in_play(args):
 @test
 def signals_in_wipe(args):
     """The wipe lasts a few tenths of a second: the program is stopped as soon
-    as it has begun (SIGSTOP), sent the signal and let go on. It ends in the
-    wipe, unscrolled: its last screen is neither the result display it began
-    from nor the next round's. (Which cells hold letters then depends on how
-    far the wipe had gone, its second pass blanking what the first filled,
-    and on where the shell's prompt comes.)"""
+    as it has begun (SIGSTOP), sent the signal and let go on. It ends where
+    it was stopped, unscrolled: its last screen is the wipe's screen it was
+    held on, cell for cell, but for the shell's prompt at the output
+    position (whose row keeps what comes before the prompt)."""
     for name in END_SIGNALS:
         with start_game(args) as session:
-            result = reach_the_wipe(session, enter_names(session))
+            held = reach_the_wipe(session, enter_names(session))
             grid = end_by_signal(session, name, args.height, [])
             prompt_row = grid.find(PROMPT_MARKER)
+            prompt_column = grid.text(prompt_row).find(PROMPT_MARKER)
             changed = [row for row in range(1, SCREEN_ROWS + 1)
-                       if row != prompt_row and grid.text(row) != result[row - 1]]
-            check(changed and not new_round_shown(grid),
-                  f"{name}: the program did not end in the wipe:\n{grid.dump()}")
+                       if grid.text(row) != held.text(row) and
+                       (row != prompt_row or
+                        grid.text(row)[:prompt_column] != held.text(row).ljust(prompt_column)[:prompt_column])]
+            check(not changed, f"{name}: the last screen differs from the wipe's held screen in rows {changed}:\n"
+                               f"{grid.dump()}\nheld:\n{held.dump()}")
 
 
 # Ways of closing the terminal: the command, and the shell's setup.

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Kitty's keyboard protocol and the cursor's shape end to end: the game on a
-pseudo-terminal whose answers this script gives, run by CTest.
+"""Kitty's keyboard protocol, the cursor's shape and the colours a terminal
+says it has end to end: the game on a pseudo-terminal whose answers this
+script gives, run by CTest.
 
 Usage: kitty_test.py --game PATH [--sanitized] TEST
 
@@ -33,6 +34,8 @@ from harness.pty_driver import PtyGame  # noqa: E402
 CSI = b"\x1b["
 ASK_FLAGS = CSI + b"?u"
 ASK_SHAPE = b"\x1bP$q q\x1b\\"
+# XTGETTCAP for colors, then for RGB.
+ASK_COLOURS = b"\x1bP+q636f6c6f7273\x1b\\\x1bP+q524742\x1b\\"
 ASK_ATTRIBUTES = CSI + b"c"
 PUSH = CSI + b">1u"
 POP = CSI + b"<u"
@@ -61,8 +64,8 @@ class Game(PtyGame):
     """The game on a pseudo-terminal of its own, 80 x 25; `output` holds all
     it has written."""
 
-    def __init__(self, path):
-        super().__init__([path], term="xterm-256color")
+    def __init__(self, path, term="xterm-256color"):
+        super().__init__([path], term=term)
 
 
 def answer_queries(game, kitty, typed=(b"", b""), shape=b""):
@@ -72,7 +75,7 @@ def answer_queries(game, kitty, typed=(b"", b""), shape=b""):
     the queries end."""
     asked, _ = game.wait_for(ASK_FLAGS)
     attributes, _ = game.wait_for(ASK_ATTRIBUTES, after=asked)
-    check(game.output[asked:attributes] == ASK_FLAGS + ASK_SHAPE,
+    check(game.output[asked:attributes] == ASK_FLAGS + ASK_SHAPE + ASK_COLOURS,
           f"the queries do not come together: {game.output[asked:attributes + 3]!r}")
     check(game.output.count(ASK_FLAGS) == 1, "the keyboard protocol is asked for more than once")
     game.send(typed[0] + (FLAGS_REPLY if kitty else b"") + typed[1] + shape + ATTRIBUTES_REPLY)
@@ -250,6 +253,73 @@ def kitty_stop_and_continue(args):
         check(game.output.count(POP) == game.output.count(PUSH) == 3,
               f"{game.output.count(PUSH)} pushes and {game.output.count(POP)} pops")
         check(game.output.rfind(POP) > game.output.rfind(PUSH), "the last push is never popped")
+
+
+# Answers as kitty and xterm give them: RGB as a flag or in bits, the count
+# of colours; the board's blue background shows how the game sends colours
+# then (xterm-direct's, xterm-256color's, xterm's own).
+RGB_FLAG = b"\x1bP1+r524742\x1b\\"
+RGB_BITS = b"\x1bP1+r524742=38\x1b\\"
+NO_RGB = b"\x1bP1+r524742=2D31\x1b\\"
+COLORS_256 = b"\x1bP1+r636F6C6F7273=323536\x1b\\"
+COLORS_16 = b"\x1bP1+r636F6C6F7273=3136\x1b\\"
+UNKNOWN = b"\x1bP0+r\x1b\\"
+BLUE_DIRECT = b"\x1b[48:2::0:0:170m"
+BLUE_256 = b"\x1b[48;5;19m"
+BLUE_ANSI = b"\x1b[44m"
+COLOUR_CASES = [
+    # name, TERM, the answers, the colours sent: direct, 256, 16 or 8 (the
+    # name prompt's grey on blue is the same in 16 colours and in 8)
+    ("RGB as a flag", "xterm-256color", COLORS_256 + RGB_FLAG, "direct"),
+    ("RGB in bits, on xterm's 8 colours", "xterm", COLORS_256 + RGB_BITS, "direct"),
+    ("256 colours and no RGB", "xterm", COLORS_256 + NO_RGB, "256"),
+    ("16 colours, RGB unknown", "xterm", COLORS_16 + UNKNOWN, "16"),
+    ("fewer than the type's", "xterm-256color", COLORS_16 + NO_RGB, "16"),
+    ("both unknown", "xterm", UNKNOWN + UNKNOWN, "8"),
+    ("no answer", "xterm", b"", "8"),
+    ("no answer, 256 colours", "xterm-256color", b"", "256"),
+]
+BLUES = {"direct": BLUE_DIRECT, "256": BLUE_256, "16": BLUE_ANSI, "8": BLUE_ANSI}
+COLOURS = re.compile(rb"\x1b\[([0-9;:]*)m")
+
+
+def colours_sent(output):
+    """The SGR sequences that set a colour."""
+    return [sgr for sgr in COLOURS.findall(output)
+            if any(re.fullmatch(rb"(3|4|9|10)[0-8]", number) for number in re.split(rb"[;:]", sgr))]
+
+
+@test
+def colours_said(args):
+    """The colours the terminal says it has (XTGETTCAP) are those sent, where
+    a type in the database sends them; without an answer, those of TERM's
+    own type."""
+    os.environ.pop("COLORTERM", None)
+    os.environ.pop("NO_COLOR", None)
+    for name, term, answers, depth in COLOUR_CASES:
+        with Game(args.game, term) as game:
+            asked, _ = game.wait_for(ASK_COLOURS)
+            game.wait_for(ASK_ATTRIBUTES, after=asked)
+            game.send(answers + ATTRIBUTES_REPLY)
+            game.wait_for(PROMPT_1, after=asked)
+            sent = [form for form in (BLUE_DIRECT, BLUE_256, BLUE_ANSI) if form in game.output]
+            check(sent == [BLUES[depth]], f"{name}: the blue background went as {sent}, not {[BLUES[depth]]}")
+            check(not game.errors(), f"{name}: the game wrote to standard error: {game.errors()!r}")
+
+
+@test
+def no_colour_over_the_answer(args):
+    """NO_COLOR wins over what the terminal would say: the colours are not
+    asked for, and none is sent even when an answer comes."""
+    os.environ.pop("COLORTERM", None)
+    os.environ["NO_COLOR"] = "1"
+    with Game(args.game, "xterm") as game:
+        asked, _ = game.wait_for(ASK_FLAGS)
+        attributes, _ = game.wait_for(ASK_ATTRIBUTES, after=asked)
+        check(ASK_COLOURS not in game.output, "the colours were asked for under NO_COLOR")
+        game.send(COLORS_256 + RGB_BITS + ATTRIBUTES_REPLY)
+        game.wait_for(PROMPT_1, after=attributes)
+        check(not colours_sent(game.output), f"colours were sent: {colours_sent(game.output)}")
 
 
 def shapes_set(output):

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """The game in a real xterm under Xvfb, run by CTest: the screenful the
-shell showed before the game stays in xterm's scrollback after it.
+shell showed before the game stays in xterm's scrollback after it; the
+colours the game sends are those xterm says it has, when it answers.
 
 Usage: xterm_test.py --game PATH [--sanitized] TEST
 
@@ -12,6 +13,7 @@ fails, 77 skips.
 """
 
 import os
+import re
 import shlex
 import shutil
 import signal
@@ -37,7 +39,7 @@ GOODBYE = "Bye Bye...."
 class Xterm:
     """An xterm of 80 x 25 on a private X server, running the command."""
 
-    def __init__(self, command, directory):
+    def __init__(self, command, directory, resources=(), send_events=True):
         for tool in ("xterm", "Xvfb", "xdotool"):
             if shutil.which(tool) is None:
                 raise Skip(f"{tool} is not installed")
@@ -53,11 +55,14 @@ class Xterm:
             number = answer.readline().strip()
         check(number.isdigit(), "Xvfb did not start")
         self.environment = {**os.environ, "DISPLAY": f":{number.decode()}"}
+        # Keys sent as events (and so text()) need allowSendEvents, which
+        # turns the terminal's answers to capability queries off.
         resources = [
-            "XTerm*allowSendEvents: true",
+            f"XTerm*allowSendEvents: {'true' if send_events else 'false'}",
             f"XTerm*printerCommand: cat > {shlex.quote(self.printed)}",
             "XTerm*printAttributes: 0",
             "XTerm*VT100.translations: #override <Key>F9: print-everything()",
+            *resources,
         ]
         arguments = ["xterm", "-geometry", "80x25"]
         for resource in resources:
@@ -149,6 +154,54 @@ def scrollback(args):
                   "\n".join(lines))
         finally:
             terminal.close()
+
+
+# xterm's own terminal type has 8 colours. Asked, xterm says it has 256 and
+# direct colour (unless told otherwise); the board's blue background shows
+# how the game sends colours: as xterm-direct's, xterm-256color's or
+# xterm's own.
+BLUE_DIRECT = "\x1b[48:2::0:0:170m"
+BLUE_256 = "\x1b[48;5;19m"
+BLUE_8 = "\x1b[44m"
+COLOUR_CASES = [
+    ("answers RGB", ["XTerm*allowTcapOps: true", "XTerm*directColor: true"], {}, BLUE_DIRECT),
+    ("answers 256 colours and no RGB", ["XTerm*allowTcapOps: true", "XTerm*directColor: false"], {}, BLUE_256),
+    ("answers nothing", ["XTerm*allowTcapOps: false"], {}, BLUE_8),
+    ("NO_COLOR over the answer", ["XTerm*allowTcapOps: true"], {"NO_COLOR": "1"}, None),
+]
+
+
+@test
+def colours_said(args):
+    """The game's output up to the first name prompt, as script(1) between
+    it and xterm records it: its colours are those xterm says it has."""
+    if shutil.which("script") is None:
+        raise Skip("script is not installed")
+    for name, resources, environment, blue in COLOUR_CASES:
+        with tempfile.TemporaryDirectory(prefix="sowpits-xterm-") as directory:
+            typescript = os.path.join(directory, "typescript")
+            settings = " ".join(f"{key}={shlex.quote(value)}" for key, value in environment.items())
+            command = (f"TERM=xterm COLORTERM= {settings} script -q -f -c {shlex.quote(args.game)} "
+                       f"{shlex.quote(typescript)}; exec sleep 600")
+            terminal = Xterm(command, directory, resources, send_events=False)
+            try:
+                output = ""
+                deadline = time.monotonic() + (30 if args.sanitized else 10)
+                while PROMPT not in output:
+                    check(time.monotonic() < deadline, f"{name}: no name prompt; the game wrote: {output!r}")
+                    time.sleep(0.05)
+                    if os.path.exists(typescript):
+                        with open(typescript, "rb") as recorded:
+                            output = recorded.read().decode("utf-8", errors="replace")
+            finally:
+                terminal.close()
+        sent = [form for form in (BLUE_DIRECT, BLUE_256, BLUE_8) if form in output]
+        if blue is None:
+            colours = [sgr for sgr in re.findall(r"\x1b\[([0-9;:]*)m", output)
+                       if any(re.fullmatch(r"(3|4|9|10)[0-8]", number) for number in re.split("[;:]", sgr))]
+            check(not colours, f"{name}: colours were sent: {colours}")
+        else:
+            check(sent == [blue], f"{name}: the blue background went as {sent}, not {[blue]}")
 
 
 if __name__ == "__main__":
