@@ -186,6 +186,17 @@ class Session:
         finally:
             os.close(device)
 
+    def settled_screen(self, timeout=5.0):
+        """The screen once the program waits for a key and tmux has read and
+        drawn all it wrote."""
+        self.wait_idle(timeout)
+        deadline = time.monotonic() + timeout
+        while self.unread_output() > 0:
+            if time.monotonic() > deadline:
+                raise TestFailure(f"the program's output was never read; the screen:\n{self.screen().dump()}")
+            time.sleep(0.001)
+        return self.screen()
+
     def held_screen(self, pid, timeout=5.0):
         """The screen of a program sent SIGSTOP, once it has stopped and tmux
         has read and drawn all it wrote: a look at the screen alone lags

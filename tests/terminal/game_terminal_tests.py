@@ -1250,6 +1250,8 @@ def hostile_name(args):
         grid = session.wait_for(lambda g: g.find("Score"), "the board after the paste", timeout=PASTE_DEADLINE)
         worked_through = time.monotonic() - started
         print(f"{size} pasted bytes worked through in {worked_through:.2f} s")
+        # The score is drawn before player 2's name: the board, once whole.
+        grid = session.settled_screen()
         # 255 characters from column 1 of row 19 on, 80 to a row.
         expected = ("Bo1" + pasted.decode())[:255]
         shown = "".join(text_at(grid, row, 1, 80) for row in range(19, 23))
