@@ -10,6 +10,7 @@
 #include <array>
 #include <limits>
 #include <random>
+#include <utility>
 
 #include "game/rules.h"
 
@@ -67,7 +68,15 @@ int children(const Board& board, std::array<Child, pitsPerRow>& out) {
       out[static_cast<std::size_t>(count++)] = childOf(board, pit);
     }
   }
-  const auto before = [](const Child& a, const Child& b) { return a.again != b.again ? a.again : a.gain > b.gain; };
+  const auto before = [](const Child& a, const Child& b) {
+    if (a.again != b.again) {
+      return a.again;
+    }
+    if (a.again) {
+      return a.pit > b.pit;
+    }
+    return a.gain > b.gain;
+  };
   // A handful of children: an insertion sort, stable, with no memory of its own.
   for (int i = 1; i < count; ++i) {
     for (int j = i; j > 0 && before(out[static_cast<std::size_t>(j)], out[static_cast<std::size_t>(j - 1)]); --j) {
@@ -244,16 +253,17 @@ namespace {
 // among all ways of laying that many seeds into the twelve pits.
 class EndgameTable {
  public:
-  static constexpr int maxSeeds = 12;
+  static constexpr int largest = 20;
   static constexpr int pitCount = 2 * pitsPerRow;
 
-  EndgameTable() {
+  explicit EndgameTable(int maxSeeds) : maxSeeds_(std::clamp(maxSeeds, 0, largest)) {
+    const int most = maxSeeds_;
     // ways[k][s]: ways of laying s seeds into k pits.
-    for (int s = 0; s <= maxSeeds; ++s) {
+    for (int s = 0; s <= most; ++s) {
       ways_[0][static_cast<std::size_t>(s)] = s == 0 ? 1 : 0;
     }
     for (int k = 1; k <= pitCount; ++k) {
-      for (int s = 0; s <= maxSeeds; ++s) {
+      for (int s = 0; s <= most; ++s) {
         std::uint64_t sum = 0;
         for (int v = 0; v <= s; ++v) {
           sum += ways_[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(s - v)];
@@ -263,7 +273,7 @@ class EndgameTable {
     }
     // below_[k][s][c]: layouts of s seeds in k + 1 pits whose first pit holds fewer than c.
     for (int k = 0; k < pitCount; ++k) {
-      for (int s = 0; s <= maxSeeds; ++s) {
+      for (int s = 0; s <= most; ++s) {
         std::uint64_t sum = 0;
         for (int c = 0; c <= s; ++c) {
           below_[static_cast<std::size_t>(k)][static_cast<std::size_t>(s)][static_cast<std::size_t>(c)] = sum;
@@ -272,7 +282,7 @@ class EndgameTable {
       }
     }
     std::uint64_t offset = 0;
-    for (int s = 0; s <= maxSeeds; ++s) {
+    for (int s = 0; s <= most; ++s) {
       offsets_[static_cast<std::size_t>(s)] = offset;
       offset += ways_[pitCount][static_cast<std::size_t>(s)];
     }
@@ -280,6 +290,8 @@ class EndgameTable {
   }
 
   static constexpr std::int8_t unknown = std::numeric_limits<std::int8_t>::min();
+
+  int maxSeeds() const { return maxSeeds_; }
 
   std::int8_t& at(const Board& board, int seedsLeft) {
     std::uint64_t rank = offsets_[static_cast<std::size_t>(seedsLeft)];
@@ -300,9 +312,10 @@ class EndgameTable {
   }
 
  private:
-  std::array<std::array<std::uint64_t, maxSeeds + 1>, pitCount + 1> ways_{};
-  std::array<std::array<std::array<std::uint64_t, maxSeeds + 1>, maxSeeds + 1>, pitCount> below_{};
-  std::array<std::uint64_t, maxSeeds + 1> offsets_{};
+  int maxSeeds_;
+  std::array<std::array<std::uint64_t, largest + 1>, pitCount + 1> ways_{};
+  std::array<std::array<std::array<std::uint64_t, largest + 1>, largest + 1>, pitCount> below_{};
+  std::array<std::uint64_t, largest + 1> offsets_{};
   std::vector<std::int8_t> values_;
 };
 
@@ -331,28 +344,32 @@ int endgameValue(const Board& board, int seedsLeft, EndgameTable& endgame, Check
 
 }  // namespace
 
-// Where a wrong first move costs the most, the children are tried in the
-// order a short lookahead ranks them.
-constexpr int orderingSeeds = 30;
-constexpr int orderingDepth = 4;
+namespace {
 
-void orderByLookahead(std::array<Child, pitsPerRow>& moves, int count, Checker& checker) {
-  std::array<int, pitsPerRow> scores{};
-  for (int m = 0; m < count; ++m) {
-    scores[static_cast<std::size_t>(m)] =
-        lookaheadThrough(moves[static_cast<std::size_t>(m)], orderingDepth, -1000, 1000, checker);
+// Every layout of `left` seeds over the pits from `index` on, each solved.
+void fillFrom(Board& board, int index, int left, EndgameTable& endgame, Checker& checker) {
+  constexpr int lastPit = opponentStore - 1;
+  if (index == moverStore) {
+    ++index;
   }
-  // A handful of children: insertion sort, best first.
-  for (int i = 1; i < count; ++i) {
-    for (int j = i; j > 0 && scores[static_cast<std::size_t>(j)] > scores[static_cast<std::size_t>(j - 1)]; --j) {
-      std::swap(scores[static_cast<std::size_t>(j)], scores[static_cast<std::size_t>(j - 1)]);
-      std::swap(moves[static_cast<std::size_t>(j)], moves[static_cast<std::size_t>(j - 1)]);
-    }
+  if (index == lastPit) {
+    seeds(board, index) = static_cast<std::int16_t>(left);
+    endgameValue(board, pitSeeds(board), endgame, checker);
+    seeds(board, index) = 0;
+    return;
   }
+  for (int count = 0; count <= left; ++count) {
+    seeds(board, index) = static_cast<std::int16_t>(count);
+    fillFrom(board, index + 1, left - count, endgame, checker);
+  }
+  seeds(board, index) = 0;
 }
 
+}  // namespace
+
 struct Solver::Impl {
-  EndgameTable endgame;
+  std::shared_ptr<EndgameTable> shared;
+  EndgameTable& endgame;
   // Bounds on what the rest of the round adds to the mover's lead.
   struct Entry {
     std::uint64_t key = 0;
@@ -365,7 +382,7 @@ struct Solver::Impl {
   std::size_t mask = 0;
   std::uint64_t nodes = 0;
 
-  explicit Impl(std::size_t entries) {
+  Impl(std::size_t entries, std::shared_ptr<EndgameTable> small) : shared(std::move(small)), endgame(*shared) {
     std::size_t size = 2;
     while (size * 2 <= entries) {
       size *= 2;
@@ -404,7 +421,7 @@ struct Solver::Impl {
   // Fail-soft alpha-beta on what the rest of the round adds to the lead.
   int search(const Board& board, int alpha, int beta, Checker& checker) {
     const int seedsLeft = pitSeeds(board);
-    if (seedsLeft <= EndgameTable::maxSeeds) {
+    if (seedsLeft <= endgame.maxSeeds()) {
       return endgameValue(board, seedsLeft, endgame, checker);
     }
     checker.visit();
@@ -442,9 +459,6 @@ struct Solver::Impl {
         store(key, seedsLeft, floor, seedsLeft, child.pit);
         return floor;
       }
-    }
-    if (seedsLeft >= orderingSeeds && count > 1) {
-      orderByLookahead(moves, count, checker);
     }
     if (ttMove >= 0) {
       auto first = std::find_if(moves.begin(), moves.begin() + count, [ttMove](const Child& c) { return c.pit == ttMove; });
@@ -502,13 +516,27 @@ struct Solver::Impl {
 
   int guessFor(const Board& board) {
     std::uint64_t ignored = 0;
-    Checker free(ignored, SearchBudget{}, SearchCheckIn{});
+    const SearchCheckIn none;
+    Checker free(ignored, SearchBudget{}, none);
     const int lead = seeds(board, moverStore) - seeds(board, opponentStore);
     return lookaheadValue(board, 6, -1000, 1000, free) - lead;
   }
 };
 
-Solver::Solver(std::size_t tableEntries) : impl_(std::make_unique<Impl>(tableEntries)) {}
+Solver::Solver(std::size_t tableEntries, int endgameSeeds)
+    : impl_(std::make_unique<Impl>(tableEntries, std::make_shared<EndgameTable>(endgameSeeds))) {}
+
+Solver::Solver(const Solver& filled, std::size_t tableEntries)
+    : impl_(std::make_unique<Impl>(tableEntries, filled.impl_->shared)) {}
+
+void Solver::fillEndgame() {
+  const SearchCheckIn none;
+  Checker checker(impl_->nodes, SearchBudget{}, none);
+  for (int seedsLeft = 0; seedsLeft <= impl_->endgame.maxSeeds(); ++seedsLeft) {
+    Board board{};
+    fillFrom(board, 0, seedsLeft, impl_->endgame, checker);
+  }
+}
 Solver::~Solver() = default;
 
 std::uint64_t Solver::nodes() const { return impl_->nodes; }
