@@ -1,22 +1,24 @@
 // SPDX-License-Identifier: MIT
-// The levels' choices. The node budgets keep a move well within a second on
-// one core: the solver and the lookahead each visit about a million
-// positions a second here.
+// The levels' choices. The node budgets keep a move within a second on one
+// core: the solver visits some three million positions a second here, the
+// lookahead more.
 #include "game/computer.h"
 
 #include <cassert>
 #include <chrono>
 
+#include "game/opening.h"
+
 namespace sowpits {
 
 namespace {
 
-constexpr std::uint64_t solverNodeLimit = 800'000;
+constexpr std::uint64_t solverNodeLimit = 2'000'000;
 constexpr std::uint64_t lookaheadNodeLimit = 300'000;
-// On a busy machine the clock stops them first: the solver after 0.6 s, the
-// lookahead by 0.9 s from the start of the move.
-constexpr std::chrono::milliseconds solverTime{600};
-constexpr std::chrono::milliseconds thinkingTime{900};
+// On a busy machine the clock stops them first: the solver after 0.75 s, the
+// lookahead by 0.95 s from the start of the move.
+constexpr std::chrono::milliseconds solverTime{750};
+constexpr std::chrono::milliseconds thinkingTime{950};
 constexpr int deepestFallback = 20;
 // With more seeds than this in the pits the solver has never finished within
 // its budget here: the lookahead gets the whole move instead.
@@ -60,6 +62,11 @@ int Computer::choosePit(const Board& board, Side side, const SearchCheckIn& chec
     const auto late = [this, start](std::chrono::milliseconds after) {
       return timeLimited_ ? start + after : std::chrono::steady_clock::time_point::max();
     };
+    if (const auto booked = openingMove(board, side)) {
+      ++exactChoices_;
+      ++bookChoices_;
+      return *booked;
+    }
     const int pitSeeds = rowSeeds(board, 1) + rowSeeds(board, 2);
     std::uint64_t lookaheadNodes = lookaheadNodeLimit;
     if (pitSeeds > mostSeedsToSolve) {

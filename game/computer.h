@@ -43,9 +43,11 @@ class Computer {
   // every few thousand positions searched.
   int choosePit(const Board& board, Side side, const SearchCheckIn& checkIn = {});
 
-  // Of the choices made so far, how many came from the exact solver.
+  // Of the choices made so far, how many were exact (the book's or the
+  // solver's), and how many of those came from the book.
   int choices() const { return choices_; }
   int exactChoices() const { return exactChoices_; }
+  int bookChoices() const { return bookChoices_; }
 
  private:
   int anyOf(const std::vector<int>& pits);
@@ -56,6 +58,7 @@ class Computer {
   std::unique_ptr<Solver> solver_;  // level 5 only
   int choices_ = 0;
   int exactChoices_ = 0;
+  int bookChoices_ = 0;
 };
 
 }  // namespace sowpits

@@ -367,6 +367,14 @@ void fillFrom(Board& board, int index, int left, EndgameTable& endgame, Checker&
 
 }  // namespace
 
+// An extra turn is worth more than the seed it puts in the store: the mover
+// sows again.
+constexpr int againBonus = 5;
+// Looking every child up in the table before searching any pays only where
+// the subtrees are large: lower down its cache misses cost more time than the
+// positions it saves.
+constexpr int etcSeeds = 32;
+
 struct Solver::Impl {
   std::shared_ptr<EndgameTable> shared;
   EndgameTable& endgame;
@@ -446,23 +454,38 @@ struct Solver::Impl {
     }
     std::array<Child, pitsPerRow> moves;
     const int count = children(board, moves);
-    // A child already known good enough cuts off without a search.
+    // A child already known good enough cuts off without a search; what is
+    // known of the others orders them.
+    std::array<int, pitsPerRow> scores{};
     for (int m = 0; m < count; ++m) {
       const Child& child = moves[static_cast<std::size_t>(m)];
       int floor = std::numeric_limits<int>::min();
+      int score = child.gain + (child.again ? againBonus : 0);
       if (child.over) {
         floor = child.gain;
-      } else if (const Entry* known = find(keyOf(child.board))) {
+        score = floor;
+      } else if (const int left = pitSeeds(child.board); left <= endgame.maxSeeds()) {
+        if (const std::int8_t exact = endgame.at(child.board, left); exact != EndgameTable::unknown) {
+          floor = child.again ? child.gain + exact : child.gain - exact;
+          score = floor;
+        }
+      } else if (const Entry* known = seedsLeft >= etcSeeds ? find(keyOf(child.board)) : nullptr) {
         floor = child.again ? child.gain + known->lower : child.gain - known->upper;
+        const int ceiling = child.again ? child.gain + known->upper : child.gain - known->lower;
+        score = (floor + ceiling) / 2;
       }
       if (floor >= beta) {
         store(key, seedsLeft, floor, seedsLeft, child.pit);
         return floor;
       }
+      scores[static_cast<std::size_t>(m)] = child.pit == ttMove ? 1000 : score;
     }
-    if (ttMove >= 0) {
-      auto first = std::find_if(moves.begin(), moves.begin() + count, [ttMove](const Child& c) { return c.pit == ttMove; });
-      std::rotate(moves.begin(), first, first + (first != moves.begin() + count ? 1 : 0));
+    // A handful of children: insertion sort, stable, best first.
+    for (int i = 1; i < count; ++i) {
+      for (int j = i; j > 0 && scores[static_cast<std::size_t>(j)] > scores[static_cast<std::size_t>(j - 1)]; --j) {
+        std::swap(scores[static_cast<std::size_t>(j)], scores[static_cast<std::size_t>(j - 1)]);
+        std::swap(moves[static_cast<std::size_t>(j)], moves[static_cast<std::size_t>(j - 1)]);
+      }
     }
     int best = std::numeric_limits<int>::min();
     int bestMove = -1;
