@@ -98,15 +98,26 @@ void nextPositions(const Pits& pits, int pit, std::set<Pits>& out) {
 }
 
 
-std::map<Pits, int> readBook(const std::string& name) {
+// A book written before, and what its header said of its reach.
+struct Earlier {
   std::map<Pits, int> book;
+  std::string reach;
+};
+
+Earlier readBook(const std::string& name) {
+  Earlier earlier;
+  std::map<Pits, int>& book = earlier.book;
   std::FILE* file = std::fopen(name.c_str(), "r");
   if (file == nullptr) {
-    return book;
+    return earlier;
   }
   char line[256];
   while (std::fgets(line, sizeof line, file) != nullptr) {
     if (line[0] == '#') {
+      if (std::strstr(line, "# Every position") == line || std::strstr(line, "# Unfinished") == line ||
+          std::strstr(line, "#   ") == line) {
+        earlier.reach += line;
+      }
       continue;
     }
     Pits pits{};
@@ -117,12 +128,16 @@ std::map<Pits, int> readBook(const std::string& name) {
     book[pits] = static_cast<int>(std::strtol(next, &next, 10));
   }
   std::fclose(file);
-  return book;
+  return earlier;
 }
 
 // `reached` is the number of the computer's moves into the round that the book
-// covers, or -1 once it covers every one.
-bool writeBook(const std::string& name, int most, int reached, const std::map<Pits, int>& book) {
+// covers, or -1 once it covers every one. Until then the earlier book's moves
+// are kept too, with what it said of its reach.
+bool writeBook(const std::string& name, int most, int reached, std::map<Pits, int> book, const Earlier& earlier) {
+  if (reached >= 0) {
+    book.insert(earlier.book.begin(), earlier.book.end());
+  }
   std::FILE* file = std::fopen(name.c_str(), "w");
   if (file == nullptr) {
     std::perror(name.c_str());
@@ -139,8 +154,11 @@ bool writeBook(const std::string& name, int most, int reached, const std::map<Pi
   } else {
     std::fprintf(file,
                  "# Unfinished: the positions with more than %d seeds in the pits up to the computer's\n"
-                 "# move %d of a round only.\n",
+                 "#   move %d of a round only.\n",
                  most, reached + 1);
+    if (!earlier.reach.empty()) {
+      std::fprintf(file, "# The book this run went on from:\n%s", earlier.reach.c_str());
+    }
   }
   for (const auto& [pits, move] : book) {
     for (std::int8_t count : pits) {
@@ -184,7 +202,7 @@ int main(int argc, char** argv) {
 
   // The moves of an earlier run are taken as they stand: the solver's first
   // best pit is the same on every run, and so is the book's tree.
-  const std::map<Pits, int> earlier = estimate ? std::map<Pits, int>{} : readBook(out);
+  const Earlier earlier = estimate ? Earlier{} : readBook(out);
   std::unique_ptr<Solver> filled;
   if (!estimate) {
     filled = std::make_unique<Solver>(2, endgameSeeds);
@@ -212,7 +230,7 @@ int main(int argc, char** argv) {
       }
       for (std::size_t i = next++; i < work.size(); i = next++) {
         const Board board = boardOf(work[i]);
-        if (const auto known = earlier.find(work[i]); known != earlier.end()) {
+        if (const auto known = earlier.book.find(work[i]); known != earlier.book.end()) {
           moves[i] = known->second;
         } else {
           moves[i] = estimate ? lookahead(board, mover, 4).bestPits.front()
@@ -233,7 +251,7 @@ int main(int argc, char** argv) {
       nextPositions(work[i], moves[i], following);
     }
     level = std::move(following);
-    if (!estimate && !writeBook(out, most, level.empty() ? -1 : depth, book)) {
+    if (!estimate && !writeBook(out, most, level.empty() ? -1 : depth, book, earlier)) {
       return 1;
     }
     std::fprintf(stderr, "depth %d: %zu positions solved, %zu in the book, %.0f s\n", depth, work.size(), book.size(),
