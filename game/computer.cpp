@@ -24,8 +24,10 @@ constexpr int deepestFallback = 20;
 // its budget here: the lookahead gets the whole move instead.
 constexpr int mostSeedsToSolve = 38;
 
-// The solver's table: 2^20 entries of 16 bytes.
+// The solver's table: 2^20 entries of 16 bytes; its exact table of small
+// positions, up to 15 seeds in the pits, 17 MB.
 constexpr std::size_t solverTableEntries = std::size_t{1} << 20;
+constexpr int solverEndgameSeeds = 15;
 
 int depthOf(int level) {
   switch (level) {
@@ -45,7 +47,7 @@ Computer::Computer(int level, std::uint32_t seed, bool timeLimited)
     : level_(level), timeLimited_(timeLimited), random_(seed) {
   assert(level >= weakestLevel && level <= strongestLevel);
   if (level_ == strongestLevel) {
-    solver_ = std::make_unique<Solver>(solverTableEntries);
+    solver_ = std::make_unique<Solver>(solverTableEntries, solverEndgameSeeds);
   }
 }
 
@@ -65,6 +67,10 @@ int Computer::choosePit(const Board& board, Side side, const SearchCheckIn& chec
     if (const auto booked = openingMove(board, side)) {
       ++exactChoices_;
       ++bookChoices_;
+      // The book leaves the move's time free: it goes to solving the small
+      // positions' table, which makes the solver's later moves several times
+      // cheaper (some 17 million positions, six seconds: a few book moves).
+      solver_->fillEndgame({solverNodeLimit, late(solverTime)}, checkIn);
       return *booked;
     }
     const int pitSeeds = rowSeeds(board, 1) + rowSeeds(board, 2);

@@ -293,6 +293,15 @@ class EndgameTable {
 
   int maxSeeds() const { return maxSeeds_; }
 
+  // Positions up to this many seeds are looked up, solved as they are met
+  // where not yet known; larger ones only once their seeds' layouts have all
+  // been filled in, as a search of their own costs less than solving every
+  // line below them.
+  static constexpr int solvedAsMet = 12;
+  int exactSeeds() const { return std::max(std::min(solvedAsMet, maxSeeds_), filled_); }
+  // Solves the layouts in order of rank, from where the last call stopped.
+  void fill(Checker& checker);
+
   std::int8_t& at(const Board& board, int seedsLeft) {
     std::uint64_t rank = offsets_[static_cast<std::size_t>(seedsLeft)];
     int left = seedsLeft;
@@ -312,7 +321,31 @@ class EndgameTable {
   }
 
  private:
+  // The layout of `seedsLeft` seeds whose rank among them is `index`.
+  Board layout(int seedsLeft, std::uint64_t index) const {
+    Board board{};
+    int left = seedsLeft;
+    int part = 0;
+    for (int hollow = 0; hollow < hollowCount; ++hollow) {
+      if (hollow == moverStore || hollow == opponentStore) {
+        continue;
+      }
+      const auto& below = below_[static_cast<std::size_t>(pitCount - part - 1)][static_cast<std::size_t>(left)];
+      int count = left;
+      while (below[static_cast<std::size_t>(count)] > index) {
+        --count;
+      }
+      index -= below[static_cast<std::size_t>(count)];
+      seeds(board, hollow) = static_cast<std::int16_t>(count);
+      left -= count;
+      ++part;
+    }
+    return board;
+  }
+
   int maxSeeds_;
+  int filled_ = -1;
+  std::uint64_t nextRank_ = 0;  // of the layouts of filled_ + 1 seeds, the first not yet solved
   std::array<std::array<std::uint64_t, largest + 1>, pitCount + 1> ways_{};
   std::array<std::array<std::array<std::uint64_t, largest + 1>, largest + 1>, pitCount> below_{};
   std::array<std::uint64_t, largest + 1> offsets_{};
@@ -342,27 +375,16 @@ int endgameValue(const Board& board, int seedsLeft, EndgameTable& endgame, Check
   return best;
 }
 
-}  // namespace
-
-namespace {
-
-// Every layout of `left` seeds over the pits from `index` on, each solved.
-void fillFrom(Board& board, int index, int left, EndgameTable& endgame, Checker& checker) {
-  constexpr int lastPit = opponentStore - 1;
-  if (index == moverStore) {
-    ++index;
+void EndgameTable::fill(Checker& checker) {
+  while (filled_ < maxSeeds_) {
+    const int seedsLeft = filled_ + 1;
+    const std::uint64_t count = ways_[pitCount][static_cast<std::size_t>(seedsLeft)];
+    for (; nextRank_ < count; ++nextRank_) {
+      endgameValue(layout(seedsLeft, nextRank_), seedsLeft, *this, checker);
+    }
+    filled_ = seedsLeft;
+    nextRank_ = 0;
   }
-  if (index == lastPit) {
-    seeds(board, index) = static_cast<std::int16_t>(left);
-    endgameValue(board, pitSeeds(board), endgame, checker);
-    seeds(board, index) = 0;
-    return;
-  }
-  for (int count = 0; count <= left; ++count) {
-    seeds(board, index) = static_cast<std::int16_t>(count);
-    fillFrom(board, index + 1, left - count, endgame, checker);
-  }
-  seeds(board, index) = 0;
 }
 
 }  // namespace
@@ -429,7 +451,7 @@ struct Solver::Impl {
   // Fail-soft alpha-beta on what the rest of the round adds to the lead.
   int search(const Board& board, int alpha, int beta, Checker& checker) {
     const int seedsLeft = pitSeeds(board);
-    if (seedsLeft <= endgame.maxSeeds()) {
+    if (seedsLeft <= endgame.exactSeeds()) {
       return endgameValue(board, seedsLeft, endgame, checker);
     }
     checker.visit();
@@ -464,7 +486,7 @@ struct Solver::Impl {
       if (child.over) {
         floor = child.gain;
         score = floor;
-      } else if (const int left = pitSeeds(child.board); left <= endgame.maxSeeds()) {
+      } else if (const int left = pitSeeds(child.board); left <= endgame.exactSeeds()) {
         if (const std::int8_t exact = endgame.at(child.board, left); exact != EndgameTable::unknown) {
           floor = child.again ? child.gain + exact : child.gain - exact;
           score = floor;
@@ -552,13 +574,15 @@ Solver::Solver(std::size_t tableEntries, int endgameSeeds)
 Solver::Solver(const Solver& filled, std::size_t tableEntries)
     : impl_(std::make_unique<Impl>(tableEntries, filled.impl_->shared)) {}
 
-void Solver::fillEndgame() {
-  const SearchCheckIn none;
-  Checker checker(impl_->nodes, SearchBudget{}, none);
-  for (int seedsLeft = 0; seedsLeft <= impl_->endgame.maxSeeds(); ++seedsLeft) {
-    Board board{};
-    fillFrom(board, 0, seedsLeft, impl_->endgame, checker);
+bool Solver::fillEndgame(SearchBudget budget, const SearchCheckIn& checkIn) {
+  EndgameTable& endgame = impl_->endgame;
+  Checker checker(impl_->nodes, budget, checkIn);
+  try {
+    endgame.fill(checker);
+  } catch (const BudgetSpent&) {
+    return false;
   }
+  return true;
 }
 Solver::~Solver() = default;
 
