@@ -87,8 +87,9 @@ TEST(OpeningBook, LooksUpEitherPlayersPositionAndNothingElse) {
 // solver finishes soonest: a few of them, each within a bounded search.
 TEST(OpeningBook, AgreesWithTheSolverOnItsDeepestPositions) {
   std::vector<OpeningEntry> deepest(openingBook().begin(), openingBook().end());
-  std::stable_sort(deepest.begin(), deepest.end(),
-                   [](const OpeningEntry& a, const OpeningEntry& b) { return seedsOf(a) < seedsOf(b); });
+  std::sort(deepest.begin(), deepest.end(), [](const OpeningEntry& a, const OpeningEntry& b) {
+    return seedsOf(a) != seedsOf(b) ? seedsOf(a) < seedsOf(b) : a.pits < b.pits;
+  });
   const int wanted = sanitized ? 1 : 3;
   const std::uint64_t budget = sanitized ? 8'000'000 : 20'000'000;
   int checked = 0;
