@@ -6,7 +6,7 @@
 //
 // Usage: sowpits_opening [--seeds N] [--threads T] [--table LOG2] [--endgame SEEDS]
 //                        [--estimate] [--out FILE]
-//   --seeds     positions with more than N seeds in the pits go in (default 38)
+//   --seeds     positions with more than N seeds in the pits go in (default 36)
 //   --threads   solvers working side by side (default 4)
 //   --table     each solver's table: 2^LOG2 entries of 16 bytes (default 24)
 //   --endgame   each solver's exact table of small positions (default 18)
@@ -172,7 +172,7 @@ bool writeBook(const std::string& name, int most, int reached, std::map<Pits, in
 }  // namespace
 
 int main(int argc, char** argv) {
-  int most = 38;
+  int most = 36;
   int threads = 4;
   int tableLog2 = 24;
   int endgameSeeds = 18;
