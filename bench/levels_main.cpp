@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -52,15 +53,16 @@ int main(int argc, char** argv) {
   for (int upper = 2; upper <= 5; ++upper) {
     std::vector<double> seconds;
     const int played = upper == 5 ? std::max(4, rounds / 5) : rounds;
-    // Each round's choices, and how many of them the solver made, as its
-    // computer last counted them.
-    std::vector<std::pair<int, int>> counts(static_cast<std::size_t>(played));
+    // Each round's choices, how many of them were exact and how many of those
+    // came from the book, as its computer last counted them.
+    std::vector<std::array<int, 3>> counts(static_cast<std::size_t>(played));
     const auto counted = [upper, &counts](int round) {
       std::shared_ptr<Computer> computer;
       Player player = computerPlayer(upper, static_cast<std::uint32_t>(1000 * upper + round), true, &computer);
       return Player([player, computer, &counts, round](const Board& board, Side side) {
         const int pit = player(board, side);
-        counts[static_cast<std::size_t>(round)] = {computer->choices(), computer->exactChoices()};
+        counts[static_cast<std::size_t>(round)] = {computer->choices(), computer->exactChoices(),
+                                                    computer->bookChoices()};
         return pit;
       });
     };
@@ -70,12 +72,14 @@ int main(int argc, char** argv) {
     if (upper == strongestLevel) {
       int choices = 0;
       int exact = 0;
-      for (const auto& [made, solved] : counts) {
+      int booked = 0;
+      for (const auto& [made, solved, fromBook] : counts) {
         choices += made;
         exact += solved;
+        booked += fromBook;
       }
-      std::printf("level 5 solved %d of its %d choices exactly (%.0f%%)\n", exact, choices,
-                  100.0 * exact / std::max(1, choices));
+      std::printf("level 5 made %d of its %d choices exactly (%.0f%%): %d from the book, %d solved\n", exact,
+                  choices, 100.0 * exact / std::max(1, choices), booked, exact - booked);
     }
   }
   // Level 1's own times, against the greedy player.

@@ -1,29 +1,33 @@
 // SPDX-License-Identifier: MIT
-// The levels' choices. The node budgets keep a move well within a second on
-// one core: the solver and the lookahead each visit about a million
-// positions a second here.
+// The levels' choices. The node budgets keep a move within a second on one
+// core: the solver visits some three million positions a second here, the
+// lookahead more.
 #include "game/computer.h"
 
 #include <cassert>
 #include <chrono>
 
+#include "game/opening.h"
+
 namespace sowpits {
 
 namespace {
 
-constexpr std::uint64_t solverNodeLimit = 800'000;
+constexpr std::uint64_t solverNodeLimit = 2'000'000;
 constexpr std::uint64_t lookaheadNodeLimit = 300'000;
-// On a busy machine the clock stops them first: the solver after 0.6 s, the
-// lookahead by 0.9 s from the start of the move.
-constexpr std::chrono::milliseconds solverTime{600};
-constexpr std::chrono::milliseconds thinkingTime{900};
+// On a busy machine the clock stops them first: the solver after 0.75 s, the
+// lookahead by 0.95 s from the start of the move.
+constexpr std::chrono::milliseconds solverTime{750};
+constexpr std::chrono::milliseconds thinkingTime{950};
 constexpr int deepestFallback = 20;
 // With more seeds than this in the pits the solver has never finished within
 // its budget here: the lookahead gets the whole move instead.
 constexpr int mostSeedsToSolve = 38;
 
-// The solver's table: 2^20 entries of 16 bytes.
+// The solver's table: 2^20 entries of 16 bytes; its exact table of small
+// positions, up to 15 seeds in the pits, 17 MB.
 constexpr std::size_t solverTableEntries = std::size_t{1} << 20;
+constexpr int solverEndgameSeeds = 15;
 
 int depthOf(int level) {
   switch (level) {
@@ -43,7 +47,7 @@ Computer::Computer(int level, std::uint32_t seed, bool timeLimited)
     : level_(level), timeLimited_(timeLimited), random_(seed) {
   assert(level >= weakestLevel && level <= strongestLevel);
   if (level_ == strongestLevel) {
-    solver_ = std::make_unique<Solver>(solverTableEntries);
+    solver_ = std::make_unique<Solver>(solverTableEntries, solverEndgameSeeds);
   }
 }
 
@@ -60,6 +64,15 @@ int Computer::choosePit(const Board& board, Side side, const SearchCheckIn& chec
     const auto late = [this, start](std::chrono::milliseconds after) {
       return timeLimited_ ? start + after : std::chrono::steady_clock::time_point::max();
     };
+    if (const auto booked = openingMove(board, side)) {
+      ++exactChoices_;
+      ++bookChoices_;
+      // The book leaves the move's time free: it goes to solving the small
+      // positions' table, which makes the solver's later moves several times
+      // cheaper (some 17 million positions, six seconds: a few book moves).
+      solver_->fillEndgame({solverNodeLimit, late(solverTime)}, checkIn);
+      return *booked;
+    }
     const int pitSeeds = rowSeeds(board, 1) + rowSeeds(board, 2);
     std::uint64_t lookaheadNodes = lookaheadNodeLimit;
     if (pitSeeds > mostSeedsToSolve) {

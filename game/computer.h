@@ -4,12 +4,14 @@
 //
 // Level 1 plays a pit at random as often as it looks one move ahead; levels 2
 // to 4 look 2, 4 and 7 moves ahead (an extra turn counts as a move); level 5
-// plays a move of the best exact value, solved within a bounded number of
-// positions and time, and where the solver cannot finish within them (it does
-// not try with more than 38 seeds in the pits), the best of the deepest
-// lookahead that fits. Among equally good pits each level picks one at
-// random, from a generator of its own, so the game's random sequence is left
-// as it is.
+// plays a move of the best exact value where it can: the book's move in the
+// opening (game/opening.h), else the solver's, solved within a bounded number
+// of positions and time. Where neither gives one (outside the book with more
+// than 38 seeds in the pits, where the solver does not try, or where it does
+// not finish) it plays the best of the deepest lookahead that fits. Among
+// equally good pits each level picks one at random, from a generator of its
+// own, so the game's random sequence is left as it is; the book keeps one
+// move a position.
 #pragma once
 
 #include <cstdint>
@@ -43,9 +45,11 @@ class Computer {
   // every few thousand positions searched.
   int choosePit(const Board& board, Side side, const SearchCheckIn& checkIn = {});
 
-  // Of the choices made so far, how many came from the exact solver.
+  // Of the choices made so far, how many were exact (the book's or the
+  // solver's), and how many of those came from the book.
   int choices() const { return choices_; }
   int exactChoices() const { return exactChoices_; }
+  int bookChoices() const { return bookChoices_; }
 
  private:
   int anyOf(const std::vector<int>& pits);
@@ -56,6 +60,7 @@ class Computer {
   std::unique_ptr<Solver> solver_;  // level 5 only
   int choices_ = 0;
   int exactChoices_ = 0;
+  int bookChoices_ = 0;
 };
 
 }  // namespace sowpits

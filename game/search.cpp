@@ -10,6 +10,7 @@
 #include <array>
 #include <limits>
 #include <random>
+#include <utility>
 
 #include "game/rules.h"
 
@@ -67,7 +68,15 @@ int children(const Board& board, std::array<Child, pitsPerRow>& out) {
       out[static_cast<std::size_t>(count++)] = childOf(board, pit);
     }
   }
-  const auto before = [](const Child& a, const Child& b) { return a.again != b.again ? a.again : a.gain > b.gain; };
+  const auto before = [](const Child& a, const Child& b) {
+    if (a.again != b.again) {
+      return a.again;
+    }
+    if (a.again) {
+      return a.pit > b.pit;
+    }
+    return a.gain > b.gain;
+  };
   // A handful of children: an insertion sort, stable, with no memory of its own.
   for (int i = 1; i < count; ++i) {
     for (int j = i; j > 0 && before(out[static_cast<std::size_t>(j)], out[static_cast<std::size_t>(j - 1)]); --j) {
@@ -244,16 +253,17 @@ namespace {
 // among all ways of laying that many seeds into the twelve pits.
 class EndgameTable {
  public:
-  static constexpr int maxSeeds = 12;
+  static constexpr int largest = 20;
   static constexpr int pitCount = 2 * pitsPerRow;
 
-  EndgameTable() {
+  explicit EndgameTable(int maxSeeds) : maxSeeds_(std::clamp(maxSeeds, 0, largest)) {
+    const int most = maxSeeds_;
     // ways[k][s]: ways of laying s seeds into k pits.
-    for (int s = 0; s <= maxSeeds; ++s) {
+    for (int s = 0; s <= most; ++s) {
       ways_[0][static_cast<std::size_t>(s)] = s == 0 ? 1 : 0;
     }
     for (int k = 1; k <= pitCount; ++k) {
-      for (int s = 0; s <= maxSeeds; ++s) {
+      for (int s = 0; s <= most; ++s) {
         std::uint64_t sum = 0;
         for (int v = 0; v <= s; ++v) {
           sum += ways_[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(s - v)];
@@ -263,7 +273,7 @@ class EndgameTable {
     }
     // below_[k][s][c]: layouts of s seeds in k + 1 pits whose first pit holds fewer than c.
     for (int k = 0; k < pitCount; ++k) {
-      for (int s = 0; s <= maxSeeds; ++s) {
+      for (int s = 0; s <= most; ++s) {
         std::uint64_t sum = 0;
         for (int c = 0; c <= s; ++c) {
           below_[static_cast<std::size_t>(k)][static_cast<std::size_t>(s)][static_cast<std::size_t>(c)] = sum;
@@ -272,7 +282,7 @@ class EndgameTable {
       }
     }
     std::uint64_t offset = 0;
-    for (int s = 0; s <= maxSeeds; ++s) {
+    for (int s = 0; s <= most; ++s) {
       offsets_[static_cast<std::size_t>(s)] = offset;
       offset += ways_[pitCount][static_cast<std::size_t>(s)];
     }
@@ -280,6 +290,17 @@ class EndgameTable {
   }
 
   static constexpr std::int8_t unknown = std::numeric_limits<std::int8_t>::min();
+
+  int maxSeeds() const { return maxSeeds_; }
+
+  // Positions up to this many seeds are looked up, solved as they are met
+  // where not yet known; larger ones only once their seeds' layouts have all
+  // been filled in, as a search of their own costs less than solving every
+  // line below them.
+  static constexpr int solvedAsMet = 12;
+  int exactSeeds() const { return std::max(std::min(solvedAsMet, maxSeeds_), filled_); }
+  // Solves the layouts in order of rank, from where the last call stopped.
+  void fill(Checker& checker);
 
   std::int8_t& at(const Board& board, int seedsLeft) {
     std::uint64_t rank = offsets_[static_cast<std::size_t>(seedsLeft)];
@@ -300,9 +321,34 @@ class EndgameTable {
   }
 
  private:
-  std::array<std::array<std::uint64_t, maxSeeds + 1>, pitCount + 1> ways_{};
-  std::array<std::array<std::array<std::uint64_t, maxSeeds + 1>, maxSeeds + 1>, pitCount> below_{};
-  std::array<std::uint64_t, maxSeeds + 1> offsets_{};
+  // The layout of `seedsLeft` seeds whose rank among them is `index`.
+  Board layout(int seedsLeft, std::uint64_t index) const {
+    Board board{};
+    int left = seedsLeft;
+    int part = 0;
+    for (int hollow = 0; hollow < hollowCount; ++hollow) {
+      if (hollow == moverStore || hollow == opponentStore) {
+        continue;
+      }
+      const auto& below = below_[static_cast<std::size_t>(pitCount - part - 1)][static_cast<std::size_t>(left)];
+      int count = left;
+      while (below[static_cast<std::size_t>(count)] > index) {
+        --count;
+      }
+      index -= below[static_cast<std::size_t>(count)];
+      seeds(board, hollow) = static_cast<std::int16_t>(count);
+      left -= count;
+      ++part;
+    }
+    return board;
+  }
+
+  int maxSeeds_;
+  int filled_ = -1;
+  std::uint64_t nextRank_ = 0;  // of the layouts of filled_ + 1 seeds, the first not yet solved
+  std::array<std::array<std::uint64_t, largest + 1>, pitCount + 1> ways_{};
+  std::array<std::array<std::array<std::uint64_t, largest + 1>, largest + 1>, pitCount> below_{};
+  std::array<std::uint64_t, largest + 1> offsets_{};
   std::vector<std::int8_t> values_;
 };
 
@@ -329,30 +375,31 @@ int endgameValue(const Board& board, int seedsLeft, EndgameTable& endgame, Check
   return best;
 }
 
-}  // namespace
-
-// Where a wrong first move costs the most, the children are tried in the
-// order a short lookahead ranks them.
-constexpr int orderingSeeds = 30;
-constexpr int orderingDepth = 4;
-
-void orderByLookahead(std::array<Child, pitsPerRow>& moves, int count, Checker& checker) {
-  std::array<int, pitsPerRow> scores{};
-  for (int m = 0; m < count; ++m) {
-    scores[static_cast<std::size_t>(m)] =
-        lookaheadThrough(moves[static_cast<std::size_t>(m)], orderingDepth, -1000, 1000, checker);
-  }
-  // A handful of children: insertion sort, best first.
-  for (int i = 1; i < count; ++i) {
-    for (int j = i; j > 0 && scores[static_cast<std::size_t>(j)] > scores[static_cast<std::size_t>(j - 1)]; --j) {
-      std::swap(scores[static_cast<std::size_t>(j)], scores[static_cast<std::size_t>(j - 1)]);
-      std::swap(moves[static_cast<std::size_t>(j)], moves[static_cast<std::size_t>(j - 1)]);
+void EndgameTable::fill(Checker& checker) {
+  while (filled_ < maxSeeds_) {
+    const int seedsLeft = filled_ + 1;
+    const std::uint64_t count = ways_[pitCount][static_cast<std::size_t>(seedsLeft)];
+    for (; nextRank_ < count; ++nextRank_) {
+      endgameValue(layout(seedsLeft, nextRank_), seedsLeft, *this, checker);
     }
+    filled_ = seedsLeft;
+    nextRank_ = 0;
   }
 }
 
+}  // namespace
+
+// An extra turn is worth more than the seed it puts in the store: the mover
+// sows again.
+constexpr int againBonus = 5;
+// Looking every child up in the table before searching any pays only where
+// the subtrees are large: lower down its cache misses cost more time than the
+// positions it saves.
+constexpr int etcSeeds = 32;
+
 struct Solver::Impl {
-  EndgameTable endgame;
+  std::shared_ptr<EndgameTable> shared;
+  EndgameTable& endgame;
   // Bounds on what the rest of the round adds to the mover's lead.
   struct Entry {
     std::uint64_t key = 0;
@@ -365,7 +412,7 @@ struct Solver::Impl {
   std::size_t mask = 0;
   std::uint64_t nodes = 0;
 
-  explicit Impl(std::size_t entries) {
+  Impl(std::size_t entries, std::shared_ptr<EndgameTable> small) : shared(std::move(small)), endgame(*shared) {
     std::size_t size = 2;
     while (size * 2 <= entries) {
       size *= 2;
@@ -404,7 +451,7 @@ struct Solver::Impl {
   // Fail-soft alpha-beta on what the rest of the round adds to the lead.
   int search(const Board& board, int alpha, int beta, Checker& checker) {
     const int seedsLeft = pitSeeds(board);
-    if (seedsLeft <= EndgameTable::maxSeeds) {
+    if (seedsLeft <= endgame.exactSeeds()) {
       return endgameValue(board, seedsLeft, endgame, checker);
     }
     checker.visit();
@@ -429,26 +476,38 @@ struct Solver::Impl {
     }
     std::array<Child, pitsPerRow> moves;
     const int count = children(board, moves);
-    // A child already known good enough cuts off without a search.
+    // A child already known good enough cuts off without a search; what is
+    // known of the others orders them.
+    std::array<int, pitsPerRow> scores{};
     for (int m = 0; m < count; ++m) {
       const Child& child = moves[static_cast<std::size_t>(m)];
       int floor = std::numeric_limits<int>::min();
+      int score = child.gain + (child.again ? againBonus : 0);
       if (child.over) {
         floor = child.gain;
-      } else if (const Entry* known = find(keyOf(child.board))) {
+        score = floor;
+      } else if (const int left = pitSeeds(child.board); left <= endgame.exactSeeds()) {
+        if (const std::int8_t exact = endgame.at(child.board, left); exact != EndgameTable::unknown) {
+          floor = child.again ? child.gain + exact : child.gain - exact;
+          score = floor;
+        }
+      } else if (const Entry* known = seedsLeft >= etcSeeds ? find(keyOf(child.board)) : nullptr) {
         floor = child.again ? child.gain + known->lower : child.gain - known->upper;
+        const int ceiling = child.again ? child.gain + known->upper : child.gain - known->lower;
+        score = (floor + ceiling) / 2;
       }
       if (floor >= beta) {
         store(key, seedsLeft, floor, seedsLeft, child.pit);
         return floor;
       }
+      scores[static_cast<std::size_t>(m)] = child.pit == ttMove ? 1000 : score;
     }
-    if (seedsLeft >= orderingSeeds && count > 1) {
-      orderByLookahead(moves, count, checker);
-    }
-    if (ttMove >= 0) {
-      auto first = std::find_if(moves.begin(), moves.begin() + count, [ttMove](const Child& c) { return c.pit == ttMove; });
-      std::rotate(moves.begin(), first, first + (first != moves.begin() + count ? 1 : 0));
+    // A handful of children: insertion sort, stable, best first.
+    for (int i = 1; i < count; ++i) {
+      for (int j = i; j > 0 && scores[static_cast<std::size_t>(j)] > scores[static_cast<std::size_t>(j - 1)]; --j) {
+        std::swap(scores[static_cast<std::size_t>(j)], scores[static_cast<std::size_t>(j - 1)]);
+        std::swap(moves[static_cast<std::size_t>(j)], moves[static_cast<std::size_t>(j - 1)]);
+      }
     }
     int best = std::numeric_limits<int>::min();
     int bestMove = -1;
@@ -502,13 +561,29 @@ struct Solver::Impl {
 
   int guessFor(const Board& board) {
     std::uint64_t ignored = 0;
-    Checker free(ignored, SearchBudget{}, SearchCheckIn{});
+    const SearchCheckIn none;
+    Checker free(ignored, SearchBudget{}, none);
     const int lead = seeds(board, moverStore) - seeds(board, opponentStore);
     return lookaheadValue(board, 6, -1000, 1000, free) - lead;
   }
 };
 
-Solver::Solver(std::size_t tableEntries) : impl_(std::make_unique<Impl>(tableEntries)) {}
+Solver::Solver(std::size_t tableEntries, int endgameSeeds)
+    : impl_(std::make_unique<Impl>(tableEntries, std::make_shared<EndgameTable>(endgameSeeds))) {}
+
+Solver::Solver(const Solver& filled, std::size_t tableEntries)
+    : impl_(std::make_unique<Impl>(tableEntries, filled.impl_->shared)) {}
+
+bool Solver::fillEndgame(SearchBudget budget, const SearchCheckIn& checkIn) {
+  EndgameTable& endgame = impl_->endgame;
+  Checker checker(impl_->nodes, budget, checkIn);
+  try {
+    endgame.fill(checker);
+  } catch (const BudgetSpent&) {
+    return false;
+  }
+  return true;
+}
 Solver::~Solver() = default;
 
 std::uint64_t Solver::nodes() const { return impl_->nodes; }

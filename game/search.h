@@ -64,9 +64,23 @@ Lookahead deepestLookahead(const Board& board, Side side, int maxDepth, SearchBu
 // positions come cheaper.
 class Solver {
  public:
-  // `tableEntries` is rounded down to a power of two.
-  explicit Solver(std::size_t tableEntries = std::size_t{1} << 21);
+  // `tableEntries` is rounded down to a power of two. Positions with up to
+  // `endgameSeeds` seeds in the pits (at most 20) have a table of exact
+  // values, one byte for every way of laying that many seeds out: about
+  // 2.7 MB for 12, 17 MB for 15, 86 MB for 18. Those with up to 12 are solved
+  // outright as they are met, each once; larger ones only once fillEndgame
+  // has solved every position of their size.
+  explicit Solver(std::size_t tableEntries = std::size_t{1} << 21, int endgameSeeds = 12);
+  // A solver with a table of its own that shares `filled`'s table of small
+  // positions, which fillEndgame has completed: such a table is only read,
+  // so solvers sharing it may work in threads of their own.
+  Solver(const Solver& filled, std::size_t tableEntries);
   ~Solver();
+
+  // Solves the positions of the small positions' table, each size whole, the
+  // smaller first; false when the budget runs out first. A later call goes
+  // on where it stopped.
+  bool fillEndgame(SearchBudget budget = {}, const SearchCheckIn& checkIn = {});
   Solver(const Solver&) = delete;
   Solver& operator=(const Solver&) = delete;
 

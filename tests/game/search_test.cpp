@@ -149,6 +149,30 @@ TEST(Solver, FindsTheExactValueAndEveryBestPit) {
   }
 }
 
+// The small positions' table filled a slice at a time, each slice going on
+// where the last stopped, and then searched through.
+TEST(Solver, FillsItsTableOfSmallPositionsInSlices) {
+  PlainSolver plain;
+  Solver solver(std::size_t{1} << 16, 9);
+  int slices = 1;
+  while (!solver.fillEndgame(SearchBudget{5'000})) {
+    ++slices;
+    ASSERT_LT(slices, 1'000) << "the fill does not go on where it stopped";
+  }
+  EXPECT_GT(slices, 10);
+  // Every layout of up to 9 seeds in the twelve pits, each solved once.
+  EXPECT_GT(solver.nodes(), 293'000U);
+  EXPECT_LT(solver.nodes(), 300'000U + 5'000U * static_cast<std::uint64_t>(slices));
+  EXPECT_TRUE(solver.fillEndgame(SearchBudget{1}));
+  for (const Position& p : solvedPositions()) {
+    const Side side = sideOf(p.player);
+    const auto choice = solver.bestPits(p.board, side);
+    ASSERT_TRUE(choice.has_value());
+    EXPECT_EQ(choice->value, plain.value(p.board, side)) << describe(p.board) << ", player " << p.player;
+    EXPECT_EQ(choice->bestPits, plain.bestPits(p.board, side)) << describe(p.board) << ", player " << p.player;
+  }
+}
+
 // The worked round ends, by hand: player 1's last seed into the store empties
 // the row, and player 2's 7 seeds are swept, 27 to 21.
 TEST(Solver, ValuesTheWorkedRoundEnds) {

@@ -239,7 +239,11 @@ def against_the_computer(args):
                 check_computer_turn(before, columns, after)
             if arrow is None:
                 break
-            grid = session.wait_for(lambda g: board.arrow_of(g) is not None and board.arrow_of(g)[0] == 1, "the turn")
+            # The player's own sowing may not have shown yet when the computer
+            # was first watched: then the whole of its turn, extra turns and
+            # all, comes before player 1's arrow.
+            grid = session.wait_for(lambda g: board.arrow_of(g) is not None and board.arrow_of(g)[0] == 1, "the turn",
+                                    timeout=20.0)
             session.wait_idle()
             result = player_move(session, grid)
             check(result is not None, "the player sowed an empty pit")
@@ -279,7 +283,11 @@ def thinking_within_bounds(args):
                 check(thinking < limit, f"the computer took {thinking:.2f} s for {moves} moves beyond its arrow")
             if arrow is None:
                 break
-            grid = session.wait_for(lambda g: board.arrow_of(g) is not None and board.arrow_of(g)[0] == 1, "the turn")
+            # The player's own sowing may not have shown yet when the computer
+            # was first watched: then the whole of its turn, extra turns and
+            # all, comes before player 1's arrow.
+            grid = session.wait_for(lambda g: board.arrow_of(g) is not None and board.arrow_of(g)[0] == 1, "the turn",
+                                    timeout=20.0)
             session.wait_idle()
             result = player_move(session, grid)
             if result[2] or result[1] == 1:

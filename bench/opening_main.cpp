@@ -1,0 +1,261 @@
+// SPDX-License-Identifier: MIT
+// Makes level 5's book of opening moves, game/opening.txt: one exact best move
+// for every position the computer can meet as the mover while more than a
+// given number of seeds lie in the pits, with the computer playing its book
+// move and the opponent any legal move, either side moving first.
+//
+// Usage: sowpits_opening [--seeds N] [--threads T] [--table LOG2] [--endgame SEEDS]
+//                        [--estimate] [--out FILE]
+//   --seeds     positions with more than N seeds in the pits go in (default 36)
+//   --threads   solvers working side by side (default 4)
+//   --table     each solver's table: 2^LOG2 entries of 16 bytes (default 24)
+//   --endgame   each solver's exact table of small positions (default 18)
+//   --estimate  count the positions only, a 4-move lookahead standing in for
+//               the solver's move
+//   --out       where to write the book (default game/opening.txt)
+//
+// Positions are kept as the mover sees them, the mover's pits first, the
+// stores left out: the best move does not depend on the stores.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/rules.h"
+#include "game/search.h"
+
+namespace {
+
+using namespace sowpits;
+
+constexpr Side mover = -1;  // every kept position is turned so that player 1 moves
+using Pits = std::array<std::int8_t, 2 * pitsPerRow>;
+
+Pits pitsOf(const Board& board, Side side) {
+  Pits pits{};
+  const int own = firstOwnPit(side);
+  const int other = firstOwnPit(-side);
+  for (int i = 0; i < pitsPerRow; ++i) {
+    pits[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(seeds(board, own + i));
+    pits[static_cast<std::size_t>(pitsPerRow + i)] = static_cast<std::int8_t>(seeds(board, other + i));
+  }
+  return pits;
+}
+
+Board boardOf(const Pits& pits) {
+  Board board{};
+  for (int i = 0; i < pitsPerRow; ++i) {
+    seeds(board, firstPitOfPlayer1 + i) = pits[static_cast<std::size_t>(i)];
+    seeds(board, firstPitOfPlayer2 + i) = pits[static_cast<std::size_t>(pitsPerRow + i)];
+  }
+  return board;
+}
+
+int seedsIn(const Pits& pits) {
+  int sum = 0;
+  for (std::int8_t count : pits) {
+    sum += count;
+  }
+  return sum;
+}
+
+// Every position the opponent's turn can hand back to the computer: each
+// legal move, and after an extra turn each move again.
+void opponentReplies(const Board& board, Side opponent, std::set<Pits>& out) {
+  for (int pit : legalPits(board, opponent)) {
+    const MoveResult result = playPit(board, opponent, pit);
+    if (result.roundOver) {
+      continue;
+    }
+    if (result.nextSide == opponent) {
+      opponentReplies(result.board, opponent, out);
+    } else {
+      out.insert(pitsOf(result.board, result.nextSide));
+    }
+  }
+}
+
+// The positions the computer meets next after playing `pit` (0 to 5) in
+// `pits`: its own again after an extra turn, else after every reply.
+void nextPositions(const Pits& pits, int pit, std::set<Pits>& out) {
+  const MoveResult result = playPit(boardOf(pits), mover, pit);
+  if (result.roundOver) {
+    return;
+  }
+  if (result.nextSide == mover) {
+    out.insert(pitsOf(result.board, mover));
+  } else {
+    opponentReplies(result.board, -mover, out);
+  }
+}
+
+
+// A book written before, and what its header said of its reach.
+struct Earlier {
+  std::map<Pits, int> book;
+  std::string reach;
+};
+
+Earlier readBook(const std::string& name) {
+  Earlier earlier;
+  std::map<Pits, int>& book = earlier.book;
+  std::FILE* file = std::fopen(name.c_str(), "r");
+  if (file == nullptr) {
+    return earlier;
+  }
+  char line[256];
+  while (std::fgets(line, sizeof line, file) != nullptr) {
+    if (line[0] == '#') {
+      if (std::strstr(line, "# Every position") == line || std::strstr(line, "# Unfinished") == line ||
+          std::strstr(line, "#   ") == line) {
+        earlier.reach += line;
+      }
+      continue;
+    }
+    Pits pits{};
+    char* next = line;
+    for (std::int8_t& count : pits) {
+      count = static_cast<std::int8_t>(std::strtol(next, &next, 10));
+    }
+    book[pits] = static_cast<int>(std::strtol(next, &next, 10));
+  }
+  std::fclose(file);
+  return earlier;
+}
+
+// `reached` is the number of the computer's moves into the round that the book
+// covers, or -1 once it covers every one. Until then the earlier book's moves
+// are kept too, with what it said of its reach.
+bool writeBook(const std::string& name, int most, int reached, std::map<Pits, int> book, const Earlier& earlier) {
+  if (reached >= 0) {
+    book.insert(earlier.book.begin(), earlier.book.end());
+  }
+  std::FILE* file = std::fopen(name.c_str(), "w");
+  if (file == nullptr) {
+    std::perror(name.c_str());
+    return false;
+  }
+  std::fprintf(file,
+               "# Level 5's opening moves, made by bench/opening_main.cpp (sowpits_opening --seeds %d).\n"
+               "# Each line: a position as its mover sees it, the mover's six pits from the first\n"
+               "# to the one before the store, then the opponent's six in sowing order, and the\n"
+               "# pit to sow (0 to 5), a move of the best exact value.\n",
+               most);
+  if (reached < 0) {
+    std::fprintf(file, "# Every position the computer can meet with more than %d seeds in the pits is here.\n", most);
+  } else {
+    std::fprintf(file,
+                 "# Unfinished: the positions with more than %d seeds in the pits up to the computer's\n"
+                 "#   move %d of a round only.\n",
+                 most, reached + 1);
+    if (!earlier.reach.empty()) {
+      std::fprintf(file, "# The book this run went on from:\n%s", earlier.reach.c_str());
+    }
+  }
+  for (const auto& [pits, move] : book) {
+    for (std::int8_t count : pits) {
+      std::fprintf(file, "%d ", count);
+    }
+    std::fprintf(file, "%d\n", move);
+  }
+  return std::fclose(file) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int most = 36;
+  int threads = 4;
+  int tableLog2 = 24;
+  int endgameSeeds = 18;
+  bool estimate = false;
+  std::string out = "game/opening.txt";
+  for (int i = 1; i < argc; ++i) {
+    const bool more = i + 1 < argc;
+    if (std::strcmp(argv[i], "--seeds") == 0 && more) {
+      most = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--threads") == 0 && more) {
+      threads = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--table") == 0 && more) {
+      tableLog2 = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--endgame") == 0 && more) {
+      endgameSeeds = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--estimate") == 0) {
+      estimate = true;
+    } else if (std::strcmp(argv[i], "--out") == 0 && more) {
+      out = argv[++i];
+    } else {
+      std::fprintf(stderr,
+                   "usage: %s [--seeds N] [--threads T] [--table LOG2] [--endgame SEEDS] [--estimate] [--out FILE]\n",
+                   argv[0]);
+      return 2;
+    }
+  }
+
+  // The moves of an earlier run are taken as they stand: the solver's first
+  // best pit is the same on every run, and so is the book's tree.
+  const Earlier earlier = estimate ? Earlier{} : readBook(out);
+  std::unique_ptr<Solver> filled;
+  if (!estimate) {
+    filled = std::make_unique<Solver>(2, endgameSeeds);
+    filled->fillEndgame();
+  }
+  const Board start{4, 4, 4, 4, 4, 4, 0, 4, 4, 4, 4, 4, 4, 0};
+  std::set<Pits> level{pitsOf(start, mover)};
+  opponentReplies(start, -mover, level);
+  std::map<Pits, int> book;
+  std::set<Pits> seen;
+  const auto began = std::chrono::steady_clock::now();
+  for (int depth = 0; !level.empty(); ++depth) {
+    std::vector<Pits> work;
+    for (const Pits& pits : level) {
+      if (seedsIn(pits) > most && seen.insert(pits).second) {
+        work.push_back(pits);
+      }
+    }
+    std::vector<int> moves(work.size(), -1);
+    std::atomic<std::size_t> next{0};
+    const auto solveAll = [&] {
+      std::unique_ptr<Solver> solver;
+      if (!estimate) {
+        solver = std::make_unique<Solver>(*filled, std::size_t{1} << tableLog2);
+      }
+      for (std::size_t i = next++; i < work.size(); i = next++) {
+        const Board board = boardOf(work[i]);
+        if (const auto known = earlier.book.find(work[i]); known != earlier.book.end()) {
+          moves[i] = known->second;
+        } else {
+          moves[i] = estimate ? lookahead(board, mover, 4).bestPits.front()
+                              : solver->bestPits(board, mover)->bestPits.front();
+        }
+      }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) {
+      pool.emplace_back(solveAll);
+    }
+    for (std::thread& thread : pool) {
+      thread.join();
+    }
+    std::set<Pits> following;
+    for (std::size_t i = 0; i < work.size(); ++i) {
+      book[work[i]] = moves[i];
+      nextPositions(work[i], moves[i], following);
+    }
+    level = std::move(following);
+    if (!estimate && !writeBook(out, most, level.empty() ? -1 : depth, book, earlier)) {
+      return 1;
+    }
+    std::fprintf(stderr, "depth %d: %zu positions solved, %zu in the book, %.0f s\n", depth, work.size(), book.size(),
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+  }
+  return 0;
+}
