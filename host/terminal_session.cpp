@@ -105,6 +105,7 @@ void TerminalSession::setUp() {
   raw();
   noecho();
   nonl();
+  writeUnprocessed();
   // ncurses sets the output terminal's modes.
   if (outputApart_) {
     programModes_ = rawInputModes(savedModes_);
@@ -164,6 +165,22 @@ void TerminalSession::leaveAlternateScreen() {
   blankCapability("rmcup");
   keepShellScreenInScrollback();
   wrefresh(stdscr);
+}
+
+// With line ends off, output processing changes no byte ncurses or the
+// painter writes, yet it costs: the kernel passes each backspace, carriage
+// return and line feed of a write to the terminal on its own, as much as a
+// write call of its own, and a wipe's placements are full of them. ncurses
+// keeps the modes as its program's own, for every resume.
+void TerminalSession::writeUnprocessed() {
+  termios modes{};
+  if (tcgetattr(STDOUT_FILENO, &modes) != 0 || (modes.c_oflag & OPOST) == 0) {
+    return;
+  }
+  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  if (tcsetattr(STDOUT_FILENO, TCSADRAIN, &modes) == 0) {
+    def_prog_mode();
+  }
 }
 
 // The clear that follows pushes the screen into the scrollback in some
@@ -273,7 +290,27 @@ void TerminalSession::outputAt(std::optional<Position> position) {
     return;
   }
   outputAt_ = position;
-  signals_->placeCursor(cursorAfterEnd(outputAt_));
+  // Column 81 is the output position after the last column.
+  if (position && position->row >= 1 && position->row <= screenRows && position->column >= 1 &&
+      position->column <= screenColumns + 1) {
+    signals_->placeCursor(endMoveFrom(*position));
+  } else {
+    signals_->placeCursor(cursorAfterEnd(outputAt_));
+  }
+}
+
+const std::string& TerminalSession::endMoveFrom(Position position) {
+  constexpr int positionColumns = screenColumns + 1;
+  if (endMovesLines_ != LINES || endMovesColumns_ != COLS) {
+    endMoves_.assign(static_cast<std::size_t>(screenRows * positionColumns), std::string{});
+    endMovesLines_ = LINES;
+    endMovesColumns_ = COLS;
+  }
+  std::string& move = endMoves_[static_cast<std::size_t>((position.row - 1) * positionColumns + position.column - 1)];
+  if (move.empty()) {
+    move = cursorAfterEnd(position);
+  }
+  return move;
 }
 
 // What a signal's handler writes: every change undone, and the cursor where
