@@ -41,11 +41,12 @@ double oneRun(long calls, long bytes) {
     std::perror("sowpits_write_floor: the terminal's end");
     std::exit(1);
   }
-  // As the game's terminal: raw input, and output passed on as it stands,
-  // without the kernel's output processing.
+  // As the game's terminal: raw input, output processed without line ends.
   termios modes{};
   tcgetattr(terminal, &modes);
   cfmakeraw(&modes);
+  modes.c_oflag |= OPOST;
+  modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
   tcsetattr(terminal, TCSANOW, &modes);
 
   std::atomic<bool> done{false};

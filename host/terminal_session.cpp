@@ -105,7 +105,6 @@ void TerminalSession::setUp() {
   raw();
   noecho();
   nonl();
-  writeUnprocessed();
   // ncurses sets the output terminal's modes.
   if (outputApart_) {
     programModes_ = rawInputModes(savedModes_);
@@ -165,22 +164,6 @@ void TerminalSession::leaveAlternateScreen() {
   blankCapability("rmcup");
   keepShellScreenInScrollback();
   wrefresh(stdscr);
-}
-
-// With line ends off, output processing changes no byte ncurses or the
-// painter writes, yet it costs: the kernel passes each backspace, carriage
-// return and line feed of a write to the terminal on its own, as much as a
-// write call of its own, and a wipe's placements are full of them. ncurses
-// keeps the modes as its program's own, for every resume.
-void TerminalSession::writeUnprocessed() {
-  termios modes{};
-  if (tcgetattr(STDOUT_FILENO, &modes) != 0 || (modes.c_oflag & OPOST) == 0) {
-    return;
-  }
-  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  if (tcsetattr(STDOUT_FILENO, TCSADRAIN, &modes) == 0) {
-    def_prog_mode();
-  }
 }
 
 // The clear that follows pushes the screen into the scrollback in some

@@ -89,7 +89,6 @@ class TerminalSession {
  private:
   void setUp();
   void leaveAlternateScreen();
-  void writeUnprocessed();
   void keepShellScreenInScrollback();
   void armSignals();
   std::string cursorAfterEnd(std::optional<Position> cursorAt) const;
