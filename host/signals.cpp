@@ -38,12 +38,17 @@ constexpr int signalSlots = 65;  // numbers 1 to 64
 struct Shared {
   std::array<struct sigaction, signalSlots> previous{};
   std::array<bool, signalSlots> installed{};
+  // What the hand-back writes and sets, in two slots as the cursor's
+  // below: a handler never finds the guard unarmed while it is armed anew.
   static constexpr std::size_t resetCapacity = 1024;
-  char reset[resetCapacity]{};
-  std::size_t resetLength = 0;
-  termios inputModes{};
-  termios outputModes{};
-  bool outputApart = false;
+  struct Reset {
+    char bytes[resetCapacity]{};
+    std::size_t length = 0;
+    termios inputModes{};
+    termios outputModes{};
+    bool outputApart = false;
+  };
+  Reset reset[2]{};
   // Where the cursor goes after the reset, in two slots: the main line
   // fills the one not in use and then switches, so that a handler always
   // finds a whole one.
@@ -53,6 +58,7 @@ struct Shared {
 };
 Shared shared;
 volatile std::sig_atomic_t armed = 0;
+volatile std::sig_atomic_t resetSlot = 0;
 volatile std::sig_atomic_t cursorSlot = 0;
 volatile std::sig_atomic_t writingNow = 0;
 volatile std::sig_atomic_t stopNoted = 0;
@@ -120,14 +126,15 @@ void handBack() {
   if (writingNow != 0) {
     writeBounded(&cancel, 1, start);
   }
-  writeBounded(shared.reset, shared.resetLength, start);
+  const Shared::Reset& reset = shared.reset[static_cast<std::size_t>(resetSlot)];
+  writeBounded(reset.bytes, reset.length, start);
   const auto slot = static_cast<std::size_t>(cursorSlot);
   writeBounded(shared.cursor[slot], shared.cursorLength[slot], start);
   if (inForeground(STDIN_FILENO)) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &shared.inputModes);
+    tcsetattr(STDIN_FILENO, TCSANOW, &reset.inputModes);
   }
-  if (shared.outputApart && inForeground(STDOUT_FILENO)) {
-    tcsetattr(STDOUT_FILENO, TCSANOW, &shared.outputModes);
+  if (reset.outputApart && inForeground(STDOUT_FILENO)) {
+    tcsetattr(STDOUT_FILENO, TCSANOW, &reset.outputModes);
   }
   errno = savedErrno;
 }
@@ -260,12 +267,14 @@ SignalGuard::~SignalGuard() {
 }
 
 void SignalGuard::arm(const HandBack& handBack) {
-  armed = 0;
-  shared.resetLength = std::min(handBack.reset.size(), Shared::resetCapacity);
-  std::memcpy(shared.reset, handBack.reset.data(), shared.resetLength);
-  shared.inputModes = handBack.inputModes;
-  shared.outputApart = handBack.outputApart;
-  shared.outputModes = handBack.outputModes;
+  const auto next = static_cast<std::size_t>(1 - resetSlot);
+  Shared::Reset& reset = shared.reset[next];
+  reset.length = std::min(handBack.reset.size(), Shared::resetCapacity);
+  std::memcpy(reset.bytes, handBack.reset.data(), reset.length);
+  reset.inputModes = handBack.inputModes;
+  reset.outputApart = handBack.outputApart;
+  reset.outputModes = handBack.outputModes;
+  resetSlot = static_cast<std::sig_atomic_t>(next);
   armed = 1;
 }
 
