@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 namespace sowpits {
 
@@ -19,6 +22,49 @@ ShownCells::ShownCells() {
   }
 }
 
+// A row's cells stand one after another in the screen, three bytes each
+// and nothing between them: a row is compared as bytes, eight at a time,
+// from both ends, for its first and last differing cells; the cells between
+// them are given as they stand.
+static_assert(sizeof(Cell) == 3 && std::has_unique_object_representations_v<Cell>);
+
+namespace {
+
+constexpr std::size_t rowBytes = sizeof(Cell) * screenColumns;
+constexpr std::size_t word = sizeof(std::uint64_t);
+
+std::uint64_t wordAt(const unsigned char* bytes, std::size_t at) {
+  std::uint64_t value = 0;
+  std::memcpy(&value, bytes + at, word);
+  return value;
+}
+
+// The first byte that differs, or rowBytes.
+std::size_t firstDifference(const unsigned char* one, const unsigned char* other) {
+  std::size_t at = 0;
+  while (at + word <= rowBytes && wordAt(one, at) == wordAt(other, at)) {
+    at += word;
+  }
+  while (at < rowBytes && one[at] == other[at]) {
+    ++at;
+  }
+  return at;
+}
+
+// The last byte that differs, where some byte does.
+std::size_t lastDifference(const unsigned char* one, const unsigned char* other) {
+  std::size_t end = rowBytes;
+  while (end >= word && wordAt(one, end - word) == wordAt(other, end - word)) {
+    end -= word;
+  }
+  while (one[end - 1] == other[end - 1]) {
+    --end;
+  }
+  return end - 1;
+}
+
+}  // namespace
+
 void ShownCells::takeChanges(const Screen& screen, std::vector<Span>& spans) {
   spans.clear();
   const std::uint32_t changed = screen.changedRows();
@@ -26,21 +72,18 @@ void ShownCells::takeChanges(const Screen& screen, std::vector<Span>& spans) {
     if ((changed & (1U << (row - 1))) == 0) {
       continue;
     }
-    auto& given = cells_[static_cast<std::size_t>(row - 1)];
-    int first = screenColumns + 1;
-    int last = 0;
-    for (int column = 1; column <= screenColumns; ++column) {
-      const Cell& cell = screen.cell(row, column);
-      Cell& shown = given[static_cast<std::size_t>(column - 1)];
-      if (cell != shown) {
-        shown = cell;
-        first = std::min(first, column);
-        last = column;
-      }
+    const Cell* cells = &screen.cell(row, 1);
+    Cell* given = cells_[static_cast<std::size_t>(row - 1)].data();
+    const auto* now = reinterpret_cast<const unsigned char*>(cells);
+    const auto* before = reinterpret_cast<const unsigned char*>(given);
+    const std::size_t firstByte = firstDifference(now, before);
+    if (firstByte == rowBytes) {
+      continue;
     }
-    if (first <= last) {
-      spans.push_back({row, first, last});
-    }
+    const auto first = static_cast<int>(firstByte / sizeof(Cell));
+    const auto last = static_cast<int>(lastDifference(now, before) / sizeof(Cell));
+    std::copy(cells + first, cells + last + 1, given + first);
+    spans.push_back({row, first + 1, last + 1});
   }
 }
 

@@ -93,7 +93,7 @@ void TerminalHost::askTerminal() {
       break;
     }
     pump_.wait(*left, session_.signals());
-    takeInput(earlyEvents_, KeyQueue::capacity - earlyEvents_.size(), true);
+    takeInput(earlyEvents_, KeyQueue::capacity - earlyEvents_.size(), true, now());
   }
   session_.startColors(queries.colorDepth());
   presenter_.colorsStarted();
@@ -125,18 +125,21 @@ void TerminalHost::collectKeys(std::vector<KeyEvent>& events, milliseconds wait,
   // dropped, before a resize can take the notice away.
   if (presenter_.tooSmall()) {
     const std::size_t before = earlyEvents_.size();
-    takeInput(earlyEvents_, 0, true);
+    takeInput(earlyEvents_, 0, true, now());
     jobs_.stopOnSuspendKey(earlyEvents_, before);
     keepWaysOut(earlyEvents_, before, presenter_.lineInput());
   }
   serveSignals();
+  // One reading of the clock unless the host sleeps: this runs after every
+  // present.
+  KeyDecoder::Milliseconds at = now();
   const std::size_t first = events.size();
   events.insert(events.end(), earlyEvents_.begin(), earlyEvents_.end());
   earlyEvents_.clear();
   const auto keysSoFar = static_cast<std::size_t>(std::count_if(events.begin() + static_cast<std::ptrdiff_t>(first), events.end(), isKeyEvent));
   const std::size_t roomLeft = room > keysSoFar ? room - keysSoFar : 0;
   if (room == 0 || roomLeft > 0) {
-    takeInput(events, roomLeft, false);
+    takeInput(events, roomLeft, false, at);
   }
   if (events.size() == first && wait > milliseconds{0}) {
     std::optional<milliseconds> limit;
@@ -144,7 +147,7 @@ void TerminalHost::collectKeys(std::vector<KeyEvent>& events, milliseconds wait,
       limit = wait;
     }
     if (const auto deadline = decoder_.deadline()) {
-      const milliseconds left = std::max(*deadline - now(), milliseconds{0});
+      const milliseconds left = std::max(*deadline - at, milliseconds{0});
       limit = std::min(limit.value_or(left), left);
     }
     if (!limit || *limit > milliseconds{0}) {
@@ -153,10 +156,11 @@ void TerminalHost::collectKeys(std::vector<KeyEvent>& events, milliseconds wait,
       }
       pump_.wait(limit, session_.signals());
       serveSignals();
-      takeInput(events, room, true);
+      at = now();
+      takeInput(events, room, true, at);
     }
   }
-  decoder_.expire(now(), events);
+  decoder_.expire(at, events);
   jobs_.stopOnSuspendKey(events, first);
   if (presenter_.tooSmall()) {
     keepWaysOut(events, first, presenter_.lineInput());
@@ -182,8 +186,8 @@ void TerminalHost::restore(std::optional<Position> cursorAt) {
   session_.end();
 }
 
-void TerminalHost::takeInput(std::vector<KeyEvent>& events, std::size_t room, bool now) {
-  switch (pump_.take(events, room, now, this->now())) {
+void TerminalHost::takeInput(std::vector<KeyEvent>& events, std::size_t room, bool now, KeyDecoder::Milliseconds at) {
+  switch (pump_.take(events, room, now, at)) {
     case KeyPump::Input::open:
       return;
     case KeyPump::Input::hungUp:

@@ -66,7 +66,7 @@ class TerminalHost final : public Terminal, private Suspendable {
  private:
   void restore(std::optional<Position> cursorAt);
   void askTerminal();
-  void takeInput(std::vector<KeyEvent>& events, std::size_t room, bool now);
+  void takeInput(std::vector<KeyEvent>& events, std::size_t room, bool now, KeyDecoder::Milliseconds at);
   void serveSignals();
   void readSize();
   // Presents the last screen and hands the terminal back to stay; for a

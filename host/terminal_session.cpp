@@ -310,7 +310,27 @@ void TerminalSession::outputAt(std::optional<Position> position) {
     return;
   }
   outputAt_ = position;
-  signals_->placeCursor(cursorAfterEnd(outputAt_));
+  // Column 81 is the output position after the last column.
+  if (position && position->row >= 1 && position->row <= screenRows && position->column >= 1 &&
+      position->column <= screenColumns + 1) {
+    signals_->placeCursor(endMoveFrom(*position));
+  } else {
+    signals_->placeCursor(cursorAfterEnd(outputAt_));
+  }
+}
+
+const std::string& TerminalSession::endMoveFrom(Position position) {
+  constexpr int positionColumns = screenColumns + 1;
+  if (endMovesLines_ != LINES || endMovesColumns_ != COLS) {
+    endMoves_.assign(static_cast<std::size_t>(screenRows * positionColumns), std::string{});
+    endMovesLines_ = LINES;
+    endMovesColumns_ = COLS;
+  }
+  std::string& move = endMoves_[static_cast<std::size_t>((position.row - 1) * positionColumns + position.column - 1)];
+  if (move.empty()) {
+    move = cursorAfterEnd(position);
+  }
+  return move;
 }
 
 // What a signal's handler writes: every change undone, and the cursor where

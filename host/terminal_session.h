@@ -97,6 +97,14 @@ class TerminalSession {
   void keepShellScreenInScrollback();
   void armSignals();
   std::string cursorAfterEnd(std::optional<Position> cursorAt) const;
+  // cursorAfterEnd for an output position of the game's screen, made once
+  // for each size of the window: the position moves at nearly every
+  // present, and filling a string in costs more than the write.
+  const std::string& endMoveFrom(Position position);
+
+  std::vector<std::string> endMoves_;  // by output position, row by row; empty: not made yet
+  int endMovesLines_ = 0;              // LINES and COLS they are made for
+  int endMovesColumns_ = 0;
 
   std::optional<SignalGuard> signals_;
   ::screen* screen_ = nullptr;

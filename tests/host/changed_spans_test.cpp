@@ -60,6 +60,13 @@ const SpanCase spanCases[] = {
     {"ALookChangedWithoutItsCode", {{6, 20, " ", {7, 1}}}, {{6, 20, 20}}},
     {"ABrightForegroundAlone", {{6, 20, " ", {15, 0}}}, {{6, 20, 20}}},
     {"WrittenAndPutBackIsNoSpan", {{8, 30, "x"}, {8, 30, " "}}, {}},
+    // A cell's last byte, its background, at either end of a row, and where
+    // it straddles the eight bytes compared at a time.
+    {"TheFirstColumnsBackgroundAlone", {{10, 1, " ", {7, 2}}}, {{10, 1, 1}}},
+    {"TheLastColumnsBackgroundAlone", {{10, 80, " ", {7, 2}}}, {{10, 80, 80}}},
+    {"BackgroundsAtBothEndsSpanTheRow", {{10, 1, " ", {7, 2}}, {10, 80, " ", {7, 2}}}, {{10, 1, 80}}},
+    {"ABackgroundAcrossEightBytes", {{11, 3, " ", {7, 3}}}, {{11, 3, 3}}},
+    {"NeighboursAcrossEightBytes", {{11, 3, "ab"}}, {{11, 3, 4}}},
 };
 
 TEST_P(ChangedSpansTest, SpansOfTheCellsThatDiffer) {
