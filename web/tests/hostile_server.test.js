@@ -311,7 +311,9 @@ describe('a game that cannot start', () => {
       }
       assert.ok(failed, `${open.length} games started within the limit`);
       assert.match(failed.reason, /^The game could not start: .*\.$/);
-      assert.ok(server.lines.some((line) => /^game \d+ could not start: /.test(line)), server.lines.join('\n'));
+      // The page may hear of it before the server's log has been read here.
+      await waitFor(() => server.lines.some((line) => /^game \d+ could not start: /.test(line)),
+        'the log line of the game that could not start', { describe: () => server.lines.join('\n') });
       for (const client of open.splice(0)) client.socket.close();
       await waitFor(() => server.lines.filter((line) => / ended /.test(line)).length >= 1, 'the games to end');
       const again = await connect(target, { terminal: false });
