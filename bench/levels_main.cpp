@@ -2,18 +2,23 @@
 // The computer's levels measured in memory: a greedy player against level 1
 // and each level against the one below, over many rounds, with the median and
 // the largest time per move of every level and the peak resident size.
+// Level 5 is one computer for all its rounds, reseeded at each, as a game
+// keeps it, so its table of small positions grows as in a game; each of its
+// fallback moves is solved afterwards, without bounds, to see whether it was
+// of the best value all the same.
 //
 // Usage: sowpits_levels [ROUNDS]   (rounds per pairing, 100 unless given;
 // level 5 against level 4 plays a fifth of them, at least 4)
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "game/search.h"
 #include "tests/support/matches.h"
 
 namespace {
@@ -40,6 +45,55 @@ void report(const char* pairing, const Tally& tally, int level, std::vector<doub
   std::fflush(stdout);
 }
 
+// A move level 5 made by its lookahead, the solver having run out of budget.
+struct Fallback {
+  Board board;
+  Side side;
+  int pit;
+};
+
+// The exact value of sowing `pit`, for the mover.
+int valueOfPit(Solver& solver, const Board& board, Side side, int pit) {
+  const MoveResult after = playPit(board, side, pit);
+  if (after.roundOver) {
+    return storeLead(after.board, side);
+  }
+  const int next = *solver.value(after.board, after.nextSide);
+  return after.nextSide == side ? next : -next;
+}
+
+// Solves each fallback's position without bounds, after the timed rounds.
+void checkFallbacks(const std::vector<Fallback>& fallbacks, int exactChoices, int choices) {
+  int best = 0;
+  Solver solver(std::size_t{1} << 22, 15);
+  if (!fallbacks.empty()) {
+    solver.fillEndgame();
+  }
+  for (const Fallback& move : fallbacks) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto exact = solver.bestPits(move.board, move.side);
+    const int chosen = valueOfPit(solver, move.board, move.side, move.pit);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const bool ofTheBest =
+        std::find(exact->bestPits.begin(), exact->bestPits.end(), move.pit) != exact->bestPits.end();
+    best += ofTheBest ? 1 : 0;
+    std::printf("fallback:");
+    for (std::int16_t count : move.board) {
+      std::printf(" %d", count);
+    }
+    std::printf(", player %d to move, %d seeds in the pits: sowed pit %d, worth %d; best %d by pit(s)",
+                playerOf(move.side), rowSeeds(move.board, 1) + rowSeeds(move.board, 2), move.pit, chosen,
+                exact->value);
+    for (int pit : exact->bestPits) {
+      std::printf(" %d", pit);
+    }
+    std::printf(" (solved in %.1f s)%s\n", seconds, ofTheBest ? "" : "  NOT OF THE BEST VALUE");
+    std::fflush(stdout);
+  }
+  std::printf("level 5's fallback moves of the best value: %d of %zu; all its moves of the best value: %d of %d\n",
+              best, fallbacks.size(), exactChoices + best, choices);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,37 +104,38 @@ int main(int argc, char** argv) {
                                   level(1), rounds);
     report("greedy vs level 1", tally, 0, seconds);
   }
-  for (int upper = 2; upper <= 5; ++upper) {
+  for (int upper = 2; upper < strongestLevel; ++upper) {
     std::vector<double> seconds;
-    const int played = upper == 5 ? std::max(4, rounds / 5) : rounds;
-    // Each round's choices, how many of them were exact and how many of those
-    // came from the book, as its computer last counted them.
-    std::vector<std::array<int, 3>> counts(static_cast<std::size_t>(played));
-    const auto counted = [upper, &counts](int round) {
-      std::shared_ptr<Computer> computer;
-      Player player = computerPlayer(upper, static_cast<std::uint32_t>(1000 * upper + round), true, &computer);
-      return Player([player, computer, &counts, round](const Board& board, Side side) {
-        const int pit = player(board, side);
-        counts[static_cast<std::size_t>(round)] = {computer->choices(), computer->exactChoices(),
-                                                    computer->bookChoices()};
+    const Tally tally = playMatch(level(upper), level(upper - 1), rounds, &seconds);
+    const std::string pairing = "level " + std::to_string(upper) + " vs level " + std::to_string(upper - 1);
+    report(pairing.c_str(), tally, upper, seconds);
+  }
+  std::vector<Fallback> fallbacks;
+  int exactOf5 = 0;
+  int choicesOf5 = 0;
+  {
+    std::vector<double> seconds;
+    const int played = std::max(4, rounds / 5);
+    const std::uint32_t seedOf5 = 1000 * strongestLevel;
+    auto computer = std::make_shared<Computer>(strongestLevel, seedOf5, true);
+    const auto kept = [computer, seedOf5, &fallbacks](int round) {
+      computer->seed(seedOf5 + static_cast<std::uint32_t>(round));
+      return Player([computer, &fallbacks](const Board& board, Side side) {
+        const int exactBefore = computer->exactChoices();
+        const int pit = computer->choosePit(board, side);
+        if (computer->exactChoices() == exactBefore) {
+          fallbacks.push_back({board, side, pit});
+        }
         return pit;
       });
     };
-    const Tally tally = playMatch(counted, level(upper - 1), played, &seconds);
-    const std::string pairing = "level " + std::to_string(upper) + " vs level " + std::to_string(upper - 1);
-    report(pairing.c_str(), tally, upper, seconds);
-    if (upper == strongestLevel) {
-      int choices = 0;
-      int exact = 0;
-      int booked = 0;
-      for (const auto& [made, solved, fromBook] : counts) {
-        choices += made;
-        exact += solved;
-        booked += fromBook;
-      }
-      std::printf("level 5 made %d of its %d choices exactly (%.0f%%): %d from the book, %d solved\n", exact,
-                  choices, 100.0 * exact / std::max(1, choices), booked, exact - booked);
-    }
+    const Tally tally = playMatch(kept, level(strongestLevel - 1), played, &seconds);
+    report("level 5 vs level 4", tally, strongestLevel, seconds);
+    const int choices = choicesOf5 = computer->choices();
+    const int exact = exactOf5 = computer->exactChoices();
+    const int booked = computer->bookChoices();
+    std::printf("level 5 made %d of its %d choices exactly (%.1f%%): %d from the book, %d solved, %d by its fallback\n",
+                exact, choices, 100.0 * exact / std::max(1, choices), booked, exact - booked, choices - exact);
   }
   // Level 1's own times, against the greedy player.
   {
@@ -92,5 +147,7 @@ int main(int argc, char** argv) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("peak resident size: %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+  std::fflush(stdout);
+  checkFallbacks(fallbacks, exactOf5, choicesOf5);
   return 0;
 }
