@@ -7,11 +7,13 @@
 // fallback moves is solved afterwards, without bounds, to see whether it was
 // of the best value all the same.
 //
-// Usage: sowpits_levels [ROUNDS]   (rounds per pairing, 100 unless given;
-// level 5 against level 4 plays a fifth of them, at least 4)
+// Usage: sowpits_levels [--fresh] [ROUNDS]   (rounds per pairing, 100 unless
+// given; level 5 against level 4 plays a fifth of them, at least 4).
+// --fresh makes level 5 afresh every round, each round then a game's first.
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -97,7 +99,15 @@ void checkFallbacks(const std::vector<Fallback>& fallbacks, int exactChoices, in
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+  int rounds = 100;
+  bool fresh = false;
+  for (int arg = 1; arg < argc; ++arg) {
+    if (std::string(argv[arg]) == "--fresh") {
+      fresh = true;
+    } else {
+      rounds = std::max(1, std::atoi(argv[arg]));
+    }
+  }
   {
     std::vector<double> seconds;
     const Tally tally = playMatch([](int round) { return greedyPlayer(static_cast<std::uint32_t>(round)); },
@@ -111,31 +121,42 @@ int main(int argc, char** argv) {
     report(pairing.c_str(), tally, upper, seconds);
   }
   std::vector<Fallback> fallbacks;
-  int exactOf5 = 0;
-  int choicesOf5 = 0;
+  // Level 5's choices: all, the exact ones (the book's or the solver's) and
+  // the book's.
+  std::array<int, 3> of5{};
   {
     std::vector<double> seconds;
     const int played = std::max(4, rounds / 5);
     const std::uint32_t seedOf5 = 1000 * strongestLevel;
     auto computer = std::make_shared<Computer>(strongestLevel, seedOf5, true);
-    const auto kept = [computer, seedOf5, &fallbacks](int round) {
-      computer->seed(seedOf5 + static_cast<std::uint32_t>(round));
-      return Player([computer, &fallbacks](const Board& board, Side side) {
-        const int exactBefore = computer->exactChoices();
-        const int pit = computer->choosePit(board, side);
-        if (computer->exactChoices() == exactBefore) {
+    const auto counted = [&computer, fresh, seedOf5, &fallbacks, &of5](int round) {
+      const std::uint32_t seed = seedOf5 + static_cast<std::uint32_t>(round);
+      if (fresh) {
+        computer.reset();  // the last round's goes first, as it would between runs
+        computer = std::make_shared<Computer>(strongestLevel, seed, true);
+      } else {
+        computer->seed(seed);
+      }
+      return Player([kept = computer, &fallbacks, &of5](const Board& board, Side side) {
+        const int exactBefore = kept->exactChoices();
+        const int bookBefore = kept->bookChoices();
+        const int pit = kept->choosePit(board, side);
+        ++of5[0];
+        of5[1] += kept->exactChoices() - exactBefore;
+        of5[2] += kept->bookChoices() - bookBefore;
+        if (kept->exactChoices() == exactBefore) {
           fallbacks.push_back({board, side, pit});
         }
         return pit;
       });
     };
-    const Tally tally = playMatch(kept, level(strongestLevel - 1), played, &seconds);
+    const Tally tally = playMatch(counted, level(strongestLevel - 1), played, &seconds);
     report("level 5 vs level 4", tally, strongestLevel, seconds);
-    const int choices = choicesOf5 = computer->choices();
-    const int exact = exactOf5 = computer->exactChoices();
-    const int booked = computer->bookChoices();
-    std::printf("level 5 made %d of its %d choices exactly (%.1f%%): %d from the book, %d solved, %d by its fallback\n",
-                exact, choices, 100.0 * exact / std::max(1, choices), booked, exact - booked, choices - exact);
+    const auto [choices, exact, booked] = of5;
+    std::printf("level 5 (%s) made %d of its %d choices exactly (%.1f%%): %d from the book, %d solved, %d by its "
+                "fallback\n",
+                fresh ? "made afresh every round" : "one for all its rounds", exact, choices,
+                100.0 * exact / std::max(1, choices), booked, exact - booked, choices - exact);
   }
   // Level 1's own times, against the greedy player.
   {
@@ -148,6 +169,6 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &usage);
   std::printf("peak resident size: %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
   std::fflush(stdout);
-  checkFallbacks(fallbacks, exactOf5, choicesOf5);
+  checkFallbacks(fallbacks, of5[1], of5[0]);
   return 0;
 }
