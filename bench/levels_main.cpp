@@ -124,12 +124,15 @@ int main(int argc, char** argv) {
   // Level 5's choices: all, the exact ones (the book's or the solver's) and
   // the book's.
   std::array<int, 3> of5{};
+  // The time of each of level 5's moves by kind: the book's, the solver's, the
+  // fallback's.
+  std::array<std::vector<double>, 3> secondsOf5;
   {
     std::vector<double> seconds;
     const int played = std::max(4, rounds / 5);
     const std::uint32_t seedOf5 = 1000 * strongestLevel;
     auto computer = std::make_shared<Computer>(strongestLevel, seedOf5, true);
-    const auto counted = [&computer, fresh, seedOf5, &fallbacks, &of5](int round) {
+    const auto counted = [&computer, fresh, seedOf5, &fallbacks, &of5, &secondsOf5](int round) {
       const std::uint32_t seed = seedOf5 + static_cast<std::uint32_t>(round);
       if (fresh) {
         computer.reset();  // the last round's goes first, as it would between runs
@@ -137,10 +140,15 @@ int main(int argc, char** argv) {
       } else {
         computer->seed(seed);
       }
-      return Player([kept = computer, &fallbacks, &of5](const Board& board, Side side) {
+      return Player([kept = computer, &fallbacks, &of5, &secondsOf5](const Board& board, Side side) {
         const int exactBefore = kept->exactChoices();
         const int bookBefore = kept->bookChoices();
+        const auto start = std::chrono::steady_clock::now();
         const int pit = kept->choosePit(board, side);
+        const double taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const bool booked = kept->bookChoices() != bookBefore;
+        const bool solved = !booked && kept->exactChoices() != exactBefore;
+        secondsOf5[booked ? 0 : solved ? 1 : 2].push_back(taken);
         ++of5[0];
         of5[1] += kept->exactChoices() - exactBefore;
         of5[2] += kept->bookChoices() - bookBefore;
@@ -157,6 +165,15 @@ int main(int argc, char** argv) {
                 "fallback\n",
                 fresh ? "made afresh every round" : "one for all its rounds", exact, choices,
                 100.0 * exact / std::max(1, choices), booked, exact - booked, choices - exact);
+    const std::array<const char*, 3> kinds{"book", "solver", "fallback"};
+    for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
+      std::vector<double>& times = secondsOf5[kind];
+      std::sort(times.begin(), times.end());
+      if (!times.empty()) {
+        std::printf("level 5's %s moves: median %.3f ms, largest %.1f ms\n", kinds[kind],
+                    times[times.size() / 2] * 1000.0, times.back() * 1000.0);
+      }
+    }
   }
   // Level 1's own times, against the greedy player.
   {
