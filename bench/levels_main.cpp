@@ -130,9 +130,9 @@ int main(int argc, char** argv) {
   {
     std::vector<double> seconds;
     const int played = std::max(4, rounds / 5);
-    const std::uint32_t seedOf5 = 1000 * strongestLevel;
+    constexpr std::uint32_t seedOf5 = 1000 * strongestLevel;
     auto computer = std::make_shared<Computer>(strongestLevel, seedOf5, true);
-    const auto counted = [&computer, fresh, seedOf5, &fallbacks, &of5, &secondsOf5](int round) {
+    const auto counted = [&computer, fresh, &fallbacks, &of5, &secondsOf5](int round) {
       const std::uint32_t seed = seedOf5 + static_cast<std::uint32_t>(round);
       if (fresh) {
         computer.reset();  // the last round's goes first, as it would between runs
