@@ -157,7 +157,10 @@ def watch_computer(session, timeout=10.0):
             if not columns or columns[-1] != arrow[1]:
                 columns.append(arrow[1])
         elif arrow is not None and arrow[0] == 1 or board.text_at(grid, 17, 30, 4) in ("Comp", "Ann ", "It's"):
-            return columns, board.board_of(grid), arrow
+            # The turn has passed, but its last redraws may still be on their
+            # way: the board as the game leaves it to wait for a key.
+            grid = session.settled_screen()
+            return columns, board.board_of(grid), board.arrow_of(grid)
         check(time.monotonic() < deadline, f"the computer's turn does not end:\n{grid.dump()}")
         time.sleep(0.02)
 

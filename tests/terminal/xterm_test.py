@@ -70,7 +70,8 @@ class Xterm:
         self.xterm = subprocess.Popen(arguments + ["-e", "sh", "-c", command], env=self.environment,
                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.window = None
-        deadline = time.monotonic() + 10
+        # A machine busy with other tests may take a while to map it.
+        deadline = time.monotonic() + 30
         while self.window is None and time.monotonic() < deadline:
             found = subprocess.run(["xdotool", "search", "--pid", str(self.xterm.pid)], env=self.environment,
                                    capture_output=True, text=True)
