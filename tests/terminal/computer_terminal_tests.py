@@ -202,6 +202,15 @@ def check_computer_turn(before, columns, after):
                          f"{columns} and leaves {after}")
 
 
+def players_turn(session):
+    """The settled screen with player 1 to move, once the computer's turn
+    has passed."""
+    grid = session.wait_for(lambda g: board.arrow_of(g) is not None and board.arrow_of(g)[0] == 1, "the turn",
+                            timeout=20.0)
+    session.wait_idle()
+    return grid
+
+
 def player_move(session, grid):
     """Moves the arrow to player 1's fullest pit and sows it."""
     counts = board.board_of(grid)
@@ -242,12 +251,7 @@ def against_the_computer(args):
                 check_computer_turn(before, columns, after)
             if arrow is None:
                 break
-            # The player's own sowing may not have shown yet when the computer
-            # was first watched: then the whole of its turn, extra turns and
-            # all, comes before player 1's arrow.
-            grid = session.wait_for(lambda g: board.arrow_of(g) is not None and board.arrow_of(g)[0] == 1, "the turn",
-                                    timeout=20.0)
-            session.wait_idle()
+            grid = players_turn(session)
             result = player_move(session, grid)
             check(result is not None, "the player sowed an empty pit")
             if result[2]:
@@ -286,12 +290,7 @@ def thinking_within_bounds(args):
                 check(thinking < limit, f"the computer took {thinking:.2f} s for {moves} moves beyond its arrow")
             if arrow is None:
                 break
-            # The player's own sowing may not have shown yet when the computer
-            # was first watched: then the whole of its turn, extra turns and
-            # all, comes before player 1's arrow.
-            grid = session.wait_for(lambda g: board.arrow_of(g) is not None and board.arrow_of(g)[0] == 1, "the turn",
-                                    timeout=20.0)
-            session.wait_idle()
+            grid = players_turn(session)
             result = player_move(session, grid)
             if result[2] or result[1] == 1:
                 break
