@@ -134,9 +134,13 @@ describe('memory whatever a client does', () => {
     try {
       const target = { address: server.address };
       const atBoard = async () => {
+        // This game's own start: the log line of an earlier game may be the
+        // last one read so far.
+        const started = () => server.lines.filter((entry) => / started, process/.test(entry));
+        const before = started().length;
         const client = await connect(target);
         await message(client.received, 'game');
-        const line = await waitFor(() => server.lines.findLast((entry) => / started, process/.test(entry)), 'the game\'s start');
+        const line = await waitFor(() => started()[before], 'the game\'s start');
         const pid = Number(line.match(/process (\d+)/)[1]);
         await waitIdle(pid, 'the start');
         send(client.socket, { keys: 'Ann\rBob\r' });
