@@ -1353,6 +1353,9 @@ FLOOD_SIZE = 8 * 1024 * 1024
 FLOOD_PEAK_KIB = 16 * 1024
 # Within this time of the flood's end the game answers a key.
 FLOOD_ANSWER = 1.0
+# Bound on reading the flood, far above the second a build takes and the
+# half minute of a sanitized debug build.
+FLOOD_DEADLINE = 120.0
 
 
 def flood_bytes():
@@ -1363,10 +1366,10 @@ def flood_bytes():
 
 
 def wait_for_flood_read(session, pid, before):
-    deadline = time.monotonic() + PASTE_DEADLINE
+    deadline = time.monotonic() + FLOOD_DEADLINE
     while bytes_read(pid) - before < FLOOD_SIZE:
         check(time.monotonic() < deadline, f"the game read {bytes_read(pid) - before} of the flood's bytes in "
-                                           f"{PASTE_DEADLINE} s")
+                                           f"{FLOOD_DEADLINE} s")
         time.sleep(0.01)
     return time.monotonic()
 
@@ -1412,7 +1415,7 @@ def flood_in_wipe(args):
         os.kill(pid, signal.SIGCONT)
         # The rest of the wipe works through the flood as it goes.
         session.wait_for(lambda grid: board_of(grid) == model.START_BOARD, "the next round",
-                         timeout=PASTE_DEADLINE)
+                         timeout=FLOOD_DEADLINE)
         game = model.Game(read_first_player(session))
         ended = wait_for_flood_read(session, pid, before)
         session.wait_idle()

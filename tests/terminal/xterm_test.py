@@ -46,11 +46,20 @@ class Xterm:
         self.directory = directory
         self.printed = os.path.join(directory, "printed")
         read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+        # An X server resets whenever its last client leaves, as every
+        # xdotool call does, and refuses the xterm that connects meanwhile.
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
                                         "-screen", "0", "1024x768x24"], pass_fds=(write_end,),
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
-        number = b""
+        self.xterm = None
+        try:
+            self._open_window(read_end, command, resources, send_events)
+        except BaseException:
+            self.close()
+            raise
+
+    def _open_window(self, read_end, command, resources, send_events):
         with os.fdopen(read_end, "rb") as answer:
             number = answer.readline().strip()
         check(number.isdigit(), "Xvfb did not start")
@@ -67,12 +76,18 @@ class Xterm:
         arguments = ["xterm", "-geometry", "80x25"]
         for resource in resources:
             arguments += ["-xrm", resource]
-        self.xterm = subprocess.Popen(arguments + ["-e", "sh", "-c", command], env=self.environment,
-                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.errors = os.path.join(self.directory, "xterm-errors")
+        with open(self.errors, "wb") as errors:
+            self.xterm = subprocess.Popen(arguments + ["-e", "sh", "-c", command], env=self.environment,
+                                          stdout=subprocess.DEVNULL, stderr=errors)
         self.window = None
         # A machine busy with other tests may take a while to map it.
         deadline = time.monotonic() + 30
         while self.window is None and time.monotonic() < deadline:
+            if self.xterm.poll() is not None:
+                with open(self.errors, errors="replace") as errors:
+                    said = errors.read().strip().split("\n")[-1]
+                raise TestFailure(f"xterm ended with status {self.xterm.returncode} before its window showed: {said}")
             found = subprocess.run(["xdotool", "search", "--pid", str(self.xterm.pid)], env=self.environment,
                                    capture_output=True, text=True)
             self.window = found.stdout.split()[0] if found.stdout.split() else None
@@ -115,7 +130,7 @@ class Xterm:
 
     def close(self):
         for process in (self.xterm, self.server):
-            if process.poll() is None:
+            if process is not None and process.poll() is None:
                 process.send_signal(signal.SIGTERM)
                 try:
                     process.wait(timeout=5)
