@@ -66,8 +66,17 @@ def peak_memory_kib(pid):
 
 def bytes_read(pid):
     """Bytes the process has read, from any file."""
+    return _io(pid, "rchar")
+
+
+def bytes_written(pid):
+    """Bytes the process has written, to any file."""
+    return _io(pid, "wchar")
+
+
+def _io(pid, field):
     with open(f"/proc/{pid}/io") as source:
-        return int(next(line for line in source if line.startswith("rchar:")).split()[1])
+        return int(next(line for line in source if line.startswith(field + ":")).split()[1])
 
 
 def _activity(pid):

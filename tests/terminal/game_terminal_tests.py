@@ -34,7 +34,7 @@ sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import sowing_model as model  # noqa: E402
 from harness.checks import Skip, TestFailure, check  # noqa: E402
 from harness.cli import Tests, run_tests  # noqa: E402
-from harness.process import (bytes_read, context_switches, cpu_seconds, ending_signals,  # noqa: E402
+from harness.process import (bytes_read, bytes_written, context_switches, cpu_seconds, ending_signals,  # noqa: E402
                              peak_memory_kib, process_ended, state as process_state)
 from harness.tmux import (PROMPT_MARKER, ScreenSession, Session, as_hardcopy, check_restored,  # noqa: E402
                           check_whole_screen, game_color, terminal_modes)
@@ -181,28 +181,35 @@ def play_round(session, game, glyphs=UNICODE_ARROW, names=("Ann", "Bob")):
     return result
 
 
-def hold_the_wipe(session):
-    """Presses the key that ends the result display and stops the program
-    (SIGSTOP) once the wipe has begun. Returns the screen it was stopped on,
-    with all it wrote before the stop drawn, when that is the wipe's; None
-    when it had gone on to the next round."""
+def begin_the_wipe(session):
+    """Presses the key that ends the result display; returns the program's
+    pid as soon as it writes again: the wipe has begun. The whole wipe may pass
+    between two looks at the screen on a busy machine, hardly between two
+    looks at /proc."""
     pid = session.program_pid()
+    session.wait_idle()
+    written = bytes_written(pid)
     session.send("x")
     deadline = time.monotonic() + 10
-    while time.monotonic() < deadline:
-        # Row 1 of the board screen is blank; the wipe's first letters fall in
-        # rows 1 and 2, columns 1 and 2, and stay until its second pass.
-        grid = session.screen()
-        # The whole wipe may pass between two looks when the machine is busy.
-        if wipe_letters_at_top(grid) or new_round_shown(grid):
-            os.kill(pid, signal.SIGSTOP)
-            held = session.held_screen(pid)
-            return held if wipe_letters_at_top(held) and not new_round_shown(held) else None
-        time.sleep(0.001)
-    raise TestFailure(f"the wipe never began; the screen:\n{session.screen().dump()}")
+    while bytes_written(pid) == written:
+        if time.monotonic() > deadline:
+            raise TestFailure(f"the wipe never began; the screen:\n{session.screen().dump()}")
+    return pid
+
+
+def hold_the_wipe(session):
+    """Begins the wipe and stops the program in it (SIGSTOP). Returns the
+    screen it was stopped on, with all it wrote before the stop drawn, when
+    that is the wipe's; None when it had gone on to the next round."""
+    pid = begin_the_wipe(session)
+    os.kill(pid, signal.SIGSTOP)
+    held = session.held_screen(pid)
+    return held if wipe_letters_at_top(held) and not new_round_shown(held) else None
 
 
 def wipe_letters_at_top(grid, rows=(1, 2)):
+    # Row 1 of the board screen is blank; the wipe's first letters fall in
+    # rows 1 and 2, columns 1 and 2, and stay until its second pass.
     return any(65 <= ord(char) <= 125 for row in rows for char in text_at(grid, row, 1, 2))
 
 
@@ -1595,17 +1602,9 @@ def job_control_in_play(args):
 
 
 def see_the_wipe(shell, game):
-    """Plays rounds until the wipe shows after a result; the whole wipe may
-    pass between two looks when the machine is busy."""
-    for _ in range(3):
-        play_round(shell, game)
-        shell.send("x")
-        grid = shell.wait_for(lambda g: wipe_letters_at_top(g) or new_round_shown(g), "the wipe")
-        if wipe_letters_at_top(grid):
-            return
-        game = model.Game(read_first_player(shell))
-        shell.wait_idle()
-    raise TestFailure("the wipe was never seen")
+    """Plays a round and begins the wipe after it."""
+    play_round(shell, game)
+    begin_the_wipe(shell)
 
 
 @test
