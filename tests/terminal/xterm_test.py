@@ -68,7 +68,9 @@ class Xterm:
         # turns the terminal's answers to capability queries off.
         resources = [
             f"XTerm*allowSendEvents: {'true' if send_events else 'false'}",
-            f"XTerm*printerCommand: cat > {shlex.quote(self.printed)}",
+            # The file appears whole once xterm has closed the pipe.
+            f"XTerm*printerCommand: cat > {shlex.quote(self.printed)}.part && "
+            f"mv {shlex.quote(self.printed)}.part {shlex.quote(self.printed)}",
             "XTerm*printAttributes: 0",
             "XTerm*VT100.translations: #override <Key>F9: print-everything()",
             *resources,
@@ -104,19 +106,14 @@ class Xterm:
         if os.path.exists(self.printed):
             os.remove(self.printed)
         self.key("F9")
-        deadline = time.monotonic() + 5
-        while time.monotonic() < deadline:
-            if os.path.exists(self.printed):
-                # The printer command has been started; its file is whole once
-                # it stops growing.
-                size = -1
-                while size != os.path.getsize(self.printed):
-                    size = os.path.getsize(self.printed)
-                    time.sleep(0.05)
-                with open(self.printed, errors="replace") as printed:
-                    return printed.read().split("\n")
+        # Printing starts a shell and cat, slow to come on a busy machine.
+        deadline = time.monotonic() + 15
+        while not os.path.exists(self.printed):
+            if time.monotonic() > deadline:
+                raise TestFailure("xterm printed nothing")
             time.sleep(0.02)
-        raise TestFailure("xterm printed nothing")
+        with open(self.printed, errors="replace") as printed:
+            return printed.read().split("\n")
 
     def wait_for_text(self, text, timeout=10.0):
         deadline = time.monotonic() + timeout
