@@ -128,12 +128,12 @@ bool readCapabilityAnswer(std::string_view answer, ColorsSaid& said) {
   return true;
 }
 
-bool TerminalReplies::takeDeviceControl(std::string_view body) {
+void TerminalReplies::takeDeviceControl(std::string_view body) {
   if (const auto shape = cursorShapeOfAnswer(body)) {
     cursorShape_ = *shape;
-    return true;
+  } else {
+    readCapabilityAnswer(body, colorsSaid_);
   }
-  return readCapabilityAnswer(body, colorsSaid_);
 }
 
 bool TerminalReplies::take(Reply reply, int value) {
@@ -153,9 +153,6 @@ bool TerminalReplies::take(Reply reply, int value) {
       return true;
     case Reply::keyboardFlags:
       keyboardFlagsReplied_ = true;
-      return true;
-    case Reply::cursorShape:
-      cursorShape_ = value;
       return true;
   }
   return false;

@@ -15,7 +15,7 @@
 
 namespace sowpits {
 
-enum class Reply { none, keyboardFlags, deviceAttributes, cursorShape, cursorPosition };
+enum class Reply { none, keyboardFlags, deviceAttributes, cursorPosition };
 
 // What a control sequence would answer, if anything: `value` gets the
 // column of a cursor position.
@@ -49,9 +49,9 @@ class TerminalReplies {
   // awaitCursorPosition until it or the device attributes come (a terminal
   // answers in order, so after them none will).
   bool take(Reply reply, int value);
-  // The body of a device control string that ended (after ESC P): whether
-  // it was an answer.
-  bool takeDeviceControl(std::string_view body);
+  // The body of a device control string that ended (after ESC P), noted
+  // where it answers the cursor's shape or the colours.
+  void takeDeviceControl(std::string_view body);
 
   void awaitCursorPosition() { awaitingPosition_ = true; }
 
