@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/opening.h"
 #include "game/rules.h"
 #include "game/search.h"
 
@@ -37,29 +38,7 @@ namespace {
 using namespace sowpits;
 
 constexpr Side mover = -1;  // every kept position is turned so that player 1 moves
-using Pits = std::array<std::int8_t, 2 * pitsPerRow>;
-
-Pits pitsOf(const Board& board, Side side) {
-  Pits pits{};
-  const int own = firstOwnPit(side);
-  const int other = firstOwnPit(-side);
-  for (int i = 0; i < pitsPerRow; ++i) {
-    pits[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(seeds(board, own + i));
-    pits[static_cast<std::size_t>(pitsPerRow + i)] = static_cast<std::int8_t>(seeds(board, other + i));
-  }
-  return pits;
-}
-
-Board boardOf(const Pits& pits) {
-  Board board{};
-  for (int i = 0; i < pitsPerRow; ++i) {
-    seeds(board, firstPitOfPlayer1 + i) = pits[static_cast<std::size_t>(i)];
-    seeds(board, firstPitOfPlayer2 + i) = pits[static_cast<std::size_t>(pitsPerRow + i)];
-  }
-  return board;
-}
-
-int seedsIn(const Pits& pits) {
+int seedsIn(const MoverPits& pits) {
   int sum = 0;
   for (std::int8_t count : pits) {
     sum += count;
@@ -69,7 +48,7 @@ int seedsIn(const Pits& pits) {
 
 // Every position the opponent's turn can hand back to the computer: each
 // legal move, and after an extra turn each move again.
-void opponentReplies(const Board& board, Side opponent, std::set<Pits>& out) {
+void opponentReplies(const Board& board, Side opponent, std::set<MoverPits>& out) {
   for (int pit : legalPits(board, opponent)) {
     const MoveResult result = playPit(board, opponent, pit);
     if (result.roundOver) {
@@ -78,20 +57,20 @@ void opponentReplies(const Board& board, Side opponent, std::set<Pits>& out) {
     if (result.nextSide == opponent) {
       opponentReplies(result.board, opponent, out);
     } else {
-      out.insert(pitsOf(result.board, result.nextSide));
+      out.insert(moverPits(result.board, result.nextSide));
     }
   }
 }
 
 // The positions the computer meets next after playing `pit` (0 to 5) in
 // `pits`: its own again after an extra turn, else after every reply.
-void nextPositions(const Pits& pits, int pit, std::set<Pits>& out) {
-  const MoveResult result = playPit(boardOf(pits), mover, pit);
+void nextPositions(const MoverPits& pits, int pit, std::set<MoverPits>& out) {
+  const MoveResult result = playPit(boardOfMoverPits(pits, mover), mover, pit);
   if (result.roundOver) {
     return;
   }
   if (result.nextSide == mover) {
-    out.insert(pitsOf(result.board, mover));
+    out.insert(moverPits(result.board, mover));
   } else {
     opponentReplies(result.board, -mover, out);
   }
@@ -100,13 +79,13 @@ void nextPositions(const Pits& pits, int pit, std::set<Pits>& out) {
 
 // A book written before, and what its header said of its reach.
 struct Earlier {
-  std::map<Pits, int> book;
+  std::map<MoverPits, int> book;
   std::string reach;
 };
 
 Earlier readBook(const std::string& name) {
   Earlier earlier;
-  std::map<Pits, int>& book = earlier.book;
+  std::map<MoverPits, int>& book = earlier.book;
   std::FILE* file = std::fopen(name.c_str(), "r");
   if (file == nullptr) {
     return earlier;
@@ -120,7 +99,7 @@ Earlier readBook(const std::string& name) {
       }
       continue;
     }
-    Pits pits{};
+    MoverPits pits{};
     char* next = line;
     for (std::int8_t& count : pits) {
       count = static_cast<std::int8_t>(std::strtol(next, &next, 10));
@@ -134,7 +113,7 @@ Earlier readBook(const std::string& name) {
 // `reached` is the number of the computer's moves into the round that the book
 // covers, or -1 once it covers every one. Until then the earlier book's moves
 // are kept too, with what it said of its reach.
-bool writeBook(const std::string& name, int most, int reached, std::map<Pits, int> book, const Earlier& earlier) {
+bool writeBook(const std::string& name, int most, int reached, std::map<MoverPits, int> book, const Earlier& earlier) {
   if (reached >= 0) {
     book.insert(earlier.book.begin(), earlier.book.end());
   }
@@ -209,14 +188,14 @@ int main(int argc, char** argv) {
     filled->fillEndgame();
   }
   const Board start{4, 4, 4, 4, 4, 4, 0, 4, 4, 4, 4, 4, 4, 0};
-  std::set<Pits> level{pitsOf(start, mover)};
+  std::set<MoverPits> level{moverPits(start, mover)};
   opponentReplies(start, -mover, level);
-  std::map<Pits, int> book;
-  std::set<Pits> seen;
+  std::map<MoverPits, int> book;
+  std::set<MoverPits> seen;
   const auto began = std::chrono::steady_clock::now();
   for (int depth = 0; !level.empty(); ++depth) {
-    std::vector<Pits> work;
-    for (const Pits& pits : level) {
+    std::vector<MoverPits> work;
+    for (const MoverPits& pits : level) {
       if (seedsIn(pits) > most && seen.insert(pits).second) {
         work.push_back(pits);
       }
@@ -229,7 +208,7 @@ int main(int argc, char** argv) {
         solver = std::make_unique<Solver>(*filled, std::size_t{1} << tableLog2);
       }
       for (std::size_t i = next++; i < work.size(); i = next++) {
-        const Board board = boardOf(work[i]);
+        const Board board = boardOfMoverPits(work[i], mover);
         if (const auto known = earlier.book.find(work[i]); known != earlier.book.end()) {
           moves[i] = known->second;
         } else {
@@ -245,7 +224,7 @@ int main(int argc, char** argv) {
     for (std::thread& thread : pool) {
       thread.join();
     }
-    std::set<Pits> following;
+    std::set<MoverPits> following;
     for (std::size_t i = 0; i < work.size(); ++i) {
       book[work[i]] = moves[i];
       nextPositions(work[i], moves[i], following);

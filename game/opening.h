@@ -17,9 +17,16 @@
 
 namespace sowpits {
 
+// A position's pits as its mover sees them: its own six, then the opponent's.
+using MoverPits = std::array<std::int8_t, 2 * pitsPerRow>;
+
+MoverPits moverPits(const Board& board, Side side);
+// The board, stores empty, on which `side` moves with those pits.
+Board boardOfMoverPits(const MoverPits& pits, Side side);
+
 struct OpeningEntry {
-  std::array<std::int8_t, 2 * pitsPerRow> pits;  // the mover's six, then the opponent's six
-  std::int8_t pit;                               // 0 to 5, of the mover's row
+  MoverPits pits;
+  std::int8_t pit;  // 0 to 5, of the mover's row
 };
 
 // The book's positions, in order.

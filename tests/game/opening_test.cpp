@@ -23,12 +23,8 @@ int seedsOf(const OpeningEntry& entry) { return std::accumulate(entry.pits.begin
 // The entry's position for `player` to move, the stores holding the seeds
 // that have left the pits as evenly as they can.
 Board boardOf(const OpeningEntry& entry, PlayerNumber player) {
-  Board board{};
   const Side side = sideOf(player);
-  for (int i = 0; i < pitsPerRow; ++i) {
-    seeds(board, firstOwnPit(side) + i) = entry.pits[static_cast<std::size_t>(i)];
-    seeds(board, firstOwnPit(-side) + i) = entry.pits[static_cast<std::size_t>(pitsPerRow + i)];
-  }
+  Board board = boardOfMoverPits(entry.pits, side);
   const int stored = totalSeeds - seedsOf(entry);
   seeds(board, ownStore(side)) = static_cast<std::int16_t>(stored / 2);
   seeds(board, ownStore(-side)) = static_cast<std::int16_t>(stored - stored / 2);
