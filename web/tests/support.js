@@ -139,7 +139,10 @@ function gamePid(server, number) {
 
 // The page's cells, in the form tmux_screen.py gives: [char, fg, bg, bold],
 // colours a palette number, [r, g, b] or null for the default.
-function browserScreen(page) {
+async function browserScreen(page) {
+  // Just after a page is opened its terminal may not be made yet: it waits
+  // for the page's colours first.
+  await page.waitForFunction(() => window.sowpits?.terminal);
   return page.evaluate(([rows, columns]) => {
     const buffer = window.sowpits.terminal.buffer.active;
     const cell = buffer.getNullCell();
