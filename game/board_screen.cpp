@@ -31,10 +31,10 @@ Position hollowPosition(int index) {
   return {player2PitRow, leftmostPitColumn + pitSpacing * (index - firstPitOfPlayer2)};
 }
 
-void drawTitle(Console& console) {
+void drawTitle(Console& console, std::string_view title) {
   console.setPosition(1, 1);
   console.printText(" ", true);
-  console.printText(titleLine, true);
+  console.printText(title, true);
   console.printText(underlineLine, true);
 }
 

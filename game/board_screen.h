@@ -4,7 +4,10 @@
 // constants are in game/layout.h.
 #pragma once
 
+#include <string_view>
+
 #include "console/console.h"
+#include "game/layout.h"
 #include "game/state.h"
 
 namespace sowpits {
@@ -13,8 +16,9 @@ namespace sowpits {
 // from 1, for board indices 0 to 13.
 Position hollowPosition(int index);
 
-// Rows 1 to 3; leaves the output position at row 4, column 1.
-void drawTitle(Console& console);
+// Rows 1 to 3, with `title` as row 2; leaves the output position at row 4,
+// column 1.
+void drawTitle(Console& console, std::string_view title = layout::titleLine);
 
 // All 14 counts, changed or not: pits 0 to 5, pits 7 to 12, store 6, store 13.
 void drawNumbers(Console& console, const GameState& state);

@@ -51,6 +51,8 @@ struct EscapePressed {};
 // The computer plays player 2.
 constexpr PlayerNumber computerPlayer = 2;
 
+std::string_view titleOf(const Computer* computer) { return computer != nullptr ? computerTitleLine : titleLine; }
+
 }  // namespace
 
 void startGame(Console& console, Computer* computer) {
@@ -62,7 +64,7 @@ void startGame(Console& console, Computer* computer) {
     playGame(console, state, computer);
   } catch (const EscapePressed&) {
   }
-  leaveGame(console);
+  leaveGame(console, computer != nullptr ? computerCreditLines : creditLines);
 }
 
 namespace {
@@ -77,7 +79,7 @@ void playGame(Console& console, GameState& state, Computer* computer) {
   }
   console.setColor(foregroundColor, backgroundColor);
   console.clearScreen();
-  drawTitle(console);
+  drawTitle(console, titleOf(computer));
   console.printText(" ", true);
   state.playerName(1) = console.readLine(" Player 1 Enter name...");
   if (computer != nullptr) {
@@ -95,7 +97,7 @@ void playGame(Console& console, GameState& state, Computer* computer) {
   state.matchScore(2) = 0;
   console.clearScreen();
   for (;;) {
-    newRound(console, state);
+    newRound(console, state, computer);
     runKeyLoop(console, state, computer);
     endRound(console, state);
     wipeScreen(console);
@@ -104,7 +106,7 @@ void playGame(Console& console, GameState& state, Computer* computer) {
 
 }  // namespace
 
-void newRound(Console& console, GameState& state) {
+void newRound(Console& console, GameState& state, const Computer* computer) {
   for (int index = 0; index < hollowCount; ++index) {
     const bool store = index == storeOfPlayer1 || index == storeOfPlayer2;
     seeds(state.board, index) = store ? 0 : seedsPerPit;
@@ -115,7 +117,7 @@ void newRound(Console& console, GameState& state) {
   state.side = sideOf(state.playerNumber);
   restCursorOnSelectedPit(console, state);
   console.clearScreen();
-  drawTitle(console);
+  drawTitle(console, titleOf(computer));
   drawNumbers(console, state);
   drawCursor(console, state);
   console.setPosition(player2Row, nameColumn);

@@ -14,12 +14,14 @@ namespace sowpits {
 // Runs the game on the console until Esc, then leaves it. It never returns:
 // the program ends by the ProgramEnd that leaving the game (or a console
 // failure) throws. With a `computer`, it plays player 2, named "Computer",
-// and only player 1's name is asked for.
+// only player 1's name is asked for, and the title and the goodbye screen
+// say that the game is against the computer.
 [[noreturn]] void startGame(Console& console, Computer* computer = nullptr);
 
-// Fills the board, draws the first player and the board screen. The key
-// memory carries over from the round before.
-void newRound(Console& console, GameState& state);
+// Fills the board, draws the first player and the board screen, whose title
+// says whether a `computer` plays. The key memory carries over from the
+// round before.
+void newRound(Console& console, GameState& state, const Computer* computer = nullptr);
 
 // Moves the arrow on "4" and "6" and plays on "5", each only when the poll
 // before read something else; returns once a move has ended the round. With

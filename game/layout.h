@@ -17,9 +17,12 @@ inline constexpr int foregroundColor = 7;
 inline constexpr int backgroundColor = 1;
 
 // Title block: a blank row, then the title and its underline from column 32.
+// Against the computer the title says so, in the same cells.
 inline constexpr std::string_view titleLine = "                               2-Player Sowpits";
+inline constexpr std::string_view computerTitleLine = "                               1-Player Sowpits";
 inline constexpr std::string_view underlineLine = "                               ~~~~~~~~~~~~~~~~";
 static_assert(titleLine.size() == 47 && titleLine.find('2') == 31);
+static_assert(computerTitleLine.size() == 47 && computerTitleLine.find('1') == 31);
 static_assert(underlineLine.size() == 47 && underlineLine.find('~') == 31);
 
 // Names and score lines; player 1 above the board, player 2 below it.

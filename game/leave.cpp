@@ -13,13 +13,13 @@ constexpr double pauseSeconds = 1.0;
 
 }  // namespace
 
-void leaveGame(Console& console) {
+void leaveGame(Console& console, const CreditLines& credits) {
   console.restCursorAtOutput();
   console.clearScreen();
   console.printText(" ", true);
   console.printText("Bye Bye....", true);
   console.printText(" ", true);
-  for (std::string_view line : creditLines) {
+  for (std::string_view line : credits) {
     console.printText(line, true);
   }
   const float start = console.timerSeconds();

@@ -13,6 +13,7 @@
 #include "console/program_end.h"
 #include "game/computer.h"
 #include "game/driver.h"
+#include "game/leave.h"
 #include "game/rules.h"
 #include "game/search.h"
 #include "tests/game/game_harness.h"
@@ -31,6 +32,7 @@ struct ComputerRun {
   Table table;
   Computer computer;
   std::vector<std::string> prompts;  // rows 5 and 6 when the name is asked for
+  std::string promptTitle;           // row 2 then
   std::function<void(const Screen&)> onBoard;
   std::function<void()> onPlayersTurn;
 
@@ -48,6 +50,7 @@ struct ComputerRun {
       const Screen& screen = table.console.screen();
       if (!named) {
         prompts = {rowPicture(screen, 5), rowPicture(screen, 6)};
+        promptTitle = rowPicture(screen, 2);
         named = true;
         table.terminal.type("Ann\r");
         return;
@@ -80,6 +83,25 @@ TEST(ComputerGame, AsksOnlyForPlayer1AndNamesPlayer2Computer) {
   expected.resize(69, ' ');
   EXPECT_EQ(row18, expected + "Score  0");
   EXPECT_EQ(rowPicture(run.table.console.screen(), 2), "Bye Bye....");
+}
+
+// The title, at the name prompt and on the board, and the goodbye screen's
+// first credit line say that the game is against the computer, in the cells
+// the two players' game uses for them.
+TEST(ComputerGame, TitleAndGoodbyeSayItIsAgainstTheComputer) {
+  ComputerRun run(1);
+  std::vector<std::string> boardTitle;
+  run.onPlayersTurn = [&] {
+    const Screen& screen = run.table.console.screen();
+    boardTitle = {rowPicture(screen, 1), rowPicture(screen, 2), rowPicture(screen, 3)};
+  };
+  EXPECT_EQ(run.run(), 0);
+  const std::string title = "                               1-Player Sowpits";
+  EXPECT_EQ(run.promptTitle, title);
+  EXPECT_EQ(boardTitle, (std::vector<std::string>{"", title, "                               ~~~~~~~~~~~~~~~~"}));
+  const Screen& goodbye = run.table.console.screen();
+  EXPECT_EQ(rowPicture(goodbye, 4), "Sowpits, a sowing game for one player against the computer");
+  EXPECT_EQ(goodbyeScreenDifference(goodbye, computerCreditLines), "");
 }
 
 // The arrow moves one pit at a time, each position held for 0.2 s or more,
@@ -228,7 +250,7 @@ TEST(ComputerGame, EscWhileItThinksLeavesAtOnce) {
   EXPECT_EQ(run.run(), 0);
   EXPECT_GE(looksWhileThinking, 3) << "the search looked at the keyboard while thinking";
   EXPECT_FALSE(moved) << "nothing moved after Esc";
-  EXPECT_EQ(goodbyeScreenDifference(run.table.console.screen()), "");
+  EXPECT_EQ(goodbyeScreenDifference(run.table.console.screen(), computerCreditLines), "");
 }
 
 }  // namespace

@@ -49,6 +49,10 @@ MISTAKES = [
     (["--", "--help"], "'--help'"),
 ]
 ARROW_STEP_SECONDS = 0.2
+# Against the computer the title and the goodbye's first credit line say so.
+TITLE = (2, 32, "1-Player Sowpits")
+GOODBYE_SCREEN = [*board.GOODBYE_SCREEN[:3], "Sowpits, a sowing game for one player against the computer",
+                  *board.GOODBYE_SCREEN[4:]]
 MEMORY_BOUND_KIB = 64 * 1024
 
 
@@ -131,17 +135,24 @@ def options_in_tmux(args):
 
 def start_against(args, level, **options):
     """The game against the computer, player 1's name typed; returns the
-    session and the first screen of the round."""
+    session and the first screen of the round. Both show the game's title."""
     session = Session([args.game, f"--computer={level}"], term=args.term, **options)
     try:
-        session.wait_for(lambda grid: grid.text(board.PROMPT_ROW) == board.FIRST_PROMPT.rstrip(), "the name prompt")
+        grid = session.wait_for(lambda g: g.text(board.PROMPT_ROW) == board.FIRST_PROMPT.rstrip(), "the name prompt")
+        check_title(grid, "at the name prompt")
         session.type("Ann")
         session.send("Enter")
         grid = session.wait_for(lambda g: board.text_at(g, 18, 3, 8) == "Computer", "the board with Computer")
+        check_title(grid, "on the board")
         return session, grid
     except BaseException:
         session.close()
         raise
+
+
+def check_title(grid, where):
+    for row, column, text in (TITLE, board.UNDERLINE):
+        check(board.text_at(grid, row, column, len(text)) == text, f"{where}, row {row}:\n{grid.dump()}")
 
 
 def watch_computer(session, timeout=10.0):
@@ -267,7 +278,7 @@ def against_the_computer(args):
                 before = result[0]
         session.send("Escape")
         session.wait_for_text("Bye Bye....")
-        board.check_goodbye(session, args)
+        board.check_goodbye(session, args, GOODBYE_SCREEN)
 
 
 @test

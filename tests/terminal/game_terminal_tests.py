@@ -279,12 +279,12 @@ GOODBYE_SCREEN = [
 GOODBYE_PROMPT_ROW = 9
 
 
-def check_goodbye(session, args):
-    """The goodbye screen stays exactly as written, on the game's blue, with
-    nothing of the old screen left and nothing scrolled; the shell's prompt
-    comes at the output position, row 9, column 1."""
+def check_goodbye(session, args, screen=GOODBYE_SCREEN):
+    """The goodbye screen (`screen`'s rows) stays exactly as written, on the
+    game's blue, with nothing of the old screen left and nothing scrolled; the
+    shell's prompt comes at the output position, row 9, column 1."""
     grid = check_restored(session, 0, height=args.height, prompt_row=GOODBYE_PROMPT_ROW)
-    check_whole_screen(grid, GOODBYE_SCREEN, args.height, GOODBYE_PROMPT_ROW)
+    check_whole_screen(grid, screen, args.height, GOODBYE_PROMPT_ROW)
     check_game_cells(args, grid, skip=(GOODBYE_PROMPT_ROW, len(PROMPT_MARKER)))
 
 
