@@ -86,12 +86,13 @@ std::string usageText(const char* programName) {
          "  --                  end of options\n"
          "\n"
          "Levels:\n"
-         "  1  a beginner, who often sows without looking\n"
+         "  1  a beginner: half of its moves are a pit at random, the others\n"
+         "     the best of one move ahead\n"
          "  2  looks two moves ahead\n"
          "  3  looks four moves ahead\n"
          "  4  looks seven moves ahead\n"
-         "  5  solves the round exactly wherever it can in its time, from about\n"
-         "     mid-round on; before that, its deepest lookahead\n";
+         "  5  perfect play where it can: a book of opening moves, then an exact solver\n"
+         "     within its time; else the best of its deepest lookahead\n";
 }
 
 std::string versionText(const char* programName) { return std::string(programName) + " " SOWPITS_VERSION "\n"; }
