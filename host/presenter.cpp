@@ -34,8 +34,6 @@ constexpr int veryVisible = 2;
 // Whether the terminal, as ncurses sizes it, is smaller than the game's screen.
 bool windowTooSmall() { return LINES < screenRows || COLS < screenColumns; }
 
-std::string filled(const char* text) { return text != nullptr ? text : ""; }
-
 // A capability with a number; nothing where the terminal lacks it.
 // Whether a line feed only moves down: ncurses' nonl() turns off the
 // output's line ends, but the terminal's modes decide.
@@ -56,7 +54,7 @@ std::function<std::string(int)> withNumber(const char* name) {
   return [format, made](int number) {
     auto [entry, isNew] = made->try_emplace(number);
     if (isNew) {
-      entry->second = filled(tiparm(format.c_str(), number));
+      entry->second = sendable(tiparm(format.c_str(), number));
     }
     return entry->second;
   };
@@ -64,13 +62,13 @@ std::function<std::string(int)> withNumber(const char* name) {
 
 std::string move(const char* name) {
   const std::string move = capability(name);
-  return usable(move) ? move : "";
+  return usable(move) ? sendable(move) : "";
 }
 
 OutputStrings terminalStrings() {
   OutputStrings strings;
   const std::string address = capability("cup");
-  strings.moveTo = [address](int row, int column) { return filled(tiparm(address.c_str(), row, column)); };
+  strings.moveTo = [address](int row, int column) { return sendable(tiparm(address.c_str(), row, column)); };
   strings.moveToColumn = withNumber("hpa");
   strings.moveToRow = withNumber("vpa");
   strings.moveRight = withNumber("cuf");
@@ -81,8 +79,8 @@ OutputStrings terminalStrings() {
   strings.left = move("cub1");
   strings.up = move("cuu1");
   strings.down = move("cud1");
-  strings.resetLook = capability("sgr0");
-  strings.bold = capability("bold");
+  strings.resetLook = sendable(capability("sgr0"));
+  strings.bold = sendable(capability("bold"));
   strings.foreground = withNumber("setaf");
   strings.background = withNumber("setab");
   return strings;
@@ -218,8 +216,6 @@ void Presenter::takenBack() {
   setCursorShape(cursor_.shape);
 }
 
-void Presenter::redrawTopRow() { wredrawln(stdscr, 0, 1); }
-
 // A shown cursor is the console's line input at work.
 bool Presenter::lineInput() const { return cursor_.shape != CursorShape::hidden; }
 
@@ -257,10 +253,11 @@ void Presenter::setCursorShape(CursorShape shape) {
   if (setShape_.empty() || shape == CursorShape::hidden || shape == shownShape_) {
     return;
   }
-  writeAll(filled(tiparm(setShape_.c_str(), shape == CursorShape::halfBlock ? blinkingBlock : blinkingUnderline)));
+  writeAll(sendable(tiparm(setShape_.c_str(), shape == CursorShape::halfBlock ? blinkingBlock : blinkingUnderline)));
   shownShape_ = shape;
   if (!session_.has(TerminalChange::cursorShape)) {
-    session_.changed(TerminalChange::cursorShape, tiparm(setShape_.c_str(), startShape_.value_or(terminalDefaultShape)));
+    session_.changed(TerminalChange::cursorShape,
+                     sendable(tiparm(setShape_.c_str(), startShape_.value_or(terminalDefaultShape))));
   }
 }
 

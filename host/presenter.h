@@ -53,8 +53,6 @@ class Presenter {
   // After the terminal is taken back: a cleared terminal, then every cell
   // and the cursor's shape.
   void takenBack();
-  // The top row again at the next refresh: something else was drawn there.
-  void redrawTopRow();
 
  private:
   void drawNotice();

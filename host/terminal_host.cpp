@@ -57,8 +57,9 @@ TerminalHost::TerminalHost()
     }
   }
   // The width probe starts where ncurses knows the cursor to be, on the
-  // screen the session has cleared; ncurses' first update comes only once
-  // the colours are started, which it would otherwise not show.
+  // screen the session has cleared, and leaves it as blank as it was;
+  // ncurses' first update comes only once the colours are started, which it
+  // would otherwise not show.
   askTerminal();
   presenter_.start();
   presenter_.showNoticeIfTooSmall();
@@ -70,11 +71,11 @@ TerminalHost::~TerminalHost() { restore(); }
 // apart for each screen. Keys typed while the answers come are kept for the
 // first collectKeys; answers that come later are swallowed by the decoder.
 void TerminalHost::askTerminal() {
-  const std::string askPosition = capability("u7");
+  const std::string askPosition = sendable(capability("u7"));
   StartupQuestions questions;
   // The probe needs room for a glyph two cells wide and the cursor after it.
   if (session_.localeOneCell() && !askPosition.empty() && COLS >= 3) {
-    questions.widthProbe = widthProbe(askPosition);
+    questions.widthProbe = widthProbe(askPosition, sendable(capability("el")));
   }
   // A terminal without DECSCUSR gets no shape changed and needs no answer.
   // GNU screen (which names its session in STY) passes a device control
@@ -99,8 +100,6 @@ void TerminalHost::askTerminal() {
   presenter_.colorsStarted();
   if (const auto oneCell = queries.glyphsOneCell()) {
     presenter_.painter().useUnicode(*oneCell);
-    // The probe's glyph stands where ncurses takes the top row to be blank.
-    presenter_.redrawTopRow();
   }
   presenter_.startShape(queries.cursorShape());
   if (queries.keyboardProtocol()) {
