@@ -131,8 +131,8 @@ void Presenter::present(const Screen& screen, TextCursor cursor) {
   const bool shapeChanged = cursor.shape != cursor_.shape;
   cursor_ = cursor;
   if (tooSmall_) {
-    // The way out that the notice gives depends on whether a line is typed.
-    if (lineInput() != noticeForLineInput_) {
+    // The way out that the notice gives depends on where the game stands.
+    if (leaveBy() != noticeFor_) {
       drawNotice();
       refresh();
     }
@@ -216,17 +216,30 @@ void Presenter::takenBack() {
   setCursorShape(cursor_.shape);
 }
 
-// A shown cursor is the console's line input at work.
-bool Presenter::lineInput() const { return cursor_.shape != CursorShape::hidden; }
+// Until a break, a shown cursor is the console's line input at work.
+LeaveBy Presenter::leaveBy() const {
+  if (anyKeyEnds_) {
+    return LeaveBy::anyKey;
+  }
+  return cursor_.shape != CursorShape::hidden ? LeaveBy::ctrlC : LeaveBy::esc;
+}
+
+void Presenter::anyKeyEnds() {
+  anyKeyEnds_ = true;
+  if (tooSmall_ && noticeFor_ != LeaveBy::anyKey) {
+    drawNotice();
+    refresh();
+  }
+}
 
 // The notice, as the window holds it.
 void Presenter::drawNotice() {
-  noticeForLineInput_ = lineInput();
+  noticeFor_ = leaveBy();
   curs_set(invisible);
   wattrset(stdscr, A_NORMAL);
   werase(stdscr);
   int row = 0;
-  for (const std::string& line : tooSmallNotice(noticeForLineInput_, session_.columns(), session_.rows(), COLS, LINES)) {
+  for (const std::string& line : tooSmallNotice(noticeFor_, session_.columns(), session_.rows(), COLS, LINES)) {
     mvwaddnstr(stdscr, row, 0, line.data(), static_cast<int>(line.size()));
     ++row;
   }

@@ -126,7 +126,7 @@ void TerminalHost::collectKeys(std::vector<KeyEvent>& events, milliseconds wait,
     const std::size_t before = earlyEvents_.size();
     takeInput(earlyEvents_, 0, true, now());
     jobs_.stopOnSuspendKey(earlyEvents_, before);
-    keepWaysOut(earlyEvents_, before, presenter_.lineInput());
+    keepWaysOut(earlyEvents_, before, presenter_.leaveBy());
   }
   serveSignals();
   // One reading of the clock unless the host sleeps: this runs after every
@@ -162,7 +162,16 @@ void TerminalHost::collectKeys(std::vector<KeyEvent>& events, milliseconds wait,
   decoder_.expire(at, events);
   jobs_.stopOnSuspendKey(events, first);
   if (presenter_.tooSmall()) {
-    keepWaysOut(events, first, presenter_.lineInput());
+    keepWaysOut(events, first, presenter_.leaveBy());
+  }
+}
+
+// Once handed back nothing is hidden that a wait could bring back.
+bool TerminalHost::screenShown() const { return restored_ || !presenter_.tooSmall(); }
+
+void TerminalHost::anyKeyEnds() {
+  if (!restored_) {
+    presenter_.anyKeyEnds();
   }
 }
 
