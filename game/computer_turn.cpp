@@ -2,38 +2,25 @@
 // The computer's turn: the arrow already shows that it is the computer's
 // move while it thinks; the search looks at the keyboard between slices of a
 // few thousand positions, so Esc, Ctrl+Z, resizes and signals are served
-// while it thinks.
+// while it thinks. Its steps and its sowing wait while the terminal hides the
+// screen: each step is held on view (Console::holdScreen).
 #include "game/computer_turn.h"
 
 #include <utility>
 
-#include "console/clock.h"
 #include "game/board_screen.h"
 #include "game/rules.h"
 
 namespace sowpits {
 
-namespace {
-
-// Holds what is on the screen for one arrow step, dropping the keys typed
-// meanwhile.
-void holdArrowStep(Console& console) {
-  const float start = console.timerSeconds();
-  do {
-    console.discardKeys();
-  } while (secondsSince(start, console.timerSeconds()) < arrowStepSeconds);
-}
-
-}  // namespace
-
 bool takeComputerTurn(Console& console, GameState& state, Computer& computer) {
   const int pit = computer.choosePit(state.board, state.side, [&console] { console.discardKeys(); });
   const CursorPosition target = cursorOfPit(state.side, pit);
-  holdArrowStep(console);
+  console.holdScreen(arrowStepSeconds);
   while (state.cursorPosition != target) {
     state.cursorPosition += state.cursorPosition < target ? 1 : -1;
     drawCursor(console, state);
-    holdArrowStep(console);
+    console.holdScreen(arrowStepSeconds);
   }
   const bool roundOver = makeMove(console, state);
   // Keys typed while its seeds were sown are dropped as well.

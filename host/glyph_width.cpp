@@ -16,7 +16,9 @@ constexpr int probeColumn = 1;
 
 }  // namespace
 
-std::string widthProbe(const std::string& askPosition) { return "\r" + std::string(probeGlyph) + askPosition + "\r"; }
+std::string widthProbe(const std::string& askPosition, const std::string& eraseLine) {
+  return "\r" + std::string(probeGlyph) + askPosition + "\r" + (eraseLine.empty() ? " \r" : eraseLine);
+}
 
 bool localeGivesOneCell() {
   for (int code = 0; code < cellCodes; ++code) {

@@ -4,10 +4,10 @@
 // The board's double line and arrows (codes 186, 24 and 25), like most of the
 // code page's graphics, are of ambiguous width in Unicode: a terminal set up
 // for East Asian text draws them two cells wide, and every row after one
-// would shift. So at start the host writes one such glyph at column 1, where
-// the first screen will overwrite it, and asks the terminal where the cursor
-// went (CSI 6 n); where it took two cells, or the locale itself gives a glyph
-// another width than 1, the ASCII look-alikes stand in.
+// would shift. So at start the host writes one such glyph at column 1 of the
+// cleared screen, asks the terminal where the cursor went (CSI 6 n) and
+// erases the glyph at once; where it took two cells, or the locale itself
+// gives a glyph another width than 1, the ASCII look-alikes stand in.
 #pragma once
 
 #include <optional>
@@ -16,9 +16,12 @@
 namespace sowpits {
 
 // The bytes that ask: a carriage return, the glyph, the cursor position
-// query `askPosition` (terminfo's u7), and a carriage return that takes the
-// cursor back where it was. Answered by CSI row ; column R.
-std::string widthProbe(const std::string& askPosition);
+// query `askPosition` (terminfo's u7), a carriage return that takes the
+// cursor back where it was, and `eraseLine` (terminfo's el), which leaves
+// the row empty, not written: a terminal that keeps what a clear removes
+// (tmux) keeps no written row. Without one, a blank covers the glyph.
+// Answered by CSI row ; column R.
+std::string widthProbe(const std::string& askPosition, const std::string& eraseLine);
 
 // Whether the current locale (LC_CTYPE) gives every glyph one cell.
 bool localeGivesOneCell();

@@ -34,8 +34,6 @@ constexpr int veryVisible = 2;
 // Whether the terminal, as ncurses sizes it, is smaller than the game's screen.
 bool windowTooSmall() { return LINES < screenRows || COLS < screenColumns; }
 
-std::string filled(const char* text) { return text != nullptr ? text : ""; }
-
 // A capability with a number; nothing where the terminal lacks it.
 // Whether a line feed only moves down: ncurses' nonl() turns off the
 // output's line ends, but the terminal's modes decide.
@@ -56,7 +54,7 @@ std::function<std::string(int)> withNumber(const char* name) {
   return [format, made](int number) {
     auto [entry, isNew] = made->try_emplace(number);
     if (isNew) {
-      entry->second = filled(tiparm(format.c_str(), number));
+      entry->second = sendable(tiparm(format.c_str(), number));
     }
     return entry->second;
   };
@@ -64,13 +62,13 @@ std::function<std::string(int)> withNumber(const char* name) {
 
 std::string move(const char* name) {
   const std::string move = capability(name);
-  return usable(move) ? move : "";
+  return usable(move) ? sendable(move) : "";
 }
 
 OutputStrings terminalStrings() {
   OutputStrings strings;
   const std::string address = capability("cup");
-  strings.moveTo = [address](int row, int column) { return filled(tiparm(address.c_str(), row, column)); };
+  strings.moveTo = [address](int row, int column) { return sendable(tiparm(address.c_str(), row, column)); };
   strings.moveToColumn = withNumber("hpa");
   strings.moveToRow = withNumber("vpa");
   strings.moveRight = withNumber("cuf");
@@ -81,8 +79,8 @@ OutputStrings terminalStrings() {
   strings.left = move("cub1");
   strings.up = move("cuu1");
   strings.down = move("cud1");
-  strings.resetLook = capability("sgr0");
-  strings.bold = capability("bold");
+  strings.resetLook = sendable(capability("sgr0"));
+  strings.bold = sendable(capability("bold"));
   strings.foreground = withNumber("setaf");
   strings.background = withNumber("setab");
   return strings;
@@ -133,8 +131,8 @@ void Presenter::present(const Screen& screen, TextCursor cursor) {
   const bool shapeChanged = cursor.shape != cursor_.shape;
   cursor_ = cursor;
   if (tooSmall_) {
-    // The way out that the notice gives depends on whether a line is typed.
-    if (lineInput() != noticeForLineInput_) {
+    // The way out that the notice gives depends on where the game stands.
+    if (leaveBy() != noticeFor_) {
       drawNotice();
       refresh();
     }
@@ -218,19 +216,30 @@ void Presenter::takenBack() {
   setCursorShape(cursor_.shape);
 }
 
-void Presenter::redrawTopRow() { wredrawln(stdscr, 0, 1); }
+// Until a break, a shown cursor is the console's line input at work.
+LeaveBy Presenter::leaveBy() const {
+  if (anyKeyEnds_) {
+    return LeaveBy::anyKey;
+  }
+  return cursor_.shape != CursorShape::hidden ? LeaveBy::ctrlC : LeaveBy::esc;
+}
 
-// A shown cursor is the console's line input at work.
-bool Presenter::lineInput() const { return cursor_.shape != CursorShape::hidden; }
+void Presenter::anyKeyEnds() {
+  anyKeyEnds_ = true;
+  if (tooSmall_ && noticeFor_ != LeaveBy::anyKey) {
+    drawNotice();
+    refresh();
+  }
+}
 
 // The notice, as the window holds it.
 void Presenter::drawNotice() {
-  noticeForLineInput_ = lineInput();
+  noticeFor_ = leaveBy();
   curs_set(invisible);
   wattrset(stdscr, A_NORMAL);
   werase(stdscr);
   int row = 0;
-  for (const std::string& line : tooSmallNotice(noticeForLineInput_, session_.columns(), session_.rows(), COLS, LINES)) {
+  for (const std::string& line : tooSmallNotice(noticeFor_, session_.columns(), session_.rows(), COLS, LINES)) {
     mvwaddnstr(stdscr, row, 0, line.data(), static_cast<int>(line.size()));
     ++row;
   }
@@ -257,10 +266,11 @@ void Presenter::setCursorShape(CursorShape shape) {
   if (setShape_.empty() || shape == CursorShape::hidden || shape == shownShape_) {
     return;
   }
-  writeAll(filled(tiparm(setShape_.c_str(), shape == CursorShape::halfBlock ? blinkingBlock : blinkingUnderline)));
+  writeAll(sendable(tiparm(setShape_.c_str(), shape == CursorShape::halfBlock ? blinkingBlock : blinkingUnderline)));
   shownShape_ = shape;
   if (!session_.has(TerminalChange::cursorShape)) {
-    session_.changed(TerminalChange::cursorShape, tiparm(setShape_.c_str(), startShape_.value_or(terminalDefaultShape)));
+    session_.changed(TerminalChange::cursorShape,
+                     sendable(tiparm(setShape_.c_str(), startShape_.value_or(terminalDefaultShape))));
   }
 }
 

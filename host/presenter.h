@@ -16,6 +16,7 @@
 #include "host/cell_output.h"
 #include "host/screen_painter.h"
 #include "host/terminal_session.h"
+#include "host/ways_out.h"
 
 namespace sowpits {
 
@@ -29,9 +30,12 @@ class Presenter {
   // The shape the terminal said its cursor has, as DECSCUSR's number.
   void startShape(std::optional<int> shape) { startShape_ = shape; }
 
-  // Whether the notice hides the game, and whether a line is typed there.
+  // Whether the notice hides the game, and how the game leaves from where
+  // it stands.
   bool tooSmall() const { return tooSmall_; }
-  bool lineInput() const;
+  LeaveBy leaveBy() const;
+  // The game waits for the key that ends it, whichever that is.
+  void anyKeyEnds();
 
   // The first update, on a blank screen: ncurses' cursor at the top left.
   void start();
@@ -53,8 +57,6 @@ class Presenter {
   // After the terminal is taken back: a cleared terminal, then every cell
   // and the cursor's shape.
   void takenBack();
-  // The top row again at the next refresh: something else was drawn there.
-  void redrawTopRow();
 
  private:
   void drawNotice();
@@ -77,7 +79,8 @@ class Presenter {
   std::string setShape_;           // DECSCUSR with a parameter, from terminfo's Ss
   std::optional<int> startShape_;  // DECSCUSR's number for it, as the terminal said
   bool tooSmall_ = false;
-  bool noticeForLineInput_ = false;  // the notice shown tells how to leave a line
+  bool anyKeyEnds_ = false;
+  LeaveBy noticeFor_ = LeaveBy::esc;  // the way out the notice shown tells
 };
 
 }  // namespace sowpits

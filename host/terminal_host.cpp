@@ -57,8 +57,9 @@ TerminalHost::TerminalHost()
     }
   }
   // The width probe starts where ncurses knows the cursor to be, on the
-  // screen the session has cleared; ncurses' first update comes only once
-  // the colours are started, which it would otherwise not show.
+  // screen the session has cleared, and leaves it as blank as it was;
+  // ncurses' first update comes only once the colours are started, which it
+  // would otherwise not show.
   askTerminal();
   presenter_.start();
   presenter_.showNoticeIfTooSmall();
@@ -70,11 +71,11 @@ TerminalHost::~TerminalHost() { restore(); }
 // apart for each screen. Keys typed while the answers come are kept for the
 // first collectKeys; answers that come later are swallowed by the decoder.
 void TerminalHost::askTerminal() {
-  const std::string askPosition = capability("u7");
+  const std::string askPosition = sendable(capability("u7"));
   StartupQuestions questions;
   // The probe needs room for a glyph two cells wide and the cursor after it.
   if (session_.localeOneCell() && !askPosition.empty() && COLS >= 3) {
-    questions.widthProbe = widthProbe(askPosition);
+    questions.widthProbe = widthProbe(askPosition, sendable(capability("el")));
   }
   // A terminal without DECSCUSR gets no shape changed and needs no answer.
   // GNU screen (which names its session in STY) passes a device control
@@ -99,8 +100,6 @@ void TerminalHost::askTerminal() {
   presenter_.colorsStarted();
   if (const auto oneCell = queries.glyphsOneCell()) {
     presenter_.painter().useUnicode(*oneCell);
-    // The probe's glyph stands where ncurses takes the top row to be blank.
-    presenter_.redrawTopRow();
   }
   presenter_.startShape(queries.cursorShape());
   if (queries.keyboardProtocol()) {
@@ -127,7 +126,7 @@ void TerminalHost::collectKeys(std::vector<KeyEvent>& events, milliseconds wait,
     const std::size_t before = earlyEvents_.size();
     takeInput(earlyEvents_, 0, true, now());
     jobs_.stopOnSuspendKey(earlyEvents_, before);
-    keepWaysOut(earlyEvents_, before, presenter_.lineInput());
+    keepWaysOut(earlyEvents_, before, presenter_.leaveBy());
   }
   serveSignals();
   // One reading of the clock unless the host sleeps: this runs after every
@@ -163,7 +162,16 @@ void TerminalHost::collectKeys(std::vector<KeyEvent>& events, milliseconds wait,
   decoder_.expire(at, events);
   jobs_.stopOnSuspendKey(events, first);
   if (presenter_.tooSmall()) {
-    keepWaysOut(events, first, presenter_.lineInput());
+    keepWaysOut(events, first, presenter_.leaveBy());
+  }
+}
+
+// Once handed back nothing is hidden that a wait could bring back.
+bool TerminalHost::screenShown() const { return restored_ || !presenter_.tooSmall(); }
+
+void TerminalHost::anyKeyEnds() {
+  if (!restored_) {
+    presenter_.anyKeyEnds();
   }
 }
 

@@ -53,6 +53,9 @@ class TerminalHost final : public Terminal, private Suspendable {
   // fails to read.
   void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait, std::size_t room) override;
   void beep() override;
+  // Not while the too-small notice stands in its place.
+  bool screenShown() const override;
+  void anyKeyEnds() override;
 
   // Hands the terminal back for good: the last screen stays, the cursor
   // shows with the shape it had at the start, modes and colours are reset,

@@ -129,10 +129,10 @@ void TerminalSession::setUp() {
   // Otherwise ncurses holds output back while input is waiting.
   typeahead(-1);
   scrollok(stdscr, FALSE);
-  changes_.made(TerminalChange::attributes, capability("sgr0"));
+  changes_.made(TerminalChange::attributes, sendable(capability("sgr0")));
   curs_set(invisible);
-  changes_.made(TerminalChange::cursorVisibility, capability("cnorm"));
-  changes_.made(TerminalChange::keypad, capability("rmkx"));
+  changes_.made(TerminalChange::cursorVisibility, sendable(capability("cnorm")));
+  changes_.made(TerminalChange::keypad, sendable(capability("rmkx")));
   armSignals();
 }
 
@@ -150,7 +150,7 @@ void TerminalSession::startColors(std::optional<ColorDepth> said) {
       for (const char* name : {switchToMeta, switchFromMeta, switchToAlternateScreen, switchFromAlternateScreen}) {
         blankCapability(name);
       }
-      changes_.made(TerminalChange::attributes, capability("sgr0"));
+      changes_.made(TerminalChange::attributes, sendable(capability("sgr0")));
     }
   }
   if (!has_colors() || colorsToPaint(colorDepthOfEntry(), said, refused) == ColorDepth::none) {
@@ -162,7 +162,7 @@ void TerminalSession::startColors(std::optional<ColorDepth> said) {
   // Default colours keep endwin from blanking the terminal's bottom row;
   // pair 0 stays the terminal's own until the game clears its screen.
   use_default_colors();
-  changes_.made(TerminalChange::colors, capability("op"));
+  changes_.made(TerminalChange::colors, sendable(capability("op")));
   armSignals();
 }
 
@@ -238,7 +238,7 @@ bool TerminalSession::readSize() {
   // be fewer than the terminal's: the whole terminal's, for what comes after.
   const std::string region = capability("csr");
   if (!region.empty() && rows_ > LINES) {
-    changes_.made(TerminalChange::scrollingRegion, tiparm(region.c_str(), 0, rows_ - 1));
+    changes_.made(TerminalChange::scrollingRegion, sendable(tiparm(region.c_str(), 0, rows_ - 1)));
   } else {
     changes_.undone(TerminalChange::scrollingRegion);
   }
@@ -252,8 +252,9 @@ void TerminalSession::handBack(std::optional<Position> cursorAt) {
   signals_->disarm();
   std::fflush(stdout);
   endwin();
-  std::fputs(changes_.undoLeftByLibrary().c_str(), stdout);
-  std::fputs(cursorAfterEnd(cursorAt).c_str(), stdout);
+  // Pad characters may be NUL bytes.
+  const std::string undo = changes_.undoLeftByLibrary() + cursorAfterEnd(cursorAt);
+  std::fwrite(undo.data(), 1, undo.size(), stdout);
   std::fflush(stdout);
   tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes_);
   // A type loaded after the start took the program's modes for the shell's.
@@ -295,14 +296,14 @@ std::string TerminalSession::cursorAfterEnd(std::optional<Position> cursorAt) co
   if (cursorAt && cursorAt->row <= std::min(LINES, screenRows) && cursorAt->column <= COLS) {
     const int row = std::max(cursorAt->row, 1);
     const int column = std::clamp(cursorAt->column, 1, screenColumns);
-    return tiparm(address.c_str(), row - 1, column - 1);
+    return sendable(tiparm(address.c_str(), row - 1, column - 1));
   }
   if (LINES > screenRows) {
-    return tiparm(address.c_str(), screenRows, 0);
+    return sendable(tiparm(address.c_str(), screenRows, 0));
   }
   // The whole of the last row, and the move to it from wherever the cursor
   // is, come before the line end.
-  return std::string(tiparm(address.c_str(), LINES - 1, 0)) + "\r\n";
+  return sendable(tiparm(address.c_str(), LINES - 1, 0)) + "\r\n";
 }
 
 void TerminalSession::outputAt(std::optional<Position> position) {

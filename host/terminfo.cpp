@@ -261,6 +261,34 @@ std::string capability(const char* name) {
   return value != nullptr ? value : "";
 }
 
+namespace {
+
+// Where tputs's characters go: it takes a function without a context.
+std::string* sentBytes = nullptr;
+
+int collect(int character) {
+  sentBytes->push_back(static_cast<char>(character));
+  return character;
+}
+
+}  // namespace
+
+// Pad characters come through the function as well; only a terminal
+// without one (npc) would make tputs sleep instead, and none of those in
+// the database pads the strings the game sends.
+std::string sendable(const char* string) {
+  std::string bytes;
+  if (string == nullptr || *string == '\0') {
+    return bytes;
+  }
+  sentBytes = &bytes;
+  if (tputs(string, 1, collect) == ERR) {
+    bytes.clear();
+  }
+  sentBytes = nullptr;
+  return bytes;
+}
+
 // tigetstr's answer points into the copy of the terminal's strings that
 // ncurses itself reads.
 void blankCapability(const char* name) {

@@ -83,6 +83,14 @@ ColorDepth colorDepthOfEntry();
 // number or flag.
 std::string capability(const char* name);
 
+// The bytes that send a string of the loaded terminal type's, its numbers
+// filled in already: its padding ($<N>) as the terminal needs it, by
+// tputs's rules, which is nothing on most (a terminal of XON/XOFF flow
+// control needs only the padding marked mandatory); never the padding's
+// text.
+std::string sendable(const char* string);
+inline std::string sendable(const std::string& string) { return sendable(string.c_str()); }
+
 // Keeps ncurses from sending a capability of the loaded terminal type.
 void blankCapability(const char* name);
 

@@ -69,7 +69,7 @@ std::vector<std::string> joined(const std::vector<std::vector<std::string>>& par
 
 }  // namespace
 
-std::vector<std::string> tooSmallNotice(bool lineInput, int columns, int rows, int width, int height) {
+std::vector<std::string> tooSmallNotice(LeaveBy leaveBy, int columns, int rows, int width, int height) {
   const std::string needed = std::to_string(screenColumns) + " x " + std::to_string(screenRows);
   const std::string now = std::to_string(columns) + " x " + std::to_string(rows);
   std::vector<Paragraph> paragraphs = {
@@ -86,10 +86,16 @@ std::vector<std::string> tooSmallNotice(bool lineInput, int columns, int rows, i
     paragraphs.push_back({"Enlarge the window to " + needed + " or more, and the game carries on where it was.",
                           "Enlarge the window.", "Enlarge it."});
   }
-  if (lineInput) {
-    paragraphs.push_back({"Ctrl+C leaves the game.", "Ctrl+C leaves."});
-  } else {
-    paragraphs.push_back({"Esc leaves the game.", "Esc leaves."});
+  switch (leaveBy) {
+    case LeaveBy::esc:
+      paragraphs.push_back({"Esc leaves the game.", "Esc leaves."});
+      break;
+    case LeaveBy::ctrlC:
+      paragraphs.push_back({"Ctrl+C leaves the game.", "Ctrl+C leaves."});
+      break;
+    case LeaveBy::anyKey:
+      paragraphs.push_back({"Any key leaves the game.", "Any key leaves."});
+      break;
   }
   const auto fitWidth = static_cast<std::size_t>(std::max(width, 0));
   const auto fitHeight = static_cast<std::size_t>(std::max(height, 0));

@@ -7,17 +7,22 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "console/keyboard.h"
 
 namespace sowpits {
 
-// Whether the event leaves the game from where it stands: a lone Esc
-// anywhere, and at a line prompt (`lineInput`) Ctrl+C or Ctrl+Break too.
-bool leavesGame(const KeyEvent& event, bool lineInput);
+// How the game leaves from where it stands: a lone Esc anywhere; at a line
+// prompt Ctrl+C or Ctrl+Break too (Esc waits there for the line's end); and
+// in the wait after a break, which ends the program, any key.
+enum class LeaveBy : std::uint8_t { esc, ctrlC, anyKey };
+
+// Whether the event leaves the game from where it stands.
+bool leavesGame(const KeyEvent& event, LeaveBy leaveBy);
 
 // Drops the events from `first` on that do not leave the game.
-void keepWaysOut(std::vector<KeyEvent>& events, std::size_t first, bool lineInput);
+void keepWaysOut(std::vector<KeyEvent>& events, std::size_t first, LeaveBy leaveBy);
 
 }  // namespace sowpits

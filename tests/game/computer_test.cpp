@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The game against the computer on the fake terminal: one name prompt,
 // "Computer" on the board, the arrow stepping to the chosen pit before the
-// move is sown, keys typed during the computer's turn acting for nobody, and
-// Esc while it thinks. The clock's noon seed makes player 2, the computer,
+// move is sown, keys typed during the computer's turn acting for nobody, its
+// turn waiting while the screen is hidden, and Esc while it thinks. The clock's noon seed makes player 2, the computer,
 // move first.
 #include <gtest/gtest.h>
 
@@ -27,7 +27,8 @@ std::chrono::milliseconds now(FakeClock& clock) { return sinceMidnight(clock.tim
 
 // A run against the computer: `onBoard` runs at every present once the
 // board is up; the first time the game goes idle with player 1 to move,
-// `onPlayersTurn` runs, and Esc follows at the next idle.
+// `onPlayersTurn` runs, and Esc follows at the next idle. While the screen
+// is hidden, `onHiddenIdle` runs at each idle instead.
 struct ComputerRun {
   Table table;
   Computer computer;
@@ -35,6 +36,7 @@ struct ComputerRun {
   std::string promptTitle;           // row 2 then
   std::function<void(const Screen&)> onBoard;
   std::function<void()> onPlayersTurn;
+  std::function<void()> onHiddenIdle;
 
   explicit ComputerRun(int level) : computer(level) {}
 
@@ -48,6 +50,10 @@ struct ComputerRun {
     };
     table.terminal.onIdle = [&] {
       const Screen& screen = table.console.screen();
+      if (!table.terminal.shown && onHiddenIdle) {
+        onHiddenIdle();
+        return;
+      }
       if (!named) {
         prompts = {rowPicture(screen, 5), rowPicture(screen, 6)};
         promptTitle = rowPicture(screen, 2);
@@ -203,6 +209,58 @@ TEST(ComputerGame, KeysDuringItsTurnActForNobody) {
   ASSERT_GE(typed.typed, 8) << "keys reached the computer's turn";
   EXPECT_EQ(typed.atTurn, quiet.atTurn);
   EXPECT_EQ(typed.later, quiet.atTurn);
+}
+
+// Behind a hidden screen (the host's notice that the window is too small)
+// the computer neither steps its arrow nor sows: its turn sleeps, and goes on
+// from where it stood once the screen shows again, held the whole step from
+// then, to the same end as when nothing hid it.
+TEST(ComputerGame, ItsTurnWaitsWhileTheScreenIsHidden) {
+  struct Turn {
+    Board board{};  // and the arrow, when the screen was hidden
+    ArrowOnScreen arrow;
+    bool changedWhileHidden = false;
+    int sleeps = 0;
+    std::chrono::milliseconds shownAt{-1};
+    std::chrono::milliseconds firstChangeAt{-1};  // of the board or the arrow, once shown
+    Picture atTurn{};
+  };
+  const auto play = [](bool hide) {
+    ComputerRun run(3);
+    FakeTerminal& terminal = run.table.terminal;
+    Turn turn;
+    run.onBoard = [&](const Screen& screen) {
+      const Board board = boardOnScreen(screen);
+      const ArrowOnScreen arrow = arrowOnScreen(screen);
+      if (hide && turn.arrow.player == 0 && arrow.player == 2) {
+        // The round's first screen, before the computer thinks.
+        turn.board = board;
+        turn.arrow = arrow;
+        terminal.shown = false;
+      } else if (turn.arrow.player != 0 && (board != turn.board || arrow != turn.arrow)) {
+        if (!terminal.shown) {
+          turn.changedWhileHidden = true;
+        } else if (turn.firstChangeAt.count() < 0) {
+          turn.firstChangeAt = now(run.table.clock);
+        }
+      }
+    };
+    run.onHiddenIdle = [&] {
+      if (++turn.sleeps == 3) {
+        terminal.shown = true;
+        turn.shownAt = now(run.table.clock);
+      }
+    };
+    run.onPlayersTurn = [&] { turn.atTurn = screenPicture(run.table.console.screen()); };
+    EXPECT_EQ(run.run(), 0);
+    return turn;
+  };
+  const Turn hidden = play(true);
+  EXPECT_FALSE(hidden.changedWhileHidden) << "the arrow stepped or a pit was sown behind the hidden screen";
+  EXPECT_EQ(hidden.sleeps, 3);
+  ASSERT_GE(hidden.firstChangeAt.count(), 0) << "the turn did not go on";
+  EXPECT_GE(hidden.firstChangeAt - hidden.shownAt, std::chrono::milliseconds{200});
+  EXPECT_EQ(hidden.atTurn, play(false).atTurn);
 }
 
 // The player's first key after the computer's turn acts, even when it is the

@@ -11,8 +11,9 @@
 namespace sowpits {
 namespace {
 
-TEST(GlyphWidth, ProbeWritesTheDoubleLineAtColumnOneAndComesBack) {
-  EXPECT_EQ(widthProbe("\x1b[6n"), "\r\xE2\x95\x91\x1b[6n\r");
+TEST(GlyphWidth, ProbeWritesTheDoubleLineAtColumnOneComesBackAndErasesIt) {
+  EXPECT_EQ(widthProbe("\x1b[6n", "\x1b[K"), "\r\xE2\x95\x91\x1b[6n\r\x1b[K");
+  EXPECT_EQ(widthProbe("\x1b[6n", ""), "\r\xE2\x95\x91\x1b[6n\r \r") << "without el, a blank over it";
 }
 
 TEST(GlyphWidth, AnswerOfTheTerminal) {

@@ -27,14 +27,14 @@ std::string show(const Lines& lines) {
 TEST(TooSmallNotice, LinesForTheStatesAndSizesMet) {
   struct Case {
     const char* name;
-    bool lineInput;
+    LeaveBy leaveBy;
     int columns;
     int rows;
     Lines expected;
   };
   const Case cases[] = {
       {"at the board, one row short, as most terminals open",
-       false,
+       LeaveBy::esc,
        80,
        24,
        {"Sowpits needs a terminal of 80 x 25; this one is 80 x 24.",
@@ -44,7 +44,7 @@ TEST(TooSmallNotice, LinesForTheStatesAndSizesMet) {
         "",
         "Esc leaves the game."}},
       {"at a name prompt, one row short: Esc would wait for the line's end",
-       true,
+       LeaveBy::ctrlC,
        80,
        24,
        {"Sowpits needs a terminal of 80 x 25; this one is 80 x 24.",
@@ -53,28 +53,39 @@ TEST(TooSmallNotice, LinesForTheStatesAndSizesMet) {
         "and the game carries on where it was.",
         "",
         "Ctrl+C leaves the game."}},
+      {"after a break, one row short: any key ends it",
+       LeaveBy::anyKey,
+       80,
+       24,
+       {"Sowpits needs a terminal of 80 x 25; this one is 80 x 24.",
+        "",
+        "Most terminals open at 80 x 24, one row short: enlarge the window by one row,",
+        "and the game carries on where it was.",
+        "",
+        "Any key leaves the game."}},
       {"narrow and tall: no word of 80 x 24",
-       true,
+       LeaveBy::ctrlC,
        40,
        30,
        {"Sowpits needs a terminal of 80 x 25;", "this one is 40 x 30.", "",
         "Enlarge the window to 80 x 25 or more,", "and the game carries on where it was.", "",
         "Ctrl+C leaves the game."}},
       {"wide but short: no blank lines, all three paragraphs",
-       false,
+       LeaveBy::esc,
        120,
        3,
        {"Sowpits needs a terminal of 80 x 25; this one is 120 x 3.",
         "Enlarge the window to 80 x 25 or more, and the game carries on where it was.",
         "Esc leaves the game."}},
-      {"small: the short forms", false, 16, 4, {"Needs 80 x 25,", "has 16 x 4.", "Enlarge it.", "Esc leaves."}},
-      {"two rows: the size needed first", false, 12, 2, {"80 x 25", "needed"}},
-      {"one cell: no word fits, nothing is cut", false, 1, 1, {}},
+      {"small: the short forms", LeaveBy::esc, 16, 4, {"Needs 80 x 25,", "has 16 x 4.", "Enlarge it.", "Esc leaves."}},
+      {"small after a break", LeaveBy::anyKey, 16, 4, {"Needs 80 x 25,", "has 16 x 4.", "Enlarge it.", "Any key leaves."}},
+      {"two rows: the size needed first", LeaveBy::esc, 12, 2, {"80 x 25", "needed"}},
+      {"one cell: no word fits, nothing is cut", LeaveBy::esc, 1, 1, {}},
   };
   for (const Case& c : cases) {
     // The window shows the whole terminal here, ncurses being told of no
     // more than 81 columns.
-    const Lines lines = tooSmallNotice(c.lineInput, c.columns, c.rows, std::min(c.columns, 81), c.rows);
+    const Lines lines = tooSmallNotice(c.leaveBy, c.columns, c.rows, std::min(c.columns, 81), c.rows);
     EXPECT_EQ(lines, c.expected) << c.name << ":\n" << show(lines);
   }
 }
@@ -85,7 +96,7 @@ std::set<std::string> vocabulary(int columns, int rows) {
   std::istringstream text(
       "Sowpits needs a terminal of 80 x 25; this one is is . Most terminals open at 80 x 24, one row short: enlarge "
       "the window by one row, and the game carries on where it was. Enlarge the window to 80 x 25 or more, "
-      "window. it. One more will do. more. Ctrl+C Esc leaves the game. leaves. Needs 25, has needed");
+      "window. it. One more will do. more. Ctrl+C Esc Any key leaves the game. leaves. Needs 25, has needed");
   for (std::string word; text >> word;) {
     words.insert(word);
   }
@@ -100,15 +111,26 @@ std::set<std::string> vocabulary(int columns, int rows) {
 TEST(TooSmallNotice, TrueAndWholeInEveryStateAtEverySize) {
   const int widths[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 16, 20, 30, 40, 60, 79, 80, 81};
   const int heights[] = {1, 2, 3, 4, 5, 6, 8, 10, 12, 24, 25, 26};
-  for (const bool lineInput : {false, true}) {
+  struct State {
+    LeaveBy leaveBy;
+    const char* name;
+    const char* wayOut;  // the word that starts the way out; no other may stand
+    const char* whole;   // its longest form
+  };
+  const State states[] = {
+      {LeaveBy::esc, "in play", "Esc", "Esc leaves the game."},
+      {LeaveBy::ctrlC, "at a line prompt", "Ctrl+C", "Ctrl+C leaves the game."},
+      {LeaveBy::anyKey, "after a break", "Any", "Any key leaves the game."},
+  };
+  for (const State& state : states) {
     for (const int columns : widths) {
       for (const int rows : heights) {
         if (columns >= 80 && rows >= 25) {
           continue;  // large enough: no notice
         }
-        const std::string where = std::string(lineInput ? "at a line prompt" : "in play") + ", " +
-                                  std::to_string(columns) + " x " + std::to_string(rows);
-        const Lines lines = tooSmallNotice(lineInput, columns, rows, columns, rows);
+        const std::string where = std::string(state.name) + ", " + std::to_string(columns) + " x " +
+                                  std::to_string(rows);
+        const Lines lines = tooSmallNotice(state.leaveBy, columns, rows, columns, rows);
         const std::string shown = where + ":\n" + show(lines);
         EXPECT_LE(lines.size(), static_cast<std::size_t>(rows)) << shown;
         const std::set<std::string> words = vocabulary(columns, rows);
@@ -127,17 +149,20 @@ TEST(TooSmallNotice, TrueAndWholeInEveryStateAtEverySize) {
         if (columns >= 7) {
           const std::size_t size = all.find("80");
           ASSERT_NE(size, std::string::npos) << shown;
-          for (const char* later : {"Enlarge", "Most", "One", "Esc", "Ctrl+C"}) {
+          for (const char* later : {"Enlarge", "Most", "One", "Esc", "Ctrl+C", "Any"}) {
             EXPECT_LT(size, all.find(later)) << shown;
           }
         }
         EXPECT_EQ(all.find("80 x 24") != std::string::npos, columns == 80 && rows == 24) << shown;
-        EXPECT_EQ(all.find("Esc") == std::string::npos || !lineInput, true) << "Esc waits at a line: " << shown;
-        EXPECT_EQ(all.find("Ctrl+C") == std::string::npos || lineInput, true) << shown;
+        // Esc, for one, waits at a line for the line's end.
+        for (const State& other : states) {
+          if (&other != &state) {
+            EXPECT_EQ(all.find(other.wayOut), std::string::npos) << shown;
+          }
+        }
         // With room for every paragraph, the way out is among them.
         if (columns >= 30 && rows >= 8) {
-          EXPECT_NE(all.find(lineInput ? "Ctrl+C leaves the game." : "Esc leaves the game."), std::string::npos)
-              << shown;
+          EXPECT_NE(all.find(state.whole), std::string::npos) << shown;
         }
       }
     }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The keys that still act behind the too-small notice: the ways out of the
-// state the game is in, and nothing that plays.
+// state the game is in, and nothing that plays; after a break, any key.
 #include "host/ways_out.h"
 
 #include <gtest/gtest.h>
@@ -35,8 +35,9 @@ TEST(WaysOut, OnlyTheWaysOutOfTheStateLeave) {
       {"Ctrl+2", key(scanKey(scanCode::ctrlTwo)), false, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(leavesGame(c.event, false), c.inPlay) << c.name << " in play";
-    EXPECT_EQ(leavesGame(c.event, true), c.atLinePrompt) << c.name << " at a line prompt";
+    EXPECT_EQ(leavesGame(c.event, LeaveBy::esc), c.inPlay) << c.name << " in play";
+    EXPECT_EQ(leavesGame(c.event, LeaveBy::ctrlC), c.atLinePrompt) << c.name << " at a line prompt";
+    EXPECT_TRUE(leavesGame(c.event, LeaveBy::anyKey)) << c.name << " after a break";
   }
 }
 
@@ -47,16 +48,20 @@ TEST(WaysOut, DropsTheRestFromWhereTheNewKeysBegin) {
                                 character('x')}) {
     events.push_back(event);
   }
-  keepWaysOut(events, before.size(), false);
+  keepWaysOut(events, before.size(), LeaveBy::esc);
   EXPECT_EQ(events, (std::vector<KeyEvent>{character('6'), character('5'), loneEscape}))
       << "events before `first` are the game's already";
 
   events = {character('a'), character(keyCode::ctrlC), character('b'), loneEscape};
-  keepWaysOut(events, 0, true);
+  keepWaysOut(events, 0, LeaveBy::ctrlC);
   EXPECT_EQ(events, (std::vector<KeyEvent>{character(keyCode::ctrlC), loneEscape}));
 
+  events = {character('a'), character('5')};
+  keepWaysOut(events, 0, LeaveBy::anyKey);
+  EXPECT_EQ(events, (std::vector<KeyEvent>{character('a'), character('5')})) << "after a break";
+
   events = {character('a')};
-  keepWaysOut(events, 5, true);
+  keepWaysOut(events, 5, LeaveBy::ctrlC);
   EXPECT_EQ(events, std::vector<KeyEvent>{character('a')}) << "a first past the end drops nothing";
 }
 

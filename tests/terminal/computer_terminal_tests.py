@@ -222,12 +222,14 @@ def players_turn(session):
     return grid
 
 
-def player_move(session, grid):
-    """Moves the arrow to player 1's fullest pit and sows it."""
+def player_move(session, grid, target=None):
+    """Moves the arrow to player 1's pit under cursor `target` (the fullest
+    if none) and sows it."""
     counts = board.board_of(grid)
     _, column = board.arrow_of(grid)
     cursor = (66 - column) // 10
-    target = max(range(6), key=lambda pit: counts[pit])
+    if target is None:
+        target = max(range(6), key=lambda pit: counts[pit])
     while cursor != target:
         key = "4" if target > cursor else "6"
         cursor += 1 if key == "4" else -1
@@ -279,6 +281,46 @@ def against_the_computer(args):
         session.send("Escape")
         session.wait_for_text("Bye Bye....")
         board.check_goodbye(session, args, GOODBYE_SCREEN)
+
+
+@test
+def computer_behind_the_notice(args):
+    """A move that passes the turn, and the window one row short at once:
+    behind the notice the computer neither steps its arrow nor sows, and the
+    game sleeps; once the window is whole again the computer's turn goes on
+    from where it stood, shown as always."""
+    session, grid = start_against(args, 3)
+    with session:
+        for _ in range(6):
+            if board.arrow_of(grid)[0] == 2:
+                watch_computer(session)
+            grid = players_turn(session)
+            counts = board.board_of(grid)
+            passing = [cursor for cursor in range(6)
+                       if (result := model.sow(counts, 1, cursor)) and result[1] == 2 and not result[2]]
+            if passing:
+                break
+            # Only extra turns or the round's end: any move, and look again.
+            result = player_move(session, grid)
+            check(result is not None and not result[2], "the round ended before a move passed the turn")
+            grid = session.wait_for(lambda g, b=result[0]: board.board_of(g) == b, "the move")
+        check(passing, "no move passed the turn")
+        before, _, _ = player_move(session, grid, target=passing[0])
+        stood = board.arrow_of(session.screen())
+        session.resize(80, 24)
+        session.wait_for(board.shows_notice(board.NOTICE_IN_PLAY), "the notice")
+        # Today's computer would finish its turn before the game sleeps.
+        session.wait_idle()
+        session.resize(80, 25)
+        columns, after, arrow = watch_computer(session)
+        check(columns, "the computer's turn was played behind the notice")
+        # The notice may have come a step late.
+        check(stood[0] == 2 and abs(columns[0] - stood[1]) <= 10,
+              f"the arrow stood in column {stood[1]} before the notice, in {columns[0]} after it")
+        check_computer_turn(before, columns, after)
+        session.send("Escape")
+        session.wait_for_text("Bye Bye....")
+        check(session.exit_status() == 0, "exit status")
 
 
 @test
