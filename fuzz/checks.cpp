@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "console/line_editor.h"
 #include "console/program_end.h"
-#include "host/key_decoder.h"
+#include "host/keys/key_decoder.h"
 #include "tests/support/fake_terminal.h"
 #include "tests/support/key_bytes.h"
 #include "tests/support/print.h"
