@@ -5,13 +5,12 @@
 // any other shows as the font's replacement glyph, often a blank or a
 // question mark. Fonts made for Western text may lack the board's double
 // line and arrows (║ ↑ ↓), so on the Linux console the host reads the map
-// (the console's own request for it, GIO_UNIMAP) and draws the ASCII
-// look-alike of every code whose glyph the font lacks. Where the request is
-// not answered (any other terminal), the glyphs stay.
+// (host/tty/console_font_map.h) and draws the ASCII look-alike of every
+// code whose glyph the font lacks. Where the map cannot be read (any other
+// terminal), the glyphs stay.
 #pragma once
 
 #include <array>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -31,9 +30,5 @@ bool isLinuxConsole(std::string_view terminalType);
 // lists) lacks. ASCII is always drawn: the console falls back on the font's
 // own glyphs there.
 LookAlikes lookAlikesFor(const std::vector<char32_t>& fontMap);
-
-// The characters the console's font lists, as the console on `fd` answers;
-// nothing where `fd` is no Linux console or the request fails.
-std::optional<std::vector<char32_t>> readConsoleFontMap(int fd);
 
 }  // namespace sowpits

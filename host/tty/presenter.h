@@ -14,8 +14,8 @@
 
 #include "console/terminal.h"
 #include "host/paint/cell_output.h"
-#include "host/paint/screen_painter.h"
 #include "host/session/terminal_session.h"
+#include "host/tty/curses_painter.h"
 
 namespace sowpits {
 
@@ -23,7 +23,7 @@ class Presenter {
  public:
   explicit Presenter(TerminalSession& session);
 
-  ScreenPainter& painter() { return painter_; }
+  CursesPainter& painter() { return painter_; }
   // Whether the cursor's shape can be set.
   bool setsShape() const { return !setShape_.empty(); }
   // The shape the terminal said its cursor has, as DECSCUSR's number.
@@ -68,7 +68,7 @@ class Presenter {
   void setCursorShape(CursorShape shape);
 
   TerminalSession& session_;
-  ScreenPainter painter_;
+  CursesPainter painter_;
   CellOutput output_;
   bool outputSinceRefresh_ = false;
   TextCursor cursor_;

@@ -22,6 +22,7 @@
 #include "host/queries/glyph_width.h"
 #include "host/queries/startup_queries.h"
 #include "host/session/terminfo.h"
+#include "host/tty/console_font_map.h"
 
 namespace sowpits {
 

@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The console font's map: which codes get look-alikes, for maps made here
-// in memory as a font's would be, and the request where no console answers.
+// in memory as a font's would be.
 #include "host/paint/console_font.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -95,25 +92,6 @@ TEST(ConsoleFont, LinuxConsoleTypes) {
   for (const char* name : {"linuxish", "screen.linux", "xterm", "", "linu"}) {
     EXPECT_FALSE(isLinuxConsole(name)) << name;
   }
-}
-
-// A pseudo-terminal (as every terminal emulator gives), a pipe, a file and
-// a closed descriptor are no console: nothing is read, and the glyphs stay.
-TEST(ConsoleFont, NoAnswerWhereNoConsole) {
-  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(terminal, 0);
-  EXPECT_FALSE(readConsoleFontMap(terminal).has_value());
-  close(terminal);
-  int pipeEnds[2];
-  ASSERT_EQ(pipe(pipeEnds), 0);
-  EXPECT_FALSE(readConsoleFontMap(pipeEnds[0]).has_value());
-  close(pipeEnds[0]);
-  close(pipeEnds[1]);
-  const int file = open("/dev/null", O_RDONLY);
-  ASSERT_GE(file, 0);
-  EXPECT_FALSE(readConsoleFontMap(file).has_value());
-  close(file);
-  EXPECT_FALSE(readConsoleFontMap(-1).has_value());
 }
 
 }  // namespace
