@@ -36,11 +36,11 @@ unsigned char byteAt(std::string_view bytes, std::size_t index) {
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(std::vector<KeyString> terminalKeys, std::optional<EightBitSet> eightBitSet)
+KeyDecoder::KeyDecoder(std::vector<TerminfoKey> terminfoKeys, std::optional<EightBitSet> eightBitSet)
     : eightBitSet_(eightBitSet) {
-  for (KeyString& entry : terminalKeys) {
+  for (TerminfoKey& entry : terminfoKeys) {
     if (entry.sequence.size() >= 2 && byteAt(entry.sequence, 0) == escapeByte && !entry.key.empty()) {
-      terminalKeys_.push_back(std::move(entry));
+      terminfoKeys_.push_back(std::move(entry));
     }
   }
 }
@@ -298,9 +298,9 @@ KeyDecoder::Step KeyDecoder::decodeAltCharacter(std::string_view bytes, bool com
 // is ESC P with nothing after it); an ESC that is not the terminator breaks
 // the string off, and begins what follows.
 std::optional<KeyDecoder::Step> KeyDecoder::matchTerminalKey(std::string_view bytes, bool complete) const {
-  const KeyString* longest = nullptr;
+  const TerminfoKey* longest = nullptr;
   bool longerMayCome = false;
-  for (const KeyString& entry : terminalKeys_) {
+  for (const TerminfoKey& entry : terminfoKeys_) {
     const std::string_view sequence = entry.sequence;
     if (sequence.size() <= bytes.size()) {
       if (bytes.starts_with(sequence) && (longest == nullptr || sequence.size() > longest->sequence.size())) {

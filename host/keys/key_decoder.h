@@ -56,8 +56,9 @@
 
 namespace sowpits {
 
-// A terminal's string for a key, as terminfo gives it.
-struct KeyString {
+// A key of the PC and the string a terminal sends for it, as the terminal's
+// terminfo entry gives it.
+struct TerminfoKey {
   std::string sequence;
   Key key;
 };
@@ -75,7 +76,7 @@ class KeyDecoder {
   // Strings that do not begin with ESC are ignored: a terminal whose Left is
   // Ctrl+H must not lose its Backspace.
   // Without an 8-bit set, bytes from 0x80 up are UTF-8.
-  explicit KeyDecoder(std::vector<KeyString> terminalKeys = {}, std::optional<EightBitSet> eightBitSet = {});
+  explicit KeyDecoder(std::vector<TerminfoKey> terminfoKeys = {}, std::optional<EightBitSet> eightBitSet = {});
 
   // Decodes what has been read; with `room`, stops after the byte that
   // makes that many events other than lone Esc presses. Returns how many
@@ -131,7 +132,7 @@ class KeyDecoder {
   static Step decodeSequence(std::string_view bytes, std::size_t start, char introducer, bool complete,
                              Modifiers extra);
 
-  std::vector<KeyString> terminalKeys_;
+  std::vector<TerminfoKey> terminfoKeys_;
   std::optional<EightBitSet> eightBitSet_;
   std::string pending_;
   StringSwallow string_;

@@ -13,24 +13,16 @@ constexpr int largestPair = 32767;
 
 }  // namespace
 
-bool colorRefused(const char* noColor) { return noColor != nullptr && *noColor != '\0'; }
-
-ColorDepth colorsToPaint(ColorDepth own, std::optional<ColorDepth> said, bool refused) {
-  if (refused) {
-    return ColorDepth::none;
-  }
-  return said && sendsColors(own, *said) ? *said : own;
-}
-
 bool screenFillsTerminal(int lines, int columns) { return lines == screenRows && columns == screenColumns; }
 
 std::optional<ColorPair> usualColorsFor(std::optional<ColorPair> cleared, int lines, int columns) {
   return screenFillsTerminal(lines, columns) ? cleared : std::nullopt;
 }
 
-Looks::Looks(ColorDepth depth, int terminalPairs) : depth_(depth), pairs_(std::min(terminalPairs, largestPair)) {}
+PairLooks::PairLooks(ColorDepth depth, int terminalPairs)
+    : depth_(depth), pairs_(std::min(terminalPairs, largestPair)) {}
 
-void Looks::setPairZero(std::optional<ColorPair> usual) {
+void PairLooks::setPairZero(std::optional<ColorPair> usual) {
   usual_.reset();
   pairZero_.reset();
   if (usual && colored()) {
@@ -40,7 +32,7 @@ void Looks::setPairZero(std::optional<ColorPair> usual) {
   known_.fill(Known{});
 }
 
-Look Looks::of(ColorPair color, std::optional<PairDefinition>& define) {
+Look PairLooks::of(ColorPair color, std::optional<PairDefinition>& define) {
   define.reset();
   const auto index = static_cast<std::size_t>((color.foreground % pcColorCount) * pcColorCount +
                                               color.background % pcColorCount);

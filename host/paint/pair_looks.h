@@ -32,16 +32,6 @@ struct PairDefinition {
   friend bool operator==(const PairDefinition&, const PairDefinition&) = default;
 };
 
-// NO_COLOR's value, set and not empty: the user wants no colour from any
-// program.
-bool colorRefused(const char* noColor);
-
-// The colours to paint in on a terminal type whose entry gives `own`, for a
-// terminal that said it shows those of `said` (nothing where it said
-// nothing): what it said, where the type can send that, or else the type's
-// own; none where colour is refused, whatever it said.
-ColorDepth colorsToPaint(ColorDepth own, std::optional<ColorDepth> said, bool refused);
-
 // Whether pair 0 may show the usual colours in a terminal of this size: the
 // terminal takes the cells around the game's screen for blanks in pair 0,
 // and would clear them in the game's colours.
@@ -52,12 +42,12 @@ bool screenFillsTerminal(int lines, int columns);
 // clear.
 std::optional<ColorPair> usualColorsFor(std::optional<ColorPair> cleared, int lines, int columns);
 
-class Looks {
+class PairLooks {
  public:
   // No colour: looks are bold or not.
-  Looks() = default;
+  PairLooks() = default;
   // A terminal of `depth` with `terminalPairs` pairs, pair 0 included.
-  Looks(ColorDepth depth, int terminalPairs);
+  PairLooks(ColorDepth depth, int terminalPairs);
 
   bool colored() const { return depth_ != ColorDepth::none; }
   // Pair 0 shows `usual` (a PC colour pair) from now, or with nothing the

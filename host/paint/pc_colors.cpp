@@ -39,6 +39,15 @@ bool sendsColors(ColorDepth own, ColorDepth wanted) {
   return wanted == own || wanted <= ColorDepth::ansi8 || (own != ColorDepth::direct && wanted < own);
 }
 
+bool colorRefused(const char* noColor) { return noColor != nullptr && *noColor != '\0'; }
+
+ColorDepth colorsToPaint(ColorDepth own, std::optional<ColorDepth> said, bool refused) {
+  if (refused) {
+    return ColorDepth::none;
+  }
+  return said && sendsColors(own, *said) ? *said : own;
+}
+
 TerminalColor terminalColorOf(int pcForeground, int pcBackground, ColorDepth depth) {
   const PcColor& foreground = pcColors[static_cast<std::size_t>(pcForeground % fullPaletteColors)];
   const PcColor& background = pcColors[static_cast<std::size_t>(pcBackground % fullPaletteColors)];

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "console/screen.h"
 
@@ -25,6 +26,16 @@ ColorDepth colorDepthOf(int colors, bool direct);
 // own, none, 8, or fewer palette colours than it has. A direct-colour
 // type's numbers from 8 up are colours themselves, no palette entries.
 bool sendsColors(ColorDepth own, ColorDepth wanted);
+
+// NO_COLOR's value, set and not empty: the user wants no colour from any
+// program.
+bool colorRefused(const char* noColor);
+
+// The colours to paint in on a terminal type whose entry gives `own`, for a
+// terminal that said it shows those of `said` (nothing where it said
+// nothing): what it said, where the type can send that, or else the type's
+// own; none where colour is refused, whatever it said.
+ColorDepth colorsToPaint(ColorDepth own, std::optional<ColorDepth> said, bool refused);
 
 struct PcColor {
   const char* name;

@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/paint/pair_looks.h"
+#include "host/paint/pc_colors.h"
 #include "host/queries/glyph_width.h"
 #include "host/session/host_error.h"
 #include "host/session/terminfo.h"

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "host/session/terminfo.h"
 
-// Before term.h, whose macros take the names lines and columns.
-#include "host/paint/pair_looks.h"
-
 #include <curses.h>
 #include <term.h>
 #include <unistd.h>
@@ -269,8 +266,8 @@ void blankCapability(const char* name) {
   }
 }
 
-std::vector<KeyString> terminfoKeyStrings() {
-  std::vector<KeyString> strings;
+std::vector<TerminfoKey> terminfoKeys() {
+  std::vector<TerminfoKey> strings;
   for (const Capability& key : capabilities) {
     std::string value = capability(key.name);
     if (!value.empty()) {

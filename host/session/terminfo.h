@@ -87,6 +87,6 @@ std::string capability(const char* name);
 void blankCapability(const char* name);
 
 // The key strings of the loaded terminal type (after setupterm or newterm).
-std::vector<KeyString> terminfoKeyStrings();
+std::vector<TerminfoKey> terminfoKeys();
 
 }  // namespace sowpits

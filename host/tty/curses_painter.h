@@ -32,7 +32,7 @@ class CursesPainter {
   // none, only bold.
   void useColors(ColorDepth depth, int terminalPairs) {
     painter_.useColors(depth);
-    looks_ = Looks(depth, terminalPairs);
+    looks_ = PairLooks(depth, terminalPairs);
   }
   // Glyphs as Unicode, or as ASCII look-alikes.
   void useUnicode(bool unicode) { painter_.useUnicode(unicode); }
@@ -65,7 +65,7 @@ class CursesPainter {
   std::pair<unsigned, short> lookOf(ColorPair color);
 
   ScreenPainter painter_;
-  Looks looks_;
+  PairLooks looks_;
 };
 
 }  // namespace sowpits

@@ -18,7 +18,7 @@
 
 #include "host/keys/keys_behind_notice.h"
 #include "host/paint/console_font.h"
-#include "host/paint/pair_looks.h"
+#include "host/paint/pc_colors.h"
 #include "host/queries/glyph_width.h"
 #include "host/queries/startup_queries.h"
 #include "host/session/terminfo.h"
@@ -50,7 +50,7 @@ EightBitSet localeEightBitSet() {
 }  // namespace
 
 TerminalHost::TerminalHost()
-    : decoder_(terminfoKeyStrings(), session_.utf8() ? std::nullopt : std::optional{localeEightBitSet()}) {
+    : decoder_(terminfoKeys(), session_.utf8() ? std::nullopt : std::optional{localeEightBitSet()}) {
   presenter_.painter().useUnicode(session_.localeOneCell());
   if (session_.localeOneCell() && isLinuxConsole(session_.terminalType())) {
     if (const auto fontMap = readConsoleFontMap(STDOUT_FILENO)) {

@@ -43,7 +43,7 @@ struct Case {
 
 // Every case three ways: in one piece, byte by byte at one time, and byte by
 // byte a few milliseconds apart; then the timeout passes.
-void checkCases(const std::vector<Case>& cases, const std::vector<KeyString>& terminalKeys = {}) {
+void checkCases(const std::vector<Case>& cases, const std::vector<TerminfoKey>& terminalKeys = {}) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + ": bytes " + show(c.bytes));
     for (int way = 0; way < 3; ++way) {
@@ -483,7 +483,7 @@ TEST(KeyDecoder, EscapeTimings) {
 }
 
 TEST(KeyDecoder, TerminalKeyStrings) {
-  const std::vector<KeyString> terminalKeys = {
+  const std::vector<TerminfoKey> terminalKeys = {
       {"\x1b[=a", scanKey(59)},     // a key string the own parser does not know
       {"\x1b[1;5D", scanKey(115)},  // the same as the parser's
       {"\b", scanKey(75)},          // a Left that is Ctrl+H must not take Backspace

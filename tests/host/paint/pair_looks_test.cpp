@@ -23,14 +23,14 @@ struct Chosen {
   std::optional<PairDefinition> define;
 };
 
-Chosen choose(Looks& looks, ColorPair color) {
+Chosen choose(PairLooks& looks, ColorPair color) {
   Chosen chosen;
   chosen.look = looks.of(color, chosen.define);
   return chosen;
 }
 
-TEST(Looks, WithoutColourOnlyBoldIsLeft) {
-  Looks looks;
+TEST(PairLooks, WithoutColourOnlyBoldIsLeft) {
+  PairLooks looks;
   EXPECT_EQ(choose(looks, greyOnBlue).look, (Look{false, 0}));
   const Chosen bright = choose(looks, whiteOnBlue);
   EXPECT_EQ(bright.look, (Look{true, 0}));
@@ -39,8 +39,8 @@ TEST(Looks, WithoutColourOnlyBoldIsLeft) {
   EXPECT_FALSE(looks.pairZero());
 }
 
-TEST(Looks, PairsAreNumberedAsFirstNeededAndDefinedOnce) {
-  Looks looks(ColorDepth::ansi8, 64);
+TEST(PairLooks, PairsAreNumberedAsFirstNeededAndDefinedOnce) {
+  PairLooks looks(ColorDepth::ansi8, 64);
   const Chosen first = choose(looks, greyOnBlue);
   EXPECT_EQ(first.look, (Look{false, 1}));
   EXPECT_EQ(first.define, (PairDefinition{1, 7, 4}));
@@ -53,8 +53,8 @@ TEST(Looks, PairsAreNumberedAsFirstNeededAndDefinedOnce) {
   EXPECT_EQ(second.define, (PairDefinition{2, 3, 1}));
 }
 
-TEST(Looks, TheUsualColoursTakePairZeroWhileItShowsThem) {
-  Looks looks(ColorDepth::palette256, 256);
+TEST(PairLooks, TheUsualColoursTakePairZeroWhileItShowsThem) {
+  PairLooks looks(ColorDepth::palette256, 256);
   // A look chosen before pair 0 changed is chosen again.
   EXPECT_EQ(choose(looks, greyOnBlue).look.pair, 1);
   looks.setPairZero(greyOnBlue);
@@ -68,49 +68,15 @@ TEST(Looks, TheUsualColoursTakePairZeroWhileItShowsThem) {
   EXPECT_EQ(choose(looks, greyOnBlue).look, (Look{false, 1}));
 }
 
-TEST(Looks, OnEightColoursABrightForegroundOnTheUsualBackgroundIsPairZeroInBold) {
-  Looks looks(ColorDepth::ansi8, 64);
+TEST(PairLooks, OnEightColoursABrightForegroundOnTheUsualBackgroundIsPairZeroInBold) {
+  PairLooks looks(ColorDepth::ansi8, 64);
   looks.setPairZero(greyOnBlue);
   const Chosen bright = choose(looks, whiteOnBlue);
   EXPECT_EQ(bright.look, (Look{true, 0}));
   EXPECT_FALSE(bright.define);
 }
 
-TEST(Looks, NoColorRefusesWhenSetAndNotEmpty) {
-  EXPECT_FALSE(colorRefused(nullptr));
-  EXPECT_FALSE(colorRefused(""));
-  EXPECT_TRUE(colorRefused("1"));
-  EXPECT_TRUE(colorRefused("0"));
-}
-
-// What the terminal said wins where its type can send it; NO_COLOR wins
-// over all.
-TEST(Looks, TheColoursToPaintIn) {
-  using enum ColorDepth;
-  struct Case {
-    const char* name;
-    ColorDepth own;
-    std::optional<ColorDepth> said;
-    bool refused;
-    ColorDepth expected;
-  };
-  const Case cases[] = {
-      {"nothing said", palette256, std::nullopt, false, palette256},
-      {"said what the type has", direct, direct, false, direct},
-      {"said fewer", palette256, ansi16, false, ansi16},
-      {"said fewer than direct colour", direct, palette256, false, direct},
-      {"said 8 to direct colour", direct, ansi8, false, ansi8},
-      {"said more than the type sends", ansi8, direct, false, ansi8},
-      {"said none", palette256, none, false, none},
-      {"NO_COLOR over RGB said", direct, direct, true, none},
-      {"NO_COLOR over nothing said", palette256, std::nullopt, true, none},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(colorsToPaint(c.own, c.said, c.refused), c.expected) << c.name;
-  }
-}
-
-TEST(Looks, PairZeroMayShowTheUsualColoursOnlyInATerminalOfTheScreensSize) {
+TEST(PairLooks, PairZeroMayShowTheUsualColoursOnlyInATerminalOfTheScreensSize) {
   EXPECT_TRUE(screenFillsTerminal(25, 80));
   EXPECT_FALSE(screenFillsTerminal(26, 80));
   EXPECT_FALSE(screenFillsTerminal(25, 81));
@@ -118,7 +84,7 @@ TEST(Looks, PairZeroMayShowTheUsualColoursOnlyInATerminalOfTheScreensSize) {
   EXPECT_FALSE(screenFillsTerminal(25, 79));
 }
 
-TEST(Looks, PairZeroShowsTheColoursOfTheLatestClearWhileTheScreenFillsTheTerminal) {
+TEST(PairLooks, PairZeroShowsTheColoursOfTheLatestClearWhileTheScreenFillsTheTerminal) {
   constexpr ColorPair blackOnCyan{0, 3};
   struct Case {
     std::optional<ColorPair> cleared;
@@ -139,8 +105,8 @@ TEST(Looks, PairZeroShowsTheColoursOfTheLatestClearWhileTheScreenFillsTheTermina
   }
 }
 
-TEST(Looks, TheUsualColoursAreThoseGivenToPairZero) {
-  Looks looks(ColorDepth::ansi8, 64);
+TEST(PairLooks, TheUsualColoursAreThoseGivenToPairZero) {
+  PairLooks looks(ColorDepth::ansi8, 64);
   EXPECT_EQ(looks.usual(), std::nullopt);
   looks.setPairZero(greyOnBlue);
   EXPECT_EQ(looks.usual(), greyOnBlue);
@@ -150,7 +116,7 @@ TEST(Looks, TheUsualColoursAreThoseGivenToPairZero) {
   EXPECT_EQ(choose(looks, greyOnBlue).look.pair, 1);
   looks.setPairZero(std::nullopt);
   EXPECT_EQ(looks.usual(), std::nullopt);
-  Looks plain;
+  PairLooks plain;
   plain.setPairZero(greyOnBlue);
   EXPECT_EQ(plain.usual(), std::nullopt) << "without colour pair 0 is never changed";
 }

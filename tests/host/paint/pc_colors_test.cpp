@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace sowpits {
@@ -126,6 +127,40 @@ TEST(PcColors, WhatATypeCanSend) {
     for (std::size_t wanted = 0; wanted < std::size(depths); ++wanted) {
       EXPECT_EQ(sendsColors(depths[own], depths[wanted]), sends[own][wanted]) << own << " sending " << wanted;
     }
+  }
+}
+
+TEST(PcColors, NoColorRefusesWhenSetAndNotEmpty) {
+  EXPECT_FALSE(colorRefused(nullptr));
+  EXPECT_FALSE(colorRefused(""));
+  EXPECT_TRUE(colorRefused("1"));
+  EXPECT_TRUE(colorRefused("0"));
+}
+
+// What the terminal said wins where its type can send it; NO_COLOR wins
+// over all.
+TEST(PcColors, TheColoursToPaintIn) {
+  using enum ColorDepth;
+  struct Case {
+    const char* name;
+    ColorDepth own;
+    std::optional<ColorDepth> said;
+    bool refused;
+    ColorDepth expected;
+  };
+  const Case cases[] = {
+      {"nothing said", palette256, std::nullopt, false, palette256},
+      {"said what the type has", direct, direct, false, direct},
+      {"said fewer", palette256, ansi16, false, ansi16},
+      {"said fewer than direct colour", direct, palette256, false, direct},
+      {"said 8 to direct colour", direct, ansi8, false, ansi8},
+      {"said more than the type sends", ansi8, direct, false, ansi8},
+      {"said none", palette256, none, false, none},
+      {"NO_COLOR over RGB said", direct, direct, true, none},
+      {"NO_COLOR over nothing said", palette256, std::nullopt, true, none},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(colorsToPaint(c.own, c.said, c.refused), c.expected) << c.name;
   }
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 std::string show(std::string_view bytes) { return describeBytes(bytes); }
 
-std::vector<KeyEvent> decode(const std::vector<KeyString>& table, const std::string& bytes) {
+std::vector<KeyEvent> decode(const std::vector<TerminfoKey>& table, const std::string& bytes) {
   KeyDecoder decoder(table);
   std::vector<KeyEvent> events;
   decoder.feed(bytes, std::chrono::milliseconds{0}, events);
@@ -59,9 +59,9 @@ TEST(TerminfoKeys, EveryKeyStringDecodesToItsKey) {
     if (!terminfo.loaded()) {
       continue;
     }
-    const std::vector<KeyString> table = terminfoKeyStrings();
+    const std::vector<TerminfoKey> table = terminfoKeys();
     EXPECT_GE(table.size(), 4U) << name << " has at least the cursor keys";
-    for (const KeyString& entry : table) {
+    for (const TerminfoKey& entry : table) {
       const std::vector<KeyEvent> expected{{KeyEvent::Kind::key, entry.key}};
       EXPECT_EQ(decode(table, entry.sequence), expected)
           << name << ": " << show(entry.sequence) << " with the terminal's strings";
@@ -85,9 +85,9 @@ TEST(TerminfoKeys, ExtendedCtrlKeysAreRead) {
   if (!terminfo.loaded()) {
     GTEST_SKIP() << "tmux-256color is not installed";
   }
-  const std::vector<KeyString> table = terminfoKeyStrings();
+  const std::vector<TerminfoKey> table = terminfoKeys();
   bool ctrlLeft = false;
-  for (const KeyString& entry : table) {
+  for (const TerminfoKey& entry : table) {
     ctrlLeft = ctrlLeft || (entry.key == scanKey(scanCode::ctrlLeft) && entry.sequence == "\x1b[1;5D");
   }
   EXPECT_TRUE(ctrlLeft) << "kLFT5 of tmux-256color";
