@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "host/keys/sequence_fields.h"
 #include "host/paint/glyphs.h"
 
 namespace sowpits {
@@ -73,44 +74,6 @@ std::optional<KeyEvent> altEvent(unsigned char byte) {
   }
   const auto code = altCode(byte);
   return code ? std::optional{scanEvent(*code)} : std::nullopt;
-}
-
-Fields parseFields(std::string_view parameters) {
-  constexpr int largest = 0x10FFFF + 1;
-  Fields fields;
-  if (parameters.empty()) {
-    return fields;
-  }
-  std::size_t field = 0;
-  std::size_t subfield = 0;
-  int number = -1;
-  auto store = [&] {
-    if (subfield == 0 && field < Fields::capacity) {
-      fields.values[field] = number;
-    } else if (field == 1 && subfield == 1 && number >= 0) {
-      fields.eventType = number;
-    }
-  };
-  for (const char c : parameters) {
-    if (c >= '0' && c <= '9') {
-      number = std::min(largest, std::max(number, 0) * 10 + (c - '0'));
-    } else if (c == ':' || c == ';') {
-      store();
-      number = -1;
-      if (c == ';') {
-        ++field;
-        subfield = 0;
-      } else {
-        ++subfield;
-      }
-    } else {
-      fields.valid = false;
-      return fields;
-    }
-  }
-  store();
-  fields.count = std::min(field + 1, Fields::capacity);
-  return fields;
 }
 
 std::optional<KeyEvent> keyOfSequence(std::string_view parameters, char introducer, char final, Modifiers extra) {

@@ -7,8 +7,6 @@
 // decoder's.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -42,22 +40,6 @@ std::optional<KeyEvent> altEvent(unsigned char byte);
 // Nothing where the terminal's key is none of the PC's, or the PC has none
 // for it with these modifiers.
 std::optional<KeyEvent> pcEvent(const std::optional<PcKey>& key, Modifiers modifiers);
-
-// The fields of a control sequence's parameters, each its first number
-// (sub-parameters after ':' aside), -1 where a field is empty.
-struct Fields {
-  static constexpr std::size_t capacity = 4;
-  std::array<int, capacity> values{-1, -1, -1, -1};
-  std::size_t count = 0;
-  int eventType = 1;  // the CSI u protocol's press, repeat or release
-  bool valid = true;
-
-  int value(std::size_t index, int otherwise) const {
-    return index < count && values[index] >= 0 ? values[index] : otherwise;
-  }
-};
-
-Fields parseFields(std::string_view parameters);
 
 // The key of a CSI ('[') or SS3 ('O') sequence, `extra` modifiers added
 // (Alt, where ESC came before it); nothing for a report, a release or a key

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string>
 
-#include "host/keys/key_meanings.h"
+#include "host/keys/sequence_fields.h"
 
 namespace sowpits {
 
