@@ -21,11 +21,12 @@ enum class TerminalChange : std::uint8_t {
   cursorShape,       // DECSCUSR
   keyboardProtocol,  // kitty's, pushed
   scrollingRegion,   // the rows ncurses is told of, fewer than the terminal's
+  afterLast,         // no change: one past the last, what the list's size is counted by
 };
 
 class TerminalChanges {
  public:
-  static constexpr std::size_t count = 7;
+  static constexpr std::size_t count = static_cast<std::size_t>(TerminalChange::afterLast);
 
   // The change is made (again), and `undo` undoes it.
   void made(TerminalChange change, std::string undo) { undo_[index(change)] = std::move(undo); }
@@ -35,8 +36,8 @@ class TerminalChanges {
 
   // What undoes every change, in the list's order.
   std::string undo() const { return undoFrom(TerminalChange::attributes); }
-  // What undoes the changes that ncurses, ending, leaves in place: the
-  // list's last three.
+  // What undoes the changes that ncurses, ending, leaves in place: those
+  // from the cursor's shape on.
   std::string undoLeftByLibrary() const { return undoFrom(TerminalChange::cursorShape); }
 
  private:
