@@ -3,7 +3,7 @@
 // that compare whole runs (in two terminals, or with a model of the output)
 // then see the same first player and the same wipe every time.
 #include "game/driver.h"
-#include "host/program.h"
+#include "host/program/run_on_terminal.h"
 #include "tests/support/known_start_clock.h"
 
 int main() {
