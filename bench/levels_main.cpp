@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "game/search.h"
+#include "game/model/search.h"
 #include "tests/support/matches.h"
 
 namespace {

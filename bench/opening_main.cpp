@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Makes level 5's book of opening moves, game/opening.txt: one exact best move
-// for every position the computer can meet as the mover while more than a
-// given number of seeds lie in the pits, with the computer playing its book
-// move and the opponent any legal move, either side moving first.
+// Makes level 5's book of opening moves, game/model/opening.txt: one exact
+// best move for every position the computer can meet as the mover while more
+// than a given number of seeds lie in the pits, with the computer playing its
+// book move and the opponent any legal move, either side moving first.
 //
 // Usage: sowpits_opening [--seeds N] [--threads T] [--table LOG2] [--endgame SEEDS]
 //                        [--estimate] [--out FILE]
@@ -12,7 +12,7 @@
 //   --endgame   each solver's exact table of small positions (default 18)
 //   --estimate  count the positions only, a 4-move lookahead standing in for
 //               the solver's move
-//   --out       where to write the book (default game/opening.txt)
+//   --out       where to write the book (default game/model/opening.txt)
 //
 // Positions are kept as the mover sees them, the mover's pits first, the
 // stores left out: the best move does not depend on the stores.
@@ -29,9 +29,9 @@
 #include <thread>
 #include <vector>
 
-#include "game/opening.h"
-#include "game/rules.h"
-#include "game/search.h"
+#include "game/model/opening.h"
+#include "game/model/rules.h"
+#include "game/model/search.h"
 
 namespace {
 
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
   int tableLog2 = 24;
   int endgameSeeds = 18;
   bool estimate = false;
-  std::string out = "game/opening.txt";
+  std::string out = "game/model/opening.txt";
   for (int i = 1; i < argc; ++i) {
     const bool more = i + 1 < argc;
     if (std::strcmp(argv[i], "--seeds") == 0 && more) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/screen.h"
-#include "game/state.h"
+#include "game/model/state.h"
 
 namespace sowpits::bench {
 

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "game/rules.h"
-#include "game/search.h"
+#include "game/model/rules.h"
+#include "game/model/search.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <random>
 
-#include "game/rules.h"
-#include "game/search.h"
+#include "game/model/rules.h"
+#include "game/model/search.h"
 
 namespace sowpits::testing {
 
