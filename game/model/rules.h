@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The sowing rules: one move on a board, in a pure form that tells each seed
-// as it lands, and makeMove, which plays it for the player to move and draws
-// it seed by seed.
+// as it lands; makeMove (game/play/make_move.h) plays it for the player to
+// move and draws it seed by seed.
 //
 // Seeds travel through the board indices in rising order, 13 wrapping to 0,
 // past the opponent's store, which is skipped.
 #pragma once
 
-#include "console/console.h"
 #include "game/model/state.h"
 
 namespace sowpits {
@@ -76,12 +75,5 @@ MoveOutcome sowPit(Board& board, Side side, int pit, SeedSown&& seedSown) {
 inline MoveOutcome sowPit(Board& board, Side side, int pit) {
   return sowPit(board, side, pit, [] {});
 }
-
-// Plays the mover's pit in the arrow's column and redraws as it goes: the
-// counts once the pit is emptied and after every seed, then the arrow of the
-// player now to move and the counts. Returns whether the round is over: the
-// stores hold all 48 seeds. An empty pit is no move: it changes and draws
-// nothing and returns false.
-bool makeMove(Console& console, GameState& state);
 
 }  // namespace sowpits

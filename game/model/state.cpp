@@ -33,9 +33,6 @@ std::string_view brokenInvariant(const GameState& state, bool roundRunning) {
   if (state.side != -1 && state.side != 1) {
     return "Side is neither -1 nor +1";
   }
-  if (state.playerNumber != playerOf(state.side) || state.side != sideOf(state.playerNumber)) {
-    return "Side and PlayerNumber name different players";
-  }
   if (state.cursorPosition < rightmostCursorPosition || state.cursorPosition > leftmostCursorPosition) {
     return "CursorPosition outside 0 to 5";
   }

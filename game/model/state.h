@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The one record of game data, the ring's formulas (which pit the arrow
 // selects, where the mover's row and store are, which store is skipped) and
-// the invariants of the record.
+// the invariants of the record. The key loop's memory of its polls belongs to
+// the play side (game/play/play_state.h).
 //
 // A board holds 14 seed counts in sowing order: player 1's pits 0 to 5, then
 // player 1's store 6, player 2's pits 7 to 12, then player 2's store 13.
@@ -10,10 +11,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
-
-#include "console/keyboard.h"
-#include "console/text.h"
 
 namespace sowpits {
 
@@ -31,8 +30,9 @@ using Board = std::array<std::int16_t, hollowCount>;
 using Side = int;            // -1 for player 1, +1 for player 2
 using PlayerNumber = int;    // 1 or 2
 using CursorPosition = int;  // 0 (the rightmost column of pits) to 5
-using PlayerName = Text;
 using MatchScore = int;      // rounds won in this run
+// One byte a character, each a code page 437 code, as the console's texts.
+using PlayerName = std::string;
 
 // The board index an int names; indices are reduced modulo 14 before use.
 inline std::int16_t& seeds(Board& board, int index) { return board[static_cast<std::size_t>(index)]; }
@@ -70,15 +70,14 @@ static_assert(firstPitOfPlayer1 == 0 && storeOfPlayer1 == 6 && firstPitOfPlayer2
 
 struct GameState {
   Board board{};
+  // The player to move, kept as a Side alone so that its PlayerNumber always
+  // agrees with it.
   Side side = sideOf(1);
-  PlayerNumber playerNumber = 1;
   CursorPosition cursorPosition = startCursorPosition;
   std::array<PlayerName, 2> playerNames;
   std::array<MatchScore, 2> matchScores{};
-  // The key loop's last two poll results; "" is a result too.
-  Key currentKey;
-  Key previousKey;
 
+  PlayerNumber playerNumber() const { return playerOf(side); }
   PlayerName& playerName(PlayerNumber player) { return playerNames[slot(player)]; }
   const PlayerName& playerName(PlayerNumber player) const { return playerNames[slot(player)]; }
   MatchScore& matchScore(PlayerNumber player) { return matchScores[slot(player)]; }

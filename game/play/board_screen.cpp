@@ -57,7 +57,7 @@ void drawCursor(Console& console, const GameState& state) {
   const int column = arrowRightmostColumn - pitSpacing * state.cursorPosition;
   // The arrow grows from the middle row towards the mover's pits: up for
   // player 1 (Side -1), down for player 2 (Side +1).
-  const PlayerNumber player = state.playerNumber;
+  const PlayerNumber player = state.playerNumber();
   const int towardsMover = sideOf(player);
   console.setPosition(arrowMiddleRow, column);
   console.printCode(shaftCode, true);

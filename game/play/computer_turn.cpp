@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "console/clock.h"
-#include "game/model/rules.h"
 #include "game/play/board_screen.h"
+#include "game/play/make_move.h"
 
 namespace sowpits {
 
@@ -26,7 +26,7 @@ void holdArrowStep(Console& console) {
 
 }  // namespace
 
-bool takeComputerTurn(Console& console, GameState& state, Computer& computer) {
+bool takeComputerTurn(Console& console, PlayState& state, Computer& computer) {
   const int pit = computer.choosePit(state.board, state.side, [&console] { console.discardKeys(); });
   const CursorPosition target = cursorOfPit(state.side, pit);
   holdArrowStep(console);

@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "game/model/computer.h"
-#include "game/model/state.h"
+#include "game/play/play_state.h"
 
 namespace sowpits {
 
@@ -16,6 +16,6 @@ inline constexpr double arrowStepSeconds = 0.2;
 // nobody: they are dropped, and the key memory then holds an empty poll, so
 // the player's next key acts whatever came before. Returns whether the round
 // is over, as makeMove does.
-bool takeComputerTurn(Console& console, GameState& state, Computer& computer);
+bool takeComputerTurn(Console& console, PlayState& state, Computer& computer);
 
 }  // namespace sowpits

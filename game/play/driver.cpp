@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "console/random.h"
-#include "game/model/rules.h"
 #include "game/play/board_screen.h"
 #include "game/play/computer_turn.h"
 #include "game/play/layout.h"
 #include "game/play/leave.h"
+#include "game/play/make_move.h"
 #include "game/play/wipe.h"
 
 namespace sowpits {
@@ -38,7 +38,7 @@ void drawScoreLines(Console& console, const GameState& state) {
 
 // A key acts only when its poll read something other than the poll before,
 // so a key read by two polls in a row acts once.
-bool pressed(const GameState& state, std::string_view key) {
+bool pressed(const PlayState& state, std::string_view key) {
   return state.currentKey == key && state.currentKey != state.previousKey;
 }
 
@@ -46,7 +46,7 @@ bool pressed(const GameState& state, std::string_view key) {
 // every open step of the game on its way back to startGame, which leaves.
 struct EscapePressed {};
 
-[[noreturn]] void playGame(Console& console, GameState& state, Computer* computer);
+[[noreturn]] void playGame(Console& console, PlayState& state, Computer* computer);
 
 // The computer plays player 2.
 constexpr PlayerNumber computerPlayer = 2;
@@ -54,7 +54,7 @@ constexpr PlayerNumber computerPlayer = 2;
 }  // namespace
 
 void startGame(Console& console, Computer* computer) {
-  GameState state;
+  PlayState state;
   // A lone Esc reaches the trap whatever Num Lock and Caps Lock show, so one
   // arming covers all four lock-key states.
   console.escapeTrap([] { throw EscapePressed{}; });
@@ -67,7 +67,7 @@ void startGame(Console& console, Computer* computer) {
 
 namespace {
 
-void playGame(Console& console, GameState& state, Computer* computer) {
+void playGame(Console& console, PlayState& state, Computer* computer) {
   const float startTime = console.timerSeconds();
   console.seedRandom(startTime);
   if (computer != nullptr) {
@@ -111,8 +111,7 @@ void newRound(Console& console, GameState& state) {
   }
   state.cursorPosition = startCursorPosition;
   // An exact half rounds to the even 0: player 1 starts on a draw of 0.5.
-  state.playerNumber = roundToInteger(console.randomUnit()) + 1;
-  state.side = sideOf(state.playerNumber);
+  state.side = sideOf(roundToInteger(console.randomUnit()) + 1);
   restCursorOnSelectedPit(console, state);
   console.clearScreen();
   drawTitle(console);
@@ -125,9 +124,9 @@ void newRound(Console& console, GameState& state) {
   drawScoreLines(console, state);
 }
 
-void runKeyLoop(Console& console, GameState& state, Computer* computer) {
+void runKeyLoop(Console& console, PlayState& state, Computer* computer) {
   for (;;) {
-    if (computer != nullptr && state.playerNumber == computerPlayer) {
+    if (computer != nullptr && state.playerNumber() == computerPlayer) {
       if (takeComputerTurn(console, state, *computer)) {
         return;
       }

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The program's entry and the round cycle: names, then rounds without end.
 //
-// The driver owns the one GameState of the run; the round operations take it
-// and the console they draw on.
+// The driver owns the one PlayState of the run, the game record with the key
+// loop's memory; the round operations take it, or the record alone, and the
+// console they draw on.
 #pragma once
 
 #include "console/console.h"
 #include "game/model/computer.h"
 #include "game/model/state.h"
+#include "game/play/play_state.h"
 
 namespace sowpits {
 
@@ -17,17 +19,17 @@ namespace sowpits {
 // and only player 1's name is asked for.
 [[noreturn]] void startGame(Console& console, Computer* computer = nullptr);
 
-// Fills the board, draws the first player and the board screen. The key
-// memory carries over from the round before.
+// Fills the board, draws the first player and the board screen.
 void newRound(Console& console, GameState& state);
 
 // Moves the arrow on "4" and "6" and plays on "5", each only when the poll
-// before read something else; returns once a move has ended the round. With
-// a `computer`, player 2's moves are its turns.
-void runKeyLoop(Console& console, GameState& state, Computer* computer = nullptr);
+// before read something else; returns once a move has ended the round. The
+// key memory carries over from the round before. With a `computer`, player
+// 2's moves are its turns.
+void runKeyLoop(Console& console, PlayState& state, Computer* computer = nullptr);
 
 // Shows the result, counts the round for its winner and waits for a key,
-// which is used up; the key memory is left as it was.
+// which is used up.
 void endRound(Console& console, GameState& state);
 
 }  // namespace sowpits

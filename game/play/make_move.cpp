@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // makeMove: the pure move of game/model/rules.h on the game record, drawn as
 // it is sown.
-#include "game/model/rules.h"
+#include "game/play/make_move.h"
 
 #include <cassert>
 
+#include "game/model/rules.h"
 #include "game/play/board_screen.h"
 
 namespace sowpits {
@@ -15,22 +16,14 @@ bool makeMove(Console& console, GameState& state) {
   if (!outcome.moved) {
     return false;
   }
+  // The PlayerNumber follows, as it is derived from the Side.
   state.side = outcome.nextSide;
-  state.playerNumber = playerOf(state.side);
   drawCursor(console, state);
   drawNumbers(console, state);
   const bool roundOver = seeds(state.board, storeOfPlayer1) + seeds(state.board, storeOfPlayer2) == totalSeeds;
   assert(roundOver == outcome.roundOver);
   assert(brokenInvariant(state, !roundOver).empty());
   return roundOver;
-}
-
-void clearPits(Board& board) {
-  for (int index = 0; index < hollowCount; ++index) {
-    if (index != storeOfPlayer1 && index != storeOfPlayer2) {
-      seeds(board, index) = 0;
-    }
-  }
 }
 
 }  // namespace sowpits

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "game/model/computer.h"
-#include "tests/game/play/game_harness.h"
 #include "tests/support/matches.h"
+#include "tests/support/sanitized.h"
 
 namespace sowpits::testing {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "game/model/computer.h"
 #include "game/model/search.h"
-#include "tests/game/play/game_harness.h"
+#include "tests/support/sanitized.h"
 
 namespace sowpits::testing {
 namespace {

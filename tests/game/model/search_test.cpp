@@ -14,7 +14,7 @@
 
 #include "game/model/computer.h"
 #include "game/model/rules.h"
-#include "tests/game/play/game_harness.h"
+#include "tests/support/board_text.h"
 
 namespace sowpits::testing {
 namespace {

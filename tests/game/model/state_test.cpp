@@ -53,10 +53,7 @@ TEST(Invariants, NameTheBrokenRule) {
   };
   const std::vector<Case> cases{
       {"the starting board", [](GameState&) {}, true, ""},
-      {"player 2 to move", [](GameState& s) {
-         s.side = 1;
-         s.playerNumber = 2;
-       }, true, ""},
+      {"player 2 to move", [](GameState& s) { s.side = 1; }, true, ""},
       {"all seeds in the stores once the round is over",
        [](GameState& s) { s.board = {0, 0, 0, 0, 0, 0, 27, 0, 0, 0, 0, 0, 0, 21}; }, false, ""},
       {"a negative count",
@@ -68,10 +65,6 @@ TEST(Invariants, NameTheBrokenRule) {
       {"a seed too many", [](GameState& s) { s.board[6] = 1; }, true, "the board does not hold 48 seeds"},
       {"Side 0", [](GameState& s) { s.side = 0; }, true, "Side is neither -1 nor +1"},
       {"Side 3", [](GameState& s) { s.side = 3; }, true, "Side is neither -1 nor +1"},
-      {"Side of player 2, PlayerNumber 1", [](GameState& s) { s.side = 1; }, true,
-       "Side and PlayerNumber name different players"},
-      {"Side of player 1, PlayerNumber 2", [](GameState& s) { s.playerNumber = 2; }, true,
-       "Side and PlayerNumber name different players"},
       {"CursorPosition 6", [](GameState& s) { s.cursorPosition = 6; }, true, "CursorPosition outside 0 to 5"},
       {"CursorPosition -1", [](GameState& s) { s.cursorPosition = -1; }, true, "CursorPosition outside 0 to 5"},
       {"player 1's row empty while the round runs",
@@ -87,7 +80,6 @@ TEST(Invariants, NameTheBrokenRule) {
     GameState state;
     state.board = {4, 4, 4, 4, 4, 4, 0, 4, 4, 4, 4, 4, 4, 0};
     state.side = -1;
-    state.playerNumber = 1;
     state.cursorPosition = 2;
     c.plant(state);
     EXPECT_EQ(brokenInvariant(state, c.roundRunning), c.named) << c.name;

@@ -93,7 +93,7 @@ TEST(NewRound, MatchesThePictureOfEachFirstPlayer) {
     std::copy(c.arrowRows.begin(), c.arrowRows.end(), picture.begin() + 10);
     RoundStart start(c.drawsBefore);
     newRound(start.table.console, start.state);
-    ASSERT_EQ(start.state.playerNumber, c.firstPlayer);
+    ASSERT_EQ(start.state.playerNumber(), c.firstPlayer);
     EXPECT_EQ(start.state.side, c.side);
     const Screen& screen = start.table.console.screen();
     expectScreen(screen, picture);
@@ -160,7 +160,7 @@ TEST(NewRound, EveryUpdateRestsTheCursorOnTheSelectedPit) {
   std::vector<Position> rests;
   table.terminal.onPresent = [&](const Screen&) { rests.push_back(table.terminal.cursor.at); };
   newRound(table.console, start.state);
-  ASSERT_EQ(start.state.playerNumber, 2);
+  ASSERT_EQ(start.state.playerNumber(), 2);
   ASSERT_FALSE(rests.empty());
   for (std::size_t update = 0; update < rests.size(); ++update) {
     EXPECT_EQ(rests[update], (Position{16, 46})) << "update " << update;
@@ -197,7 +197,6 @@ TEST(DrawCursor, StandsInTheSelectedColumnAndLeavesNoTrace) {
   GameState state;
   for (const Case& c : cases) {
     state.cursorPosition = c.cursor;
-    state.playerNumber = c.player;
     state.side = sideOf(c.player);
     drawCursor(table.console, state);
     const Screen& screen = table.console.screen();

@@ -248,7 +248,7 @@ TEST(StartGame, EscInEveryPhaseSaysGoodbye) {
 // the loop has polled in vain.
 struct KeyLoopRun {
   Table table;
-  GameState state;
+  PlayState state;
   int arrowDraws = 0;
 
   explicit KeyLoopRun(CursorPosition cursor) {
@@ -326,7 +326,7 @@ TEST(KeyLoop, RemembersTheLastKeyOfTheRoundBefore) {
 
 TEST(KeyLoop, ReturnsOnceAMoveEndsTheRound) {
   Table table;
-  GameState state;
+  PlayState state;
   state.board = {0, 0, 0, 0, 0, 1, 20, 3, 2, 1, 0, 0, 1, 20};
   state.cursorPosition = 4;
   table.terminal.type("45");
@@ -360,8 +360,6 @@ TEST(EndRound, ShowsTheResultCountsItAndUsesUpOneKey) {
     state.board = Board{};
     seeds(state.board, storeOfPlayer1) = c.store1;
     seeds(state.board, storeOfPlayer2) = c.store2;
-    state.currentKey = "5";
-    state.previousKey = "4";
     table.terminal.type("56");
     endRound(table.console, state);
     const Screen& screen = table.console.screen();
@@ -370,8 +368,6 @@ TEST(EndRound, ShowsTheResultCountsItAndUsesUpOneKey) {
     EXPECT_EQ(rowPicture(screen, 18), std::string(69, ' ') + "Score  " + std::to_string(c.score2)) << c.name;
     EXPECT_EQ(state.matchScore(1), c.score1) << c.name;
     EXPECT_EQ(state.matchScore(2), c.score2) << c.name;
-    EXPECT_EQ(state.currentKey, "5") << c.name;
-    EXPECT_EQ(state.previousKey, "4") << c.name;
     EXPECT_EQ(table.console.pollKey(), "6") << c.name << ": the key after the one used up stays queued";
   }
 }

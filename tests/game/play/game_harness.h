@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// What the game's tests share: a console over the fake terminal and clock,
-// which drawing a present ended, a board as text, and the goodbye screen as it
-// must be. Keys that come only once the game has gone idle are typed by the
-// fake terminal's onIdle; the board screen itself is read back by
+// What the play side's tests share: a console over the fake terminal and
+// clock, which drawing a present ended, and the goodbye screen as it must be;
+// with them, boards as text (tests/support/board_text.h) and whether the build
+// is sanitized. Keys that come only once the game has gone idle are typed by
+// the fake terminal's onIdle; the board screen itself is read back by
 // tests/support/board_on_screen.h.
 //
 // Rows and columns count from 1, as on the screen.
@@ -16,20 +17,12 @@
 #include "game/model/state.h"
 #include "game/play/leave.h"
 #include "tests/support/board_on_screen.h"
+#include "tests/support/board_text.h"
 #include "tests/support/fake_terminal.h"
+#include "tests/support/sanitized.h"
 #include "tests/support/screen_rows.h"
 
 namespace sowpits::testing {
-
-// Whether this build runs under the address sanitizer, which makes long runs
-// many times slower.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool sanitized = true;
-#elif defined(__has_feature)
-inline constexpr bool sanitized = __has_feature(address_sanitizer);
-#else
-inline constexpr bool sanitized = false;
-#endif
 
 // A console on the fake terminal.
 struct Table {
@@ -62,20 +55,6 @@ inline bool arrowJustDrawn(const Screen& screen) {
     }
   }
   return false;
-}
-
-// A board in index order with the stores set apart: "4 4 4 4 4 4 | 0 | ...".
-inline std::string describe(const Board& board) {
-  std::string text;
-  for (int index = 0; index < hollowCount; ++index) {
-    text += std::to_string(seeds(board, index));
-    if (index == 5 || index == 6 || index == 12) {
-      text += " | ";
-    } else if (index != 13) {
-      text += ' ';
-    }
-  }
-  return text;
 }
 
 // The goodbye screen, colours of every cell included: "" when it is exactly as

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The sowing rules against the worked boards (tests/support/worked_moves.h):
-// each move from a known board to the board, player and round state it must
-// leave, and the redraws on the way.
-#include "game/model/rules.h"
+// makeMove against the worked boards (tests/support/worked_moves.h): each
+// move from a known board to the board, player and round state it must leave,
+// and the redraws on the way.
+#include "game/play/make_move.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ TEST_P(MoveTest, LeavesTheWorkedBoard) {
   const bool roundOver = makeMove(table.console, state);
 
   EXPECT_EQ(describe(state.board), describe(c.after)) << "from " << describe(c.before);
-  EXPECT_EQ(state.playerNumber, c.playerAfter);
+  EXPECT_EQ(state.playerNumber(), c.playerAfter);
   EXPECT_EQ(state.side, sideOf(c.playerAfter));
   EXPECT_EQ(state.cursorPosition, c.cursor) << "a move never moves the arrow";
   EXPECT_EQ(roundOver, c.roundOver);
@@ -77,23 +77,16 @@ TEST(Move, OnAnEmptyPitChangesAndDrawsNothing) {
     Table table;
     GameState state;
     state.board = {4, 4, 0, 5, 5, 5, 1, 4, 4, 4, 0, 5, 5, 2};
-    state.playerNumber = player;
     state.side = sideOf(player);
     state.cursorPosition = 2;  // pit 2 for player 1, pit 10 for player 2
     const GameState before = state;
 
     EXPECT_FALSE(makeMove(table.console, state));
     EXPECT_EQ(describe(state.board), describe(before.board)) << "player " << player;
-    EXPECT_EQ(state.playerNumber, player);
+    EXPECT_EQ(state.playerNumber(), player);
     EXPECT_EQ(state.side, before.side);
     EXPECT_EQ(table.terminal.presents, 0) << "player " << player;
   }
-}
-
-TEST(ClearPits, EmptiesThePitsAndKeepsTheStores) {
-  Board board{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
-  clearPits(board);
-  EXPECT_EQ(describe(board), "0 0 0 0 0 0 | 7 | 0 0 0 0 0 0 | 14");
 }
 
 }  // namespace

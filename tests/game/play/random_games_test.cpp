@@ -48,7 +48,7 @@ struct Outcome {
 };
 
 std::string stateText(const GameState& state) {
-  return describe(state.board) + ", player " + std::to_string(state.playerNumber) + ", cursor " +
+  return describe(state.board) + ", player " + std::to_string(state.playerNumber()) + ", cursor " +
          std::to_string(state.cursorPosition);
 }
 
@@ -68,7 +68,7 @@ Outcome playRandomGame(unsigned seed) {
   std::mt19937 random(seed);
   Outcome outcome;
 
-  GameState state;
+  PlayState state;
   state.playerName(1) = "Ann";
   state.playerName(2) = "Bob";
   // The key memory starts on a text no poll returns, so that the two keys are
@@ -137,7 +137,7 @@ Outcome playRandomGame(unsigned seed) {
     if (boardOnScreen(screen) != state.board) {
       fail("the screen shows " + describe(boardOnScreen(screen)));
     }
-    const ArrowOnScreen arrow{66 - 10 * state.cursorPosition, state.playerNumber};
+    const ArrowOnScreen arrow{66 - 10 * state.cursorPosition, state.playerNumber()};
     if (arrowOnScreen(screen) != arrow) {
       fail("the screen shows the " + ::testing::PrintToString(arrowOnScreen(screen)));
     }

@@ -94,7 +94,7 @@ TEST(Soak, RoundAfterRoundKeepsTheBoardSoundAndAllocatesNothing) {
   allocations().blockSizes = {keyBlock, eventBlock};
 
   Table table;
-  GameState state;
+  PlayState state;
   state.playerName(1) = "Ann";
   state.playerName(2) = "Bob";
   table.console.seedRandom(table.console.timerSeconds());
