@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console/keyboard.h"
 #include "console/screen.h"
 #include "game/model/state.h"
 

@@ -8,6 +8,8 @@
 #include <chrono>
 
 #include "game/model/opening.h"
+#include "game/model/rules.h"
+#include "game/model/search/lookahead.h"
 
 namespace sowpits {
 
@@ -73,9 +75,8 @@ int Computer::choosePit(const Board& board, Side side, const SearchCheckIn& chec
       solver_->fillEndgame({solverNodeLimit, late(solverTime)}, checkIn);
       return *booked;
     }
-    const int pitSeeds = rowSeeds(board, 1) + rowSeeds(board, 2);
     std::uint64_t lookaheadNodes = lookaheadNodeLimit;
-    if (pitSeeds > mostSeedsToSolve) {
+    if (pitSeeds(board) > mostSeedsToSolve) {
       lookaheadNodes += solverNodeLimit;
     } else if (const auto choice = solver_->bestPits(board, side, {solverNodeLimit, late(solverTime)}, checkIn)) {
       ++exactChoices_;

@@ -18,7 +18,8 @@
 #include <memory>
 #include <random>
 
-#include "game/model/search.h"
+#include "game/model/search/budget.h"
+#include "game/model/search/solver.h"
 #include "game/model/state.h"
 
 namespace sowpits {

@@ -4,25 +4,19 @@
 // exact value, solved beforehand by sowpits_opening (bench/) into
 // game/model/opening.txt and built into the program from there.
 //
-// A position is kept as its mover sees it, its own six pits first: the best
-// move depends on the pits alone, not on the stores or on which player moves.
+// A position is kept as its mover sees it (game/model/mover_view.h), its own
+// six pits first: the best move depends on the pits alone, not on the stores
+// or on which player moves.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 
+#include "game/model/mover_view.h"
 #include "game/model/state.h"
 
 namespace sowpits {
-
-// A position's pits as its mover sees them: its own six, then the opponent's.
-using MoverPits = std::array<std::int8_t, 2 * pitsPerRow>;
-
-MoverPits moverPits(const Board& board, Side side);
-// The board, stores empty, on which `side` moves with those pits.
-Board boardOfMoverPits(const MoverPits& pits, Side side);
 
 struct OpeningEntry {
   MoverPits pits;

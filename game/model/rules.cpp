@@ -11,4 +11,15 @@ void clearPits(Board& board) {
   }
 }
 
+std::vector<int> legalPits(const Board& board, Side side) {
+  std::vector<int> pits;
+  const int first = firstOwnPit(side);
+  for (int pit = first; pit < first + pitsPerRow; ++pit) {
+    if (seeds(board, pit) > 0) {
+      pits.push_back(pit);
+    }
+  }
+  return pits;
+}
+
 }  // namespace sowpits

@@ -7,6 +7,8 @@
 // past the opponent's store, which is skipped.
 #pragma once
 
+#include <vector>
+
 #include "game/model/state.h"
 
 namespace sowpits {
@@ -21,6 +23,9 @@ struct MoveOutcome {
 
 // Empties the twelve pits; the stores keep their seeds.
 void clearPits(Board& board);
+
+// The mover's pits that hold seeds, in index order.
+std::vector<int> legalPits(const Board& board, Side side);
 
 // Sows `pit` for the mover `side`, applies the capture, the turn and the
 // sweep of an empty row. `seedSown()` runs once the pit is emptied and again

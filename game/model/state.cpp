@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The board's row sums and the invariants of the game record.
+// The board's sums and the invariants of the game record.
 #include "game/model/state.h"
 
 namespace sowpits {
@@ -20,6 +20,8 @@ int boardSeeds(const Board& board) {
   }
   return sum;
 }
+
+int storeLead(const Board& board, Side side) { return seeds(board, ownStore(side)) - seeds(board, ownStore(-side)); }
 
 std::string_view brokenInvariant(const GameState& state, bool roundRunning) {
   for (std::int16_t count : state.board) {

@@ -90,8 +90,14 @@ struct GameState {
 // Seeds in one player's row of six pits.
 int rowSeeds(const Board& board, PlayerNumber player);
 
+// Seeds in the twelve pits.
+inline int pitSeeds(const Board& board) { return rowSeeds(board, 1) + rowSeeds(board, 2); }
+
 // Seeds on the whole board, stores included.
 int boardSeeds(const Board& board);
+
+// The difference of the stores for the mover.
+int storeLead(const Board& board, Side side);
 
 // The first invariant the state breaks, or "" when it keeps them all. While a
 // round runs (the key loop is reading keys) each row must also hold a seed.

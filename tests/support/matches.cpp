@@ -5,7 +5,6 @@
 #include <random>
 
 #include "game/model/rules.h"
-#include "game/model/search.h"
 
 namespace sowpits::testing {
 

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "game/model/computer.h"
-#include "game/model/search.h"
+#include "game/model/mover_view.h"
+#include "game/model/search/solver.h"
 #include "tests/support/sanitized.h"
 
 namespace sowpits::testing {

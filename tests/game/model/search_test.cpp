@@ -3,7 +3,7 @@
 // position of a table solved by trying every line of play (no bounds, no
 // table of its own), the solver and level 5 choosing as it does, and the
 // lookahead against a plain depth-limited search.
-#include "game/model/search.h"
+#include "game/model/search/solver.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 
 #include "game/model/computer.h"
 #include "game/model/rules.h"
+#include "game/model/search/lookahead.h"
 #include "tests/support/board_text.h"
 
 namespace sowpits::testing {

@@ -13,7 +13,7 @@
 #include "console/program_end.h"
 #include "game/model/computer.h"
 #include "game/model/rules.h"
-#include "game/model/search.h"
+#include "game/model/search/lookahead.h"
 #include "game/play/driver.h"
 #include "tests/game/play/game_harness.h"
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Searching the sowing rules for the computer opponent: an exact solver of a
-// position's value and a lookahead of a few moves, both on
-// game/model/rules.h's own moves.
+// The exact solver of a position's value for the computer opponent's level 5,
+// on the rules' own moves.
 //
 // A position is a board and the player to move. Its value is the difference
 // of the stores at the end of the round under best play by both sides, the
@@ -9,55 +8,16 @@
 // the mover's pit index (0 to 5 for player 1, 7 to 12 for player 2).
 #pragma once
 
-#include <chrono>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "game/model/search/budget.h"
 #include "game/model/state.h"
 
 namespace sowpits {
-
-// Called now and then while a search runs, every few thousand positions, so
-// that the caller can look at the keyboard; it may throw to abandon the search.
-using SearchCheckIn = std::function<void()>;
-
-// How far a search may go: a number of positions, and a moment of the
-// steady clock, the second only a guard for a busy machine.
-struct SearchBudget {
-  std::uint64_t nodes = UINT64_MAX;
-  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
-};
-
-// The mover's pits that hold seeds, in index order.
-std::vector<int> legalPits(const Board& board, Side side);
-
-// The difference of the stores for the mover.
-int storeLead(const Board& board, Side side);
-
-// What one move is worth to the mover and where it leads.
-struct MoveResult {
-  Board board;
-  Side nextSide;
-  bool roundOver;
-};
-MoveResult playPit(const Board& board, Side side, int pit);
-
-// Best play found by looking `depth` moves ahead (an extra turn counts as a
-// move), judging the positions there by the stores' difference.
-struct Lookahead {
-  int value = 0;               // for the mover, stores included
-  std::vector<int> bestPits;   // every pit that reaches that value
-};
-Lookahead lookahead(const Board& board, Side side, int depth, const SearchCheckIn& checkIn = {});
-
-// The deepest lookahead, one move deeper each time up to `maxDepth`, that
-// ends within the budget (its positions counted over all depths); depth 1
-// always ends.
-Lookahead deepestLookahead(const Board& board, Side side, int maxDepth, SearchBudget budget,
-                           const SearchCheckIn& checkIn = {});
 
 // The exact solver. It keeps what it has learnt in a table of bounded size
 // (about 16 bytes a position) from one call to the next, so a game's later
