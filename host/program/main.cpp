@@ -6,8 +6,8 @@
 #include <span>
 
 #include "console/clock.h"
-#include "game/computer.h"
-#include "game/driver.h"
+#include "game/model/computer.h"
+#include "game/play/driver.h"
 #include "host/program/options.h"
 #include "host/program/run_on_terminal.h"
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "game/computer.h"
+#include "game/model/computer.h"
 
 #ifndef SOWPITS_VERSION
 #define SOWPITS_VERSION "unknown"

@@ -264,7 +264,7 @@ def check_game_cells(args, grid, skip=(0, 0)):
                       f"row {row}, column {column} ({cell.char!r}) is {cell}, expected grey on blue")
 
 
-# The goodbye screen as game/leave.h's settings make it, rows 1 to 8; the
+# The goodbye screen as game/play/leave.h's settings make it, rows 1 to 8; the
 # output position ends at row 9, column 1.
 GOODBYE_SCREEN = [
     "",
