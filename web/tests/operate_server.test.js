@@ -88,16 +88,26 @@ describe('starting the server', () => {
     }
   });
 
-  test('on every address it prints the machine\'s own addresses, never 0.0.0.0 or ::', async () => {
+  test('on every address it prints the machine\'s own addresses, never 0.0.0.0 or ::, one others reach first', async () => {
     const own = Object.values(os.networkInterfaces()).flat().map((entry) => entry.address);
+    const loopback = (address) => address === '::1' || address.startsWith('127.');
     for (const host of ['0.0.0.0', '::']) {
       if (host === '::' && !own.includes('::1')) continue;
       const main = await startMain(['--host', host, '--port', '0', '--game', KNOWN_START_GAME]);
       try {
         await waitFor(() => main.lines.some((line) => line.startsWith('The server listens beyond')), 'the notice');
-        const printed = main.lines.filter((line) => /^(Sowpits: open|  or )/.test(line))
-          .map((line) => new URL(line.match(/(http:\S+)/)[1]));
+        const lines = main.lines.filter((line) => /^(Sowpits: open|  or )/.test(line));
+        const printed = lines.map((line) => new URL(line.match(/(http:\S+)/)[1]));
         assert.ok(printed.length >= 1);
+        // Beside others, a loopback address says it opens here alone.
+        const others = printed.some((url) => !loopback(url.hostname.replace(/^\[|\]$/g, '')));
+        assert.equal(others, own.some((address) => !loopback(address) && (host === '::' || net.isIPv4(address))));
+        assert.equal(main.lines.some((line) => line.startsWith('This machine has no address but its loopback one')), !others);
+        if (others) assert.ok(!loopback(printed[0].hostname.replace(/^\[|\]$/g, '')), lines[0]);
+        lines.forEach((line, index) => {
+          const here = loopback(printed[index].hostname.replace(/^\[|\]$/g, ''));
+          assert.equal(line.endsWith(' (from this machine only)'), others && here, line);
+        });
         for (const url of printed) {
           const address = url.hostname.replace(/^\[|\]$/g, '');
           assert.ok(own.includes(address), `${address} is this machine's`);
@@ -110,6 +120,18 @@ describe('starting the server', () => {
       } finally {
         await stopMain(main);
       }
+    }
+  });
+
+  test('behind a reverse proxy it prints the public origin first, then its own address for this machine', async () => {
+    const main = await startMain(['--port', '0', '--public-origin', 'https://games.example.org', '--game', KNOWN_START_GAME]);
+    try {
+      const local = await waitFor(() => main.lines.find((line) => line.startsWith('  or ')), 'its own address');
+      assert.equal(main.lines[0], 'Sowpits: open https://games.example.org/ in a web browser (Ctrl+C stops the server).');
+      assert.match(local, /^ {2}or http:\/\/127\.0\.0\.1:\d+\/ \(from this machine only\)$/);
+      assert.equal(await request(new URL(local.match(/http:\S+/)[0]).port, { Host: 'games.example.org' }), 200);
+    } finally {
+      await stopMain(main);
     }
   });
 });
@@ -134,7 +156,11 @@ describe('stopping the server', () => {
         assert.ok(took < 2000, `ended after ${took} ms`);
         for (const pid of pids) await waitFor(() => processEnded(pid), `game ${pid} to be gone`, { timeout: 1000 });
         assert.ok(main.lines.includes(`Stopping (${signal}): every game is hung up.`), main.lines.join('\n'));
+        // Told before the server ended, and closed as normal.
+        assert.deepEqual(polite.received.text.at(-1),
+          { ended: { status: null, signal: 'SIGKILL', reason: 'The server is stopping.', stopping: true } });
         await waitFor(() => polite.received.closed, 'the polite client to be closed');
+        assert.deepEqual(polite.received.closed, { code: 1000, reason: 'The server is stopping.' });
         silent.destroy();
         assert.deepEqual(main.errors, []);
       } finally {
@@ -307,9 +333,9 @@ describe('the systemd unit', () => {
     child.stdout.on('data', (data) => lines.push(...String(data).split('\n').filter(Boolean)));
     child.stderr.on('data', (data) => lines.push(...String(data).split('\n').filter(Boolean)));
     try {
-      const first = await waitFor(() => lines.find((line) => line.startsWith('Sowpits: open')), 'the address',
-        { timeout: 10000, describe: () => lines.join('\n') });
-      const address = first.match(/open (\S+) in/)[1];
+      // The server's own address, printed after the public one.
+      const address = await waitFor(() => lines.map((line) => line.match(/ (http:\/\/127\.0\.0\.1:\d+\/)/)?.[1]).find(Boolean),
+        'the address', { timeout: 10000, describe: () => lines.join('\n') });
       // As the proxy would pass it on.
       const client = await connect({ address }, { origin: 'https://games.example.org',
         headers: { Host: 'games.example.org', 'X-Forwarded-For': '203.0.113.7' } });
