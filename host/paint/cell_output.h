@@ -46,8 +46,6 @@ class CellOutput {
   // Where the cursor stands and what look is set are no longer known (some
   // other code wrote to the terminal).
   void forget();
-  // The look is known to be this one after some other code set it.
-  void lookIs(const TerminalColor& color, bool colored);
 
   // Rows and columns from 1; 0 while not known.
   int row() const { return row_; }

@@ -60,9 +60,8 @@ class TerminalSession {
   int rows() const { return rows_; }
   int columns() const { return columns_; }
 
-  // A change that the hand-back must undo, or one that no longer stands.
+  // A change that the hand-back must undo.
   void changed(TerminalChange change, std::string undo);
-  void unchanged(TerminalChange change);
   bool has(TerminalChange change) const { return changes_.has(change); }
 
   // Reads the terminal's size and tells ncurses (LINES and COLS). False
