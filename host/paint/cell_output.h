@@ -60,7 +60,8 @@ class CellOutput {
   void glyph(std::string_view bytes);
 
   const std::string& bytes() const { return bytes_; }
-  // The bytes so far, the buffer emptied.
+  // The bytes so far, the buffer emptied: for a host that sends them on
+  // itself, as the tests read them.
   std::string take();
   void clear() { bytes_.clear(); }
 
