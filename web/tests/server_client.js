@@ -4,7 +4,6 @@
 'use strict';
 
 const childProcess = require('node:child_process');
-const fs = require('node:fs');
 const path = require('node:path');
 const readline = require('node:readline');
 const WebSocket = require('ws');
@@ -116,9 +115,25 @@ function startMain(args, options) {
   return startProcess(process.execPath, [path.join(__dirname, '..', 'main.js'), ...args], options);
 }
 
-// A GameServer with these options, in a process of its own.
+// A GameServer with these options, in a process of its own, which holds()
+// can ask what it holds.
 function startChild(options) {
-  return startProcess(process.execPath, [path.join(__dirname, 'server_child.js'), JSON.stringify(options)]);
+  return startProcess(process.execPath, ['--expose-gc', path.join(__dirname, 'server_child.js'), JSON.stringify(options)],
+    { stdio: ['ignore', 'pipe', 'pipe', 'ipc'] });
+}
+
+// What the server of startChild holds once its garbage is collected, its
+// resident memory then, and its games open: { heldKiB, residentKiB, games }.
+function holds(server) {
+  return new Promise((resolve, reject) => {
+    const ended = () => reject(new Error('the server ended before it said what it holds'));
+    server.child.once('exit', ended);
+    server.child.once('message', (answer) => {
+      server.child.off('exit', ended);
+      resolve(answer);
+    });
+    server.child.send('held');
+  });
 }
 
 async function stopMain(main) {
@@ -126,8 +141,4 @@ async function stopMain(main) {
   return main.exited;
 }
 
-function residentKiB(pid) {
-  return Number(fs.readFileSync(`/proc/${pid}/status`, 'utf8').match(/^VmRSS:\s+(\d+) kB$/m)[1]);
-}
-
-module.exports = { connect, gameUrl, message, residentKiB, screenOf, send, startChild, startMain, startProcess, stopMain };
+module.exports = { connect, gameUrl, holds, message, screenOf, send, startChild, startMain, startProcess, stopMain };
