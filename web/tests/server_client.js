@@ -13,7 +13,7 @@ const { waitFor } = require('./support');
 // The address of the server's game socket, with a query.
 function gameUrl(address, query = {}) {
   const url = new URL('game', address);
-  url.protocol = 'ws:';
+  url.protocol = url.protocol === 'https:' ? 'wss:' : 'ws:';
   for (const [name, value] of Object.entries(query)) url.searchParams.set(name, value);
   return url;
 }
@@ -25,9 +25,10 @@ const ACKNOWLEDGE_EVERY = 16 * 1024;
 // has received so far: output bytes, text frames as parsed JSON, and the
 // close. Unless it is told not to, the output goes to a headless terminal of
 // 80 x 25 that answers the game's questions (cursor position, attributes)
-// and acknowledges what it has shown, as the page's terminal does.
-function connect(server, { query = {}, origin, address = server.address, headers = {}, terminal = true } = {}) {
-  const socket = new WebSocket(gameUrl(address, query), { origin: origin ?? new URL(address).origin, headers });
+// and acknowledges what it has shown, as the page's terminal does. `tls`
+// holds the TLS options of an https address.
+function connect(server, { query = {}, origin, address = server.address, headers = {}, terminal = true, tls = {} } = {}) {
+  const socket = new WebSocket(gameUrl(address, query), { origin: origin ?? new URL(address).origin, headers, ...tls });
   const received = { bytes: 0, text: [], closed: null };
   if (terminal) {
     received.terminal = new Terminal({ cols: 80, rows: 25, scrollback: 0, allowProposedApi: true });
