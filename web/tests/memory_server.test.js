@@ -140,7 +140,8 @@ describe('memory whatever a client does', () => {
       const idle = await idleHeld(server, async () => {
         const client = await connect(target, { terminal: false });
         await message(client.received, 'game');
-        const pid = await waitFor(() => gamePidAt(server, rounds++), 'the warm-up game');
+        const round = rounds++;
+        const pid = await waitFor(() => gamePidAt(server, round), 'the warm-up game');
         await floodKeys(client, 'x'.repeat(15000), WARM_UP_MS);
         client.socket.terminate();
         // The server holds the socket back for a game that never reads, so
