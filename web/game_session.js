@@ -279,6 +279,7 @@ class GameSession {
     // EIO is the terminal's end once the game has gone: no fault.
     this.terminal.on('error', (error) => error?.code === 'EIO' || this.log(`game ${number}: terminal: ${errorText(error)}`));
     this.terminal.onData((data) => this.output(data));
+    this.terminal.on('close', () => this.dropKeys());
     this.terminal.onExit(({ exitCode, signal }) => {
       this.finish(exitCode, SIGNAL_NAMES[signal] || null);
       endGame();
@@ -394,7 +395,7 @@ class GameSession {
   }
 
   keys(client, text) {
-    if (client.role !== 'player' || this.hungUp || this.exited || text.length === 0) return;
+    if (client.role !== 'player' || this.hungUp || this.exited || !this.terminalOpen || text.length === 0) return;
     this.lastKeyAt = Date.now();
     const buffer = Buffer.from(text, 'utf8');
     client.keysAhead += buffer.length;
@@ -431,7 +432,7 @@ class GameSession {
   // a flood leaves no heap of spent buffers behind.
   writeKeys() {
     const piece = this.keysQueue[0];
-    if (this.keysWriting || this.keysTimer || !piece || this.exited) return;
+    if (this.keysWriting || this.keysTimer || !piece || this.exited || !this.terminalOpen) return;
     const now = Date.now();
     const { keysPerSecond } = this.options;
     this.keysBudget = Math.min(keysPerSecond, (this.keysBudget ?? keysPerSecond) + (now - (this.keysBudgetAt ?? now)) * keysPerSecond / 1000);
@@ -444,10 +445,7 @@ class GameSession {
       if (error?.code === 'EAGAIN') return this.retryKeys(KEYS_RETRY_MS);
       if (error) {
         if (!this.exited && !this.hungUp) this.log(`game ${this.number}: keys not written: ${errorText(error)}`);
-        this.keysQueue = [];
-        this.keysQueued = 0;
-        for (const client of this.clients) client.keysAhead = 0;
-        this.holdKeys();
+        this.dropKeys();
         return;
       }
       this.keysBudget -= written;
@@ -462,6 +460,21 @@ class GameSession {
       this.holdKeys();
       this.writeKeys();
     });
+  }
+
+  // The terminal's descriptor closes before the game's end is known, and its
+  // number may then be another connection's or game's at once: no key is
+  // written to it after its stream is destroyed.
+  get terminalOpen() {
+    return !this.terminal._socket.destroyed;
+  }
+
+  // Keys the game will never read: none kept, and the players read again.
+  dropKeys() {
+    this.keysQueue = [];
+    this.keysQueued = 0;
+    for (const client of this.clients) client.keysAhead = 0;
+    this.holdKeys();
   }
 
   retryKeys(ms) {

@@ -6,6 +6,13 @@
 // --help` lists the options.
 'use strict';
 
+// Said plainly, before anything that an older Node.js could not run.
+const leastNode = Number(require('./package.json').engines.node.match(/\d+/)[0]);
+if (Number(process.versions.node.split('.')[0]) < leastNode) {
+  console.error(`sowpits-web: the server needs Node.js ${leastNode} or newer, not ${process.version}`);
+  process.exit(1);
+}
+
 const path = require('node:path');
 const { parseArgs } = require('node:util');
 const { GameServer, DEFAULTS } = require('./server');

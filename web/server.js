@@ -148,10 +148,12 @@ function requestUrl(request) {
 }
 
 // The request's one Host header; null where it has two or more, which
-// would leave open which one is meant.
+// would leave open which one is meant, or none in HTTP/1.1, which needs one
+// (Node.js 20 refuses that itself, 18 does not).
 function hostHeader(request) {
   const hosts = request.rawHeaders.filter((_, index) => index % 2 === 0 && /^host$/i.test(request.rawHeaders[index]));
-  return hosts.length > 1 ? null : String(request.headers.host || '').toLowerCase();
+  if (hosts.length > 1 || (hosts.length === 0 && request.httpVersion !== '1.0')) return null;
+  return String(request.headers.host || '').toLowerCase();
 }
 
 // The origins a URL list names, as a browser would write them.
