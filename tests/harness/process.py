@@ -33,6 +33,20 @@ def state(pid):
     return _stat_fields(pid)[0]
 
 
+def group_states(group):
+    """The state of every process in process group `group`, by pid."""
+    states = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                fields = _stat_fields(entry)
+            except (FileNotFoundError, ProcessLookupError):
+                continue
+            if int(fields[2]) == group:
+                states[int(entry)] = fields[0]
+    return states
+
+
 def process_ended(pid):
     """True once the process is gone or a zombie."""
     try:

@@ -35,7 +35,7 @@ import sowing_model as model  # noqa: E402
 from harness.checks import Skip, TestFailure, check  # noqa: E402
 from harness.cli import Tests, run_tests  # noqa: E402
 from harness.process import (bytes_read, bytes_written, context_switches, cpu_seconds, ending_signals,  # noqa: E402
-                             peak_memory_kib, process_ended, state as process_state)
+                             group_states, peak_memory_kib, process_ended)
 from harness.tmux import (PROMPT_MARKER, ScreenSession, Session, as_hardcopy, check_restored,  # noqa: E402
                           check_whole_screen, game_color, terminal_modes)
 
@@ -1500,13 +1500,20 @@ class JobShell(Session):
         finally:
             os.close(fd)
 
-    def state(self):
-        return process_state(self.program_pid())
+    def states(self):
+        """The states of the job's processes: the game and the shell around
+        it, the job's process and so the one the shell watches. The job has
+        stopped when the last of them has, which on a busy machine may come
+        well after the game: before it, `fg` finds the job running and only
+        hands it the terminal, without the SIGCONT that would wake the game."""
+        return group_states(os.getpgid(self.program_pid()))
 
     def wait_state(self, wanted, what, timeout=5.0):
         deadline = time.monotonic() + timeout
-        while self.state() not in wanted:
-            check(time.monotonic() < deadline, f"{what}: the game is in state {self.state()}\n{self.screen().dump()}")
+        while not all(state in wanted for state in self.states().values()):
+            check(time.monotonic() < deadline,
+                  f"{what}: the job's processes are in states {self.states()} (the game's pid is "
+                  f"{self.program_pid()})\n{self.screen().dump()}")
             time.sleep(0.01)
 
 
