@@ -1483,6 +1483,7 @@ class JobShell(Session):
                       "set", "-g", "status", "off", ";",
                       "new-session", "-d", "-x", "80", "-y", "25", "-s", "test",
                       "bash --norc --noprofile --noediting -i")
+            self.note_pane()
             self.type(f"PS1='{JOB_PROMPT}'")
             self.send("Enter")
             self.wait_for_text(JOB_PROMPT.strip())

@@ -27,6 +27,7 @@ sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 from harness.checks import Skip, TestFailure, check  # noqa: E402
 from harness.cli import Tests, run_tests  # noqa: E402
+from harness.process import descendants, end_processes  # noqa: E402
 
 TESTS = Tests()
 test = TESTS.test
@@ -126,6 +127,9 @@ class Xterm:
             time.sleep(0.1)
 
     def close(self):
+        # xterm's end hangs up the shell it ran, not what runs under it:
+        # script(1) blocks the hang-up and keeps the game under it going.
+        under = descendants(self.xterm.pid) if self.xterm is not None else []
         for process in (self.xterm, self.server):
             if process is not None and process.poll() is None:
                 process.send_signal(signal.SIGTERM)
@@ -134,6 +138,7 @@ class Xterm:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
+        end_processes(under)
 
 
 @test
