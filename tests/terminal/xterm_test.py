@@ -84,23 +84,25 @@ class Xterm:
             self.xterm = subprocess.Popen(arguments + ["-e", "sh", "-c", command], env=self.environment,
                                           stdout=subprocess.DEVNULL, stderr=errors)
         self.window = None
-        # A machine busy with other tests may take a while to map it.
+        # A machine busy with other tests may take a while to map it. A key
+        # sent to the window before it is mapped is lost.
         deadline = time.monotonic() + 30
         while self.window is None and time.monotonic() < deadline:
             if self.xterm.poll() is not None:
                 with open(self.errors, errors="replace") as errors:
                     said = errors.read().strip().split("\n")[-1]
                 raise TestFailure(f"xterm ended with status {self.xterm.returncode} before its window showed: {said}")
-            found = subprocess.run(["xdotool", "search", "--pid", str(self.xterm.pid)], env=self.environment,
-                                   capture_output=True, text=True)
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.xterm.pid)],
+                                   env=self.environment, capture_output=True, text=True)
             self.window = found.stdout.split()[0] if found.stdout.split() else None
             time.sleep(0.05)
         check(self.window is not None, "xterm's window never showed")
 
     def key(self, *names):
         for name in names:
-            subprocess.run(["xdotool", "key", "--window", self.window, name], env=self.environment,
-                           capture_output=True)
+            sent = subprocess.run(["xdotool", "key", "--window", self.window, name], env=self.environment,
+                                  capture_output=True, text=True)
+            check(sent.returncode == 0, f"xdotool key {name} failed: {sent.stderr.strip()}")
 
     def text(self):
         """All xterm holds, scrollback first, as it prints it."""
