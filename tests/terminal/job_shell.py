@@ -14,7 +14,7 @@ import time
 
 from game_pane import FIRST_PROMPT, PROMPT_ROW
 from harness.checks import Skip, check
-from harness.process import state as process_state
+from harness.process import group_states
 from harness.tmux import Session
 
 
@@ -46,6 +46,7 @@ class JobShell(Session):
                       "set", "-g", "status", "off", ";",
                       "new-session", "-d", "-x", "80", "-y", "25", "-s", "test",
                       "bash --norc --noprofile --noediting -i")
+            self.note_pane()
             self.type(f"PS1='{JOB_PROMPT}'")
             self.send("Enter")
             self.wait_for_text(JOB_PROMPT.strip())
@@ -63,13 +64,20 @@ class JobShell(Session):
         finally:
             os.close(fd)
 
-    def state(self):
-        return process_state(self.program_pid())
+    def states(self):
+        """The states of the job's processes: the game and the shell around
+        it, the job's process and so the one the shell watches. The job has
+        stopped when the last of them has, which on a busy machine may come
+        well after the game: before it, `fg` finds the job running and only
+        hands it the terminal, without the SIGCONT that would wake the game."""
+        return group_states(os.getpgid(self.program_pid()))
 
     def wait_state(self, wanted, what, timeout=5.0):
         deadline = time.monotonic() + timeout
-        while self.state() not in wanted:
-            check(time.monotonic() < deadline, f"{what}: the game is in state {self.state()}\n{self.screen().dump()}")
+        while not all(state in wanted for state in self.states().values()):
+            check(time.monotonic() < deadline,
+                  f"{what}: the job's processes are in states {self.states()} (the game's pid is "
+                  f"{self.program_pid()})\n{self.screen().dump()}")
             time.sleep(0.01)
 
 
