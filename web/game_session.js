@@ -9,12 +9,13 @@
 // game's input is full.
 'use strict';
 
-const crypto = require('node:crypto');
 const fs = require('node:fs');
 const os = require('node:os');
 const pty = require('node-pty');
 const { Terminal } = require('@xterm/headless');
 const { SerializeAddon } = require('@xterm/addon-serialize');
+const { newSecret } = require('./secrets');
+const { errorText, sentence } = require('./text');
 
 const COLUMNS = 80;
 const ROWS = 25;
@@ -51,26 +52,6 @@ const CLOSE_WAIT_MS = 1000;
 // The longest a timer waits; a longer option waits in several.
 const LONGEST_TIMER_MS = 2 ** 31 - 1;
 
-function newSecret() {
-  return crypto.randomBytes(18).toString('base64url');
-}
-
-// A message as a sentence: with one full stop at its end.
-function sentence(text) {
-  return `${String(text).replace(/[.\s]+$/, '')}.`;
-}
-
-// Compares digests, so that a guess of any length or content, even one that
-// is not text at all, takes the same time and cannot throw.
-function digest(text) {
-  return crypto.createHash('sha256').update(String(text), 'utf8').digest();
-}
-
-function sameSecret(given, secret) {
-  if (typeof given !== 'string' || typeof secret !== 'string') return false;
-  return crypto.timingSafeEqual(digest(given), digest(secret));
-}
-
 function describeEnd(exitCode, signal) {
   return signal ? `ended by signal ${signal}` : `ended with exit status ${exitCode}`;
 }
@@ -81,11 +62,6 @@ function describeSpan(ms) {
   if (Number.isInteger(minutes) && minutes >= 1) return minutes === 1 ? 'a minute' : `${minutes} minutes`;
   const seconds = Math.round(ms / 1000);
   return seconds === 1 ? 'a second' : `${seconds} seconds`;
-}
-
-// The part of an error worth a log line: its code or message, never a stack.
-function errorText(error) {
-  return error?.code || error?.message || String(error);
 }
 
 // The screen's last non-blank row, as a reason a game gave for ending.
@@ -574,4 +550,4 @@ class GameSession {
   }
 }
 
-module.exports = { CLOSE, COLUMNS, GAME_ENVIRONMENT, GameSession, ROWS, describeSpan, errorText, sameSecret, sentence };
+module.exports = { CLOSE, COLUMNS, GAME_ENVIRONMENT, GameSession, ROWS, describeSpan };

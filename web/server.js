@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The web server: its page and assets over HTTP, and games over a WebSocket
-// at /game, each game a run of the game on a pseudo-terminal (game_session.js).
+// The web server: its page and assets over HTTP (static_files.js), and games
+// over a WebSocket at /game, each game a run of the game on a pseudo-terminal
+// (game_session.js), kept in a registry with its limits (game_registry.js);
+// who may reach it and play is admission.js's to say.
 //
 // The WebSocket's address says which game: with no query a new game for two
 // players here; ?computer=LEVEL (1 to 5) a new game against the computer,
@@ -31,15 +33,16 @@
 //    "linkOrigin": origin|null, "graceSeconds": n}.
 'use strict';
 
-const childProcess = require('node:child_process');
-const crypto = require('node:crypto');
-const fs = require('node:fs');
 const http = require('node:http');
-const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
 const { WebSocketServer } = require('ws');
-const { CLOSE, GameSession, errorText, sameSecret, sentence } = require('./game_session');
+const { Admission, authority, hostHeader, isEveryAddress, isLoopback, requestUrl } = require('./admission');
+const { checkGame, offersComputer } = require('./game_program');
+const { GameRegistry } = require('./game_registry');
+const { CLOSE } = require('./game_session');
+const { sendText, serveFile } = require('./static_files');
+const { errorText } = require('./text');
 
 const DEFAULTS = {
   host: '127.0.0.1',
@@ -81,113 +84,15 @@ const DEFAULTS = {
   checkTimeoutsEveryMs: 5 * 1000,
 };
 
-// Files the page may load, by address. Each is served as it stands.
-const ASSETS = (() => {
-  const modules = path.join(__dirname, 'node_modules');
-  const page = path.join(__dirname, 'page');
-  const javascript = 'text/javascript; charset=utf-8';
-  const css = 'text/css; charset=utf-8';
-  return new Map([
-    ['/', { file: path.join(page, 'index.html'), type: 'text/html; charset=utf-8' }],
-    ['/page.js', { file: path.join(page, 'page.js'), type: javascript }],
-    ['/colours.js', { file: path.join(page, 'colours.js'), type: javascript }],
-    ['/pc-colours.json', { file: path.join(page, 'pc-colours.json'), type: 'application/json; charset=utf-8' }],
-    ['/reader.js', { file: path.join(page, 'reader.js'), type: javascript }],
-    ['/page.css', { file: path.join(page, 'page.css'), type: css }],
-    ['/xterm.js', { file: path.join(modules, '@xterm/xterm/lib/xterm.js'), type: javascript }],
-    ['/xterm.css', { file: path.join(modules, '@xterm/xterm/css/xterm.css'), type: css }],
-    ['/DejaVuSansMono.ttf', { file: path.join(modules, 'dejavu-fonts-ttf/ttf/DejaVuSansMono.ttf'), type: 'font/ttf' }],
-  ]);
-})();
-
-const ALLOWED_METHODS = 'GET, HEAD';
-
-// The page may load and connect to nothing but this server. The terminal's
-// renderer sets its cell sizes and colours in style elements of its own.
-const SECURITY_HEADERS = {
-  'Content-Security-Policy': "default-src 'none'; script-src 'self'; style-src 'self' 'unsafe-inline'; font-src 'self'; " +
-    "connect-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'",
-  'X-Content-Type-Options': 'nosniff',
-  'Referrer-Policy': 'no-referrer',
-  'Cache-Control': 'no-store',
-};
-
 const REASONS = {
   noGame: 'That game link is not valid, or its game has ended.',
   noToken: 'This server starts a game only from the address it printed, with its token, or from a game\'s link.',
   noComputer: 'Playing against the computer is not available on this server.',
   badLevel: 'The computer\'s level is a whole number from 1 to 5.',
   // The page says what to do about these.
-  tooManyGames: 'Too many games are open.',
-  tooManyHere: 'This address has as many games open as it may.',
   fullGame: 'This game has as many browsers as it takes.',
   stopping: 'The server is stopping.',
 };
-
-function isLoopback(host) {
-  return host === 'localhost' || (net.isIP(host) !== 0 && (host === '::1' || host.startsWith('127.')));
-}
-
-function isEveryAddress(host) {
-  return host === '0.0.0.0' || host === '::';
-}
-
-// "host:port" as it stands in a URL or a Host header.
-function authority(host, port) {
-  return `${net.isIPv6(host) ? `[${host}]` : host}:${port}`;
-}
-
-// The request's address, or null where it is not one a URL can hold.
-function requestUrl(request) {
-  if (typeof request.url !== 'string' || !request.url.startsWith('/')) return null;
-  try {
-    return new URL(request.url, 'http://server');
-  } catch {
-    return null;
-  }
-}
-
-// The request's one Host header; null where it has two or more, which
-// would leave open which one is meant, or none in HTTP/1.1, which needs one
-// (Node.js 20 refuses that itself, 18 does not).
-function hostHeader(request) {
-  const hosts = request.rawHeaders.filter((_, index) => index % 2 === 0 && /^host$/i.test(request.rawHeaders[index]));
-  if (hosts.length > 1 || (hosts.length === 0 && request.httpVersion !== '1.0')) return null;
-  return String(request.headers.host || '').toLowerCase();
-}
-
-// The origins a URL list names, as a browser would write them.
-function origins(list) {
-  return list.map((text) => {
-    const url = new URL(text);
-    if (url.protocol !== 'http:' && url.protocol !== 'https:') throw new Error(`not a web origin: ${text}`);
-    return url.origin;
-  });
-}
-
-// An executable regular file, or an error that says what it is instead.
-function checkGame(file) {
-  let stat;
-  try {
-    stat = fs.statSync(file);
-  } catch (error) {
-    throw new Error(`the game ${file} cannot be found (${errorText(error)})`);
-  }
-  if (!stat.isFile()) throw new Error(`the game ${file} is not a regular file`);
-  try {
-    fs.accessSync(file, fs.constants.X_OK);
-  } catch {
-    throw new Error(`the game ${file} is not executable`);
-  }
-}
-
-// Whether the game offers --computer: its --help names the option.
-function offersComputer(game) {
-  return new Promise((resolve) => {
-    childProcess.execFile(game, ['--help'], { timeout: 2000, killSignal: 'SIGKILL', env: { PATH: '/usr/bin:/bin' } },
-      (error, stdout, stderr) => resolve(/--computer\b/.test(`${stdout}${stderr}`)));
-  });
-}
 
 class GameServer {
   constructor(options) {
@@ -195,14 +100,9 @@ class GameServer {
     if (!this.options.game) throw new Error('no game binary given');
     this.options.game = path.resolve(this.options.game);
     checkGame(this.options.game);
-    this.publicOrigins = origins(this.options.publicOrigins);
-    // Off the loopback interface anyone who can reach the port could play:
-    // a new game needs this, from the address the server prints.
-    this.loopbackOnly = isLoopback(this.options.host);
-    this.token = this.loopbackOnly ? null : crypto.randomBytes(24).toString('base64url');
+    this.admission = new Admission({ host: this.options.host, publicOrigins: this.options.publicOrigins });
     this.log = this.options.log || ((line) => console.log(line));
-    this.games = new Set();
-    this.gameCount = 0;
+    this.registry = new GameRegistry(this.options, this.log);
     this.computer = false;
     this.http = http.createServer({
       headersTimeout: this.options.headersTimeoutMs,
@@ -212,6 +112,22 @@ class GameServer {
     this.http.on('upgrade', (request, socket, head) => this.guard(socket, () => this.upgrade(request, socket, head)));
     this.http.on('clientError', (error, socket) => this.clientError(error, socket));
     this.webSockets = new WebSocketServer({ noServer: true, maxPayload: this.options.maxMessageBytes });
+  }
+
+  get token() {
+    return this.admission.token;
+  }
+
+  get loopbackOnly() {
+    return this.admission.loopbackOnly;
+  }
+
+  get games() {
+    return this.registry.games;
+  }
+
+  get gameCount() {
+    return this.registry.count;
   }
 
   // Resolves once listening, with the address to open.
@@ -227,6 +143,7 @@ class GameServer {
     // Such as no descriptor left for a new connection: that one is lost.
     this.http.on('error', (error) => this.log(`server: ${errorText(error)}`));
     this.port = this.http.address().port;
+    this.admission.port = this.port;
     return this.url();
   }
 
@@ -250,7 +167,7 @@ class GameServer {
         .map((entry) => entry.address);
     const own = [...new Set(hosts)].map((host) => ({ url: this.url(host), local: isLoopback(host) }));
     return [
-      ...this.publicOrigins.map((origin) => ({ url: this.withToken(`${origin}/`), local: false })),
+      ...this.admission.publicOrigins.map((origin) => ({ url: this.withToken(`${origin}/`), local: false })),
       ...own.filter((entry) => !entry.local),
       ...own.filter((entry) => entry.local),
     ];
@@ -283,7 +200,7 @@ class GameServer {
   }
 
   gamePids() {
-    return [...this.games].map((game) => game.pid);
+    return this.registry.pids();
   }
 
   // Runs a handler; an error in it ends that request alone.
@@ -312,48 +229,11 @@ class GameServer {
     socket.destroy();
   }
 
-  // Names that a page of this server sends as its Host.
-  knownHosts() {
-    const names = ['127.0.0.1', 'localhost', '::1', this.options.host];
-    const hosts = names.map((name) => authority(name, this.port));
-    if (this.port === 80) hosts.push(...names.map((name) => (net.isIPv6(name) ? `[${name}]` : name)));
-    for (const origin of this.publicOrigins) hosts.push(new URL(origin).host);
-    return hosts;
-  }
-
-  // A page on another site whose name resolves to 127.0.0.1 sends its own
-  // name as the host: refuse it, so that no other site can play here. Off
-  // loopback the token and the secrets keep strangers out instead.
-  hostKnown(request) {
-    return !this.loopbackOnly || this.knownHosts().includes(hostHeader(request));
-  }
-
   serve(request, response) {
-    const refuse = (status, text, headers = {}) => {
-      response.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', ...SECURITY_HEADERS, ...headers });
-      response.end(request.method === 'HEAD' ? undefined : `${text}\n`);
-    };
     const url = requestUrl(request);
-    if (!url || hostHeader(request) === null) return refuse(400, 'Bad request');
-    if (!this.hostKnown(request)) return refuse(421, 'Misdirected request');
-    const generated = url.pathname === '/config.json';
-    const asset = ASSETS.get(url.pathname);
-    if (!asset && !generated) return refuse(404, 'Not found');
-    if (request.method !== 'GET' && request.method !== 'HEAD') {
-      return refuse(405, 'Method not allowed', { Allow: ALLOWED_METHODS });
-    }
-    const send = (body, type) => {
-      response.writeHead(200, { 'Content-Type': type, 'Content-Length': body.length, ...SECURITY_HEADERS });
-      response.end(request.method === 'HEAD' ? undefined : body);
-    };
-    if (generated) return send(Buffer.from(JSON.stringify(this.config())), 'application/json');
-    fs.readFile(asset.file, (error, body) => {
-      if (error) {
-        this.log(`${url.pathname} cannot be read: ${errorText(error)}`);
-        return refuse(500, 'Internal server error');
-      }
-      send(body, asset.type);
-    });
+    if (!url || hostHeader(request) === null) return sendText(request, response, 400, 'Bad request');
+    if (!this.admission.hostKnown(request)) return sendText(request, response, 421, 'Misdirected request');
+    serveFile(request, response, url.pathname, { config: () => this.config(), log: this.log });
   }
 
   // What the page needs to know to offer its choices. A page opened at a
@@ -379,30 +259,15 @@ class GameServer {
     };
     const url = requestUrl(request);
     if (!url || hostHeader(request) === null) return refuse(400, 'Bad Request');
-    if (!this.hostKnown(request)) return refuse(421, 'Misdirected Request');
+    if (!this.admission.hostKnown(request)) return refuse(421, 'Misdirected Request');
     if (url.pathname !== '/game') return refuse(404, 'Not Found');
-    // Only the page this server gave out may play: a browser names the
-    // page's origin, and a page on any other site names its own.
-    const origin = request.headers.origin;
-    if (origin !== `http://${request.headers.host}` && !this.publicOrigins.includes(origin)) {
-      return refuse(403, 'Forbidden');
-    }
+    if (!this.admission.originAllowed(request)) return refuse(403, 'Forbidden');
     if (this.stopping) return refuse(503, 'Service Unavailable');
     this.webSockets.handleUpgrade(request, socket, head, (webSocket) => {
       // The close that follows ends its part in a game.
       webSocket.on('error', (error) => this.log(`connection: ${errorText(error)}`));
-      this.guard(webSocket, () => this.connect(webSocket, url.searchParams, this.clientAddress(request)));
+      this.guard(webSocket, () => this.connect(webSocket, url.searchParams, this.admission.clientAddress(request)));
     });
-  }
-
-  // Whom the limit on games per address counts: behind a reverse proxy on
-  // this machine, the address the proxy names last in X-Forwarded-For, the
-  // one it saw itself; anyone else could write whatever they liked there.
-  clientAddress(request) {
-    const peer = String(request.socket.remoteAddress || '').replace(/^::ffff:/, '');
-    if (this.publicOrigins.length === 0 || !isLoopback(peer)) return peer;
-    const forwarded = String(request.headers['x-forwarded-for'] || '').split(',').map((entry) => entry.trim()).at(-1);
-    return net.isIP(forwarded) ? forwarded : peer;
   }
 
   connect(webSocket, query, address) {
@@ -412,51 +277,23 @@ class GameServer {
     };
     for (const [name, role] of [['join', 'player'], ['watch', 'watcher']]) {
       if (!query.has(name)) continue;
-      const game = this.findGame(query.get(name), role);
+      const game = this.registry.find(query.get(name), role);
       if (!game) return refuse(CLOSE.noGame, REASONS.noGame);
       if (game.full) return webSocket.close(CLOSE.busy, REASONS.fullGame);
       game.add(webSocket, role);
       return;
     }
-    if (this.token !== null && !sameSecret(query.get('token'), this.token)) return refuse(CLOSE.noEntry, REASONS.noToken);
+    if (!this.admission.tokenAccepted(query.get('token'))) return refuse(CLOSE.noEntry, REASONS.noToken);
     let computer = null;
     if (query.has('computer')) {
       if (!/^[1-5]$/.test(query.get('computer'))) return refuse(CLOSE.badRequest, REASONS.badLevel);
       if (!this.computer) return refuse(CLOSE.badRequest, REASONS.noComputer);
       computer = Number(query.get('computer'));
     }
-    if (this.games.size >= this.options.maxGames) return webSocket.close(CLOSE.busy, REASONS.tooManyGames);
-    const here = [...this.games].filter((game) => game.address === address).length;
-    if (here >= this.options.maxGamesPerAddress) return webSocket.close(CLOSE.busy, REASONS.tooManyHere);
-    this.startGame(webSocket, computer, address);
-  }
-
-  // Every game's secrets are compared, so that the time taken tells nothing.
-  findGame(secret, role) {
-    let found = null;
-    for (const game of this.games) {
-      const own = role === 'player' ? game.joinSecret : game.watchSecret;
-      if (sameSecret(secret, own) && !game.hungUp && !game.exited) found = game;
-    }
-    return found;
-  }
-
-  startGame(webSocket, computer, address) {
-    const number = ++this.gameCount;
-    let game;
-    try {
-      game = new GameSession({ options: this.options, number, computer, log: this.log });
-    } catch (error) {
-      this.log(`game ${number} could not start: ${errorText(error)}`);
-      webSocket.send(JSON.stringify({ failed: { reason: sentence(`The game could not start: ${errorText(error)}`) } }));
-      webSocket.close(CLOSE.failed, 'The game could not start.');
-      return;
-    }
-    game.address = address;
-    this.games.add(game);
-    game.ended.then(() => this.games.delete(game));
-    game.add(webSocket, 'player');
+    const limit = this.registry.refusal(address);
+    if (limit) return webSocket.close(CLOSE.busy, limit);
+    this.registry.start(webSocket, computer, address);
   }
 }
 
-module.exports = { ASSETS, DEFAULTS, GameServer, checkGame };
+module.exports = { DEFAULTS, GameServer };

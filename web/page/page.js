@@ -268,8 +268,8 @@ async function gameQuery(config, terminal) {
   return { query: level === null ? withToken : { ...withToken, computer: level } };
 }
 
-async function start() {
-  const configLoaded = serverConfig();
+// The terminal of 80 x 25 cells in its frame, fitted to the room it has.
+async function openTerminal() {
   // The terminal measures its cells with the font it is given: load it first.
   await document.fonts.load(`${FONT_SIZE}px ${FONT}`, '\u2191\u2193\u2551');
   const terminal = new Terminal({
@@ -296,6 +296,121 @@ async function start() {
   frame.addEventListener('click', () => {
     if (!window.sowpits?.game?.watching) terminal.focus();
   });
+  return terminal;
+}
+
+// The connection to the game that the query asks the server for.
+function openSocket(parameters) {
+  const address = new URL('game', window.location.href);
+  address.protocol = window.location.protocol === 'https:' ? 'wss:' : 'ws:';
+  address.search = new URLSearchParams(parameters).toString();
+  const socket = new WebSocket(address);
+  socket.binaryType = 'arraybuffer';
+  return socket;
+}
+
+// What sends the keys typed to the game, in pieces the server takes.
+function keySender(socket, state) {
+  return (data) => {
+    if (socket.readyState !== WebSocket.OPEN || state.game?.watching) return;
+    let start = 0;
+    while (start < data.length) {
+      let end = Math.min(start + PIECE_LENGTH, data.length);
+      // A piece never ends inside a character of two units.
+      const last = data.charCodeAt(end - 1);
+      if (end < data.length && last >= 0xd800 && last <= 0xdbff) end -= 1;
+      socket.send(JSON.stringify({ keys: data.slice(start, end) }));
+      start = end;
+    }
+  };
+}
+
+// A text message of the server: what it says is kept for the close, and a
+// game's description shows its links, or the page as a watcher's.
+function takeMessage(text, state, config, reader) {
+  let message;
+  try {
+    message = JSON.parse(text);
+  } catch {
+    return;
+  }
+  if (message.ended) state.ended = message.ended;
+  if (message.error) state.refused = String(message.error.reason ?? '');
+  if (message.failed) state.failed = String(message.failed.reason ?? '');
+  if (message.game) {
+    state.game = message.game;
+    if (message.game.watching) {
+      state.terminal.options.disableStdin = true;
+      element('watching').hidden = false;
+      element('keys').hidden = true;
+    } else {
+      showLinks(message.game, config, reader.on);
+    }
+  }
+}
+
+// What shows the game's output, and acknowledges it once shown.
+function outputShower(socket, state) {
+  let acknowledged = 0;
+  return (bytes) => {
+    state.terminal.write(bytes, () => {
+      state.shownBytes += bytes.length;
+      if (state.shownBytes - acknowledged >= ACKNOWLEDGE_EVERY && socket.readyState === WebSocket.OPEN) {
+        acknowledged = state.shownBytes;
+        socket.send(JSON.stringify({ ack: acknowledged }));
+      }
+    });
+  };
+}
+
+// Says why the connection closed and what the player can do next. fresh
+// is the page's address for a new game; watching, whether it was a
+// watcher's.
+function sayClosed(event, { state, config, asked, fresh, watching }) {
+  if (state.ended) {
+    // A reload now starts a new game rather than looking for this one;
+    // of a server that is stopping, there is none left to find.
+    window.history.replaceState(null, '', fresh);
+    const reason = state.ended.reason ? ` ${state.ended.reason}` : '';
+    const next = state.ended.stopping ? '' : ' Reload the page to start a new one.';
+    say(`The game has ended.${reason}${next}`);
+    element('sharing').hidden = true;
+  } else if (event.code === NO_SUCH_GAME) {
+    window.history.replaceState(null, '', fresh);
+    const start = canStartGame(config) ? '' : ` ${NEEDS_TOKEN}`;
+    say(`This link leads to no game: it is wrong, or its game is over.${start}`);
+    offerNewGame(config);
+  } else if (event.code === NO_TOKEN) {
+    // A token kept from before that the server no longer takes.
+    forgetToken();
+    say(NEEDS_TOKEN);
+  } else if (state.refused !== null) {
+    say(`The server refused the game: ${state.refused}`);
+    offerNewGame(config);
+  } else if (state.failed !== null) {
+    say(state.failed || 'The game could not start.');
+    offerNewGame(config);
+  } else if (event.code === BUSY) {
+    // A link's game may have room again later; a new game, once fewer are open.
+    const again = asked.query.join || asked.query.watch ? 'later to try again' :
+      'to start a new game once one has ended';
+    say(`${event.reason || 'The server is busy.'} Reload the page ${again}.`);
+  } else {
+    const lost = event.reason ? `The connection to the game was closed: ${event.reason}` :
+      'The connection to the game was lost.';
+    if (state.game && !watching && config.graceSeconds) {
+      say(`${lost} Reload the page within ${config.graceSeconds} seconds to go back to it.`);
+    } else if (watching) {
+      say(`${lost} Reload the page to watch again.`);
+    } else {
+      say(`${lost} Reload the page to start a new one.`);
+    }
+  }
+}
+
+async function start() {
+  const configLoaded = serverConfig();
+  const terminal = await openTerminal();
 
   // A reload keeps the screen reader as it is.
   const reader = screenReader(terminal, (on) => {
@@ -321,62 +436,18 @@ async function start() {
   }
   terminal.focus();
 
-  const address = new URL('game', window.location.href);
-  address.protocol = window.location.protocol === 'https:' ? 'wss:' : 'ws:';
-  address.search = new URLSearchParams(asked.query).toString();
-  const socket = new WebSocket(address);
-  socket.binaryType = 'arraybuffer';
+  const socket = openSocket(asked.query);
   state.socket = socket;
-  let acknowledged = 0;
-
-  const send = (data) => {
-    if (socket.readyState !== WebSocket.OPEN || state.game?.watching) return;
-    let start = 0;
-    while (start < data.length) {
-      let end = Math.min(start + PIECE_LENGTH, data.length);
-      // A piece never ends inside a character of two units.
-      const last = data.charCodeAt(end - 1);
-      if (end < data.length && last >= 0xd800 && last <= 0xdbff) end -= 1;
-      socket.send(JSON.stringify({ keys: data.slice(start, end) }));
-      start = end;
-    }
-  };
+  const send = keySender(socket, state);
   terminal.onData(send);
   for (const button of element('keys').querySelectorAll('[data-key]')) {
     button.addEventListener('click', () => send(KEYS[button.dataset.key]));
   }
 
+  const show = outputShower(socket, state);
   socket.addEventListener('message', (event) => {
-    if (typeof event.data === 'string') {
-      let message;
-      try {
-        message = JSON.parse(event.data);
-      } catch {
-        return;
-      }
-      if (message.ended) state.ended = message.ended;
-      if (message.error) state.refused = String(message.error.reason ?? '');
-      if (message.failed) state.failed = String(message.failed.reason ?? '');
-      if (message.game) {
-        state.game = message.game;
-        if (message.game.watching) {
-          terminal.options.disableStdin = true;
-          element('watching').hidden = false;
-          element('keys').hidden = true;
-        } else {
-          showLinks(message.game, config, reader.on);
-        }
-      }
-      return;
-    }
-    const bytes = new Uint8Array(event.data);
-    terminal.write(bytes, () => {
-      state.shownBytes += bytes.length;
-      if (state.shownBytes - acknowledged >= ACKNOWLEDGE_EVERY && socket.readyState === WebSocket.OPEN) {
-        acknowledged = state.shownBytes;
-        socket.send(JSON.stringify({ ack: acknowledged }));
-      }
-    });
+    if (typeof event.data === 'string') takeMessage(event.data, state, config, reader);
+    else show(new Uint8Array(event.data));
   });
 
   socket.addEventListener('close', (event) => {
@@ -390,45 +461,7 @@ async function start() {
       element('watching').hidden = true;
       // A game that never showed anything leaves no empty screen behind.
       if (state.shownBytes === 0) element('play').hidden = true;
-      if (state.ended) {
-        // A reload now starts a new game rather than looking for this one;
-        // of a server that is stopping, there is none left to find.
-        window.history.replaceState(null, '', fresh);
-        const reason = state.ended.reason ? ` ${state.ended.reason}` : '';
-        const next = state.ended.stopping ? '' : ' Reload the page to start a new one.';
-        say(`The game has ended.${reason}${next}`);
-        element('sharing').hidden = true;
-      } else if (event.code === NO_SUCH_GAME) {
-        window.history.replaceState(null, '', fresh);
-        const start = canStartGame(config) ? '' : ` ${NEEDS_TOKEN}`;
-        say(`This link leads to no game: it is wrong, or its game is over.${start}`);
-        offerNewGame(config);
-      } else if (event.code === NO_TOKEN) {
-        // A token kept from before that the server no longer takes.
-        forgetToken();
-        say(NEEDS_TOKEN);
-      } else if (state.refused !== null) {
-        say(`The server refused the game: ${state.refused}`);
-        offerNewGame(config);
-      } else if (state.failed !== null) {
-        say(state.failed || 'The game could not start.');
-        offerNewGame(config);
-      } else if (event.code === BUSY) {
-        // A link's game may have room again later; a new game, once fewer are open.
-        const again = asked.query.join || asked.query.watch ? 'later to try again' :
-          'to start a new game once one has ended';
-        say(`${event.reason || 'The server is busy.'} Reload the page ${again}.`);
-      } else {
-        const lost = event.reason ? `The connection to the game was closed: ${event.reason}` :
-          'The connection to the game was lost.';
-        if (state.game && !watching && config.graceSeconds) {
-          say(`${lost} Reload the page within ${config.graceSeconds} seconds to go back to it.`);
-        } else if (watching) {
-          say(`${lost} Reload the page to watch again.`);
-        } else {
-          say(`${lost} Reload the page to start a new one.`);
-        }
-      }
+      sayClosed(event, { state, config, asked, fresh, watching });
     });
   });
 }

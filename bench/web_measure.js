@@ -4,8 +4,8 @@
 // Esc to "Bye Bye...." on the page, "4" or "6" to the moved arrow head, and
 // the server's memory with no game and with 8 games open. Prints a table.
 //
-// node web/measure.js [--build DIR]; the default build is build/.
-// node web/measure.js --games [--build DIR] measures how many games one
+// node bench/web_measure.js [--build DIR]; the default build is build/.
+// node bench/web_measure.js --games [--build DIR] measures how many games one
 // server holds instead: games in steps, each at the board and then all in a
 // wipe at once, with the server's memory and processor time per game.
 // Either first builds the two games it runs in DIR (setting up build/ as
@@ -20,6 +20,9 @@ const readline = require('node:readline');
 const { parseArgs } = require('node:util');
 
 const SOURCE = path.join(__dirname, '..');
+const WEB = path.join(SOURCE, 'web');
+// The web part's packages are installed in web/, where its tests find them.
+const webRequire = require('node:module').createRequire(path.join(WEB, 'main.js'));
 
 // The game and its twin whose clock reads noon at start, built in `build`;
 // then web/install. Each step's output goes to stderr, the table to stdout.
@@ -37,7 +40,7 @@ function prepare(build, isDefault) {
     run('cmake', ['--preset', 'default', '-DSOWPITS_TESTS=OFF'], 'setting up the build');
   }
   run('cmake', ['--build', build, '--target', 'sowpits', 'sowpits_known_start'], 'building the games');
-  run(path.join(__dirname, 'install'), [], 'web/install');
+  run(path.join(WEB, 'install'), [], 'web/install');
 }
 
 const { values } = parseArgs({ options: { build: { type: 'string' }, games: { type: 'boolean' } } });
@@ -48,11 +51,11 @@ try {
   console.error(`measure: ${error.message}`);
   process.exit(1);
 }
-const WebSocket = require('ws');
+const WebSocket = webRequire('ws');
 const {
   GAME, KNOWN_START_GAME, browserMissing, gamePid, launchBrowser, processEnded, sleep, startServer, waitFor, waitIdle,
-} = require('./tests/support');
-const { connect, message, screenOf, send, startChild, stopMain } = require('./tests/server_client');
+} = require('../web/tests/support');
+const { connect, message, screenOf, send, startChild, stopMain } = require('../web/tests/server_client');
 
 const ESC_RUNS = 5;
 const ARROW_PRESSES = 40;
@@ -150,9 +153,11 @@ function residentMiB(pid) {
   return Number(status.match(/^VmRSS:\s+(\d+) kB$/m)[1]) / 1024;
 }
 
-// The server in a process of its own, with no game and then with 8 open.
+// The server in a process of its own, with no game and then with 8 open,
+// all from this one address.
 async function measureMemory() {
-  const child = childProcess.spawn(process.execPath, [path.join(__dirname, 'main.js'), '--port', '0', '--game', GAME],
+  const child = childProcess.spawn(process.execPath,
+    [path.join(WEB, 'main.js'), '--port', '0', '--game', GAME, '--games-per-address', '8'],
     { stdio: ['ignore', 'pipe', 'inherit'] });
   const lines = readline.createInterface({ input: child.stdout })[Symbol.asyncIterator]();
   const address = (await lines.next()).value.match(/open (\S+) in/)[1];
@@ -221,7 +226,7 @@ function processorMs(pid) {
 // The keys of a short round from the starting board, by the player to move
 // first, from the rules model of the terminal tests.
 function roundKeys() {
-  const model = path.join(__dirname, '..', 'tests', 'terminal');
+  const model = path.join(SOURCE, 'tests', 'terminal');
   const script = `import sys; sys.path.insert(0, ${JSON.stringify(model)}); import sowing_model as m\n` +
     'for p in (1, 2): print("".join(m.keys_for(m.short_round(m.START_BOARD, p))))';
   const [first, second] = childProcess.execFileSync('python3', ['-c', script], { encoding: 'utf8' }).trim().split('\n');

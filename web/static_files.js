@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+// The page and its assets, each served as it stands, and the page's choices
+// at /config.json; every answer with the headers that keep the page to this
+// server.
+'use strict';
+
+const fs = require('node:fs');
+const path = require('node:path');
+const { errorText } = require('./text');
+
+// Files the page may load, by address.
+const ASSETS = (() => {
+  const modules = path.join(__dirname, 'node_modules');
+  const page = path.join(__dirname, 'page');
+  const javascript = 'text/javascript; charset=utf-8';
+  const css = 'text/css; charset=utf-8';
+  return new Map([
+    ['/', { file: path.join(page, 'index.html'), type: 'text/html; charset=utf-8' }],
+    ['/page.js', { file: path.join(page, 'page.js'), type: javascript }],
+    ['/colours.js', { file: path.join(page, 'colours.js'), type: javascript }],
+    ['/pc-colours.json', { file: path.join(page, 'pc-colours.json'), type: 'application/json; charset=utf-8' }],
+    ['/reader.js', { file: path.join(page, 'reader.js'), type: javascript }],
+    ['/page.css', { file: path.join(page, 'page.css'), type: css }],
+    ['/xterm.js', { file: path.join(modules, '@xterm/xterm/lib/xterm.js'), type: javascript }],
+    ['/xterm.css', { file: path.join(modules, '@xterm/xterm/css/xterm.css'), type: css }],
+    ['/DejaVuSansMono.ttf', { file: path.join(modules, 'dejavu-fonts-ttf/ttf/DejaVuSansMono.ttf'), type: 'font/ttf' }],
+  ]);
+})();
+
+const CONFIG_PATH = '/config.json';
+
+const ALLOWED_METHODS = 'GET, HEAD';
+
+// The page may load and connect to nothing but this server. The terminal's
+// renderer sets its cell sizes and colours in style elements of its own.
+const SECURITY_HEADERS = {
+  'Content-Security-Policy': "default-src 'none'; script-src 'self'; style-src 'self' 'unsafe-inline'; font-src 'self'; " +
+    "connect-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'",
+  'X-Content-Type-Options': 'nosniff',
+  'Referrer-Policy': 'no-referrer',
+  'Cache-Control': 'no-store',
+};
+
+// An answer of one line of plain text, such as a refusal.
+function sendText(request, response, status, text, headers = {}) {
+  response.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', ...SECURITY_HEADERS, ...headers });
+  response.end(request.method === 'HEAD' ? undefined : `${text}\n`);
+}
+
+// Answers a request for the file at pathname; config() gives what
+// /config.json holds.
+function serveFile(request, response, pathname, { config, log }) {
+  const generated = pathname === CONFIG_PATH;
+  const asset = ASSETS.get(pathname);
+  if (!asset && !generated) return sendText(request, response, 404, 'Not found');
+  if (request.method !== 'GET' && request.method !== 'HEAD') {
+    return sendText(request, response, 405, 'Method not allowed', { Allow: ALLOWED_METHODS });
+  }
+  const send = (body, type) => {
+    response.writeHead(200, { 'Content-Type': type, 'Content-Length': body.length, ...SECURITY_HEADERS });
+    response.end(request.method === 'HEAD' ? undefined : body);
+  };
+  if (generated) return send(Buffer.from(JSON.stringify(config())), 'application/json');
+  fs.readFile(asset.file, (error, body) => {
+    if (error) {
+      log(`${pathname} cannot be read: ${errorText(error)}`);
+      return sendText(request, response, 500, 'Internal server error');
+    }
+    send(body, asset.type);
+  });
+}
+
+module.exports = { ASSETS, sendText, serveFile };
