@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The levels' choices. The node budgets keep a move within a second on one
-// core: the solver visits some three million positions a second here, the
-// lookahead more.
+// The levels' choices. Level 5's solver visits some three million positions a
+// second on one core here; the hardest position a round gives it beyond the
+// book takes some two million (bench/README.md, "The computer's levels").
 #include "game/model/computer.h"
 
 #include <cassert>
@@ -15,19 +15,19 @@ namespace sowpits {
 
 namespace {
 
-constexpr std::uint64_t solverNodeLimit = 2'000'000;
-constexpr std::uint64_t lookaheadNodeLimit = 300'000;
-// On a busy machine the clock stops them first: the solver after 0.75 s, the
-// lookahead by 0.95 s from the start of the move.
-constexpr std::chrono::milliseconds solverTime{750};
+// The book and the clock: the book leaves a move's time free for solving the
+// table of small positions, until 0.75 s from the start of the move.
+constexpr std::chrono::milliseconds fillingTime{750};
+// Where a position is neither in the book nor small enough to solve, which no
+// round gives the computer, the lookahead stops by 0.95 s.
+constexpr std::uint64_t lookaheadNodeLimit = 2'300'000;
 constexpr std::chrono::milliseconds thinkingTime{950};
 constexpr int deepestFallback = 20;
-// With more seeds than this in the pits the solver has never finished within
-// its budget here: the lookahead gets the whole move instead.
-constexpr int mostSeedsToSolve = 38;
 
 // The solver's table: 2^20 entries of 16 bytes; its exact table of small
-// positions, up to 15 seeds in the pits, 17 MB.
+// positions up to 15 seeds in the pits, those up to 14 shipped with the
+// program (game/model/search/endgame_data.h), those of 15 solved in memory
+// (7.7 MB) during the book's moves.
 constexpr std::size_t solverTableEntries = std::size_t{1} << 20;
 constexpr int solverEndgameSeeds = 15;
 
@@ -69,21 +69,22 @@ int Computer::choosePit(const Board& board, Side side, const SearchCheckIn& chec
     if (const auto booked = openingMove(board, side)) {
       ++exactChoices_;
       ++bookChoices_;
-      // The book leaves the move's time free: it goes to solving the small
-      // positions' table, which makes the solver's later moves several times
-      // cheaper (some 17 million positions, six seconds: a few book moves).
-      solver_->fillEndgame({solverNodeLimit, late(solverTime)}, checkIn);
+      // The book leaves the move's time free: it goes to the table of
+      // positions of 15 seeds, which makes the solver's later moves cheaper
+      // (some 7.7 million positions, two seconds: a few book moves).
+      solver_->fillEndgame({UINT64_MAX, late(fillingTime)}, checkIn);
       return *booked;
     }
-    std::uint64_t lookaheadNodes = lookaheadNodeLimit;
-    if (pitSeeds(board) > mostSeedsToSolve) {
-      lookaheadNodes += solverNodeLimit;
-    } else if (const auto choice = solver_->bestPits(board, side, {solverNodeLimit, late(solverTime)}, checkIn)) {
+    // Every position a round gives the computer beyond the book has at most
+    // as many seeds in the pits as the book's smallest position has more:
+    // the solver runs to the end there, unbounded but for the check-in.
+    if (pitSeeds(board) <= openingSeedsAbove()) {
+      const auto choice = solver_->bestPits(board, side, {}, checkIn);
       ++exactChoices_;
       return anyOf(choice->bestPits);
     }
     return anyOf(
-        deepestLookahead(board, side, deepestFallback, {lookaheadNodes, late(thinkingTime)}, checkIn).bestPits);
+        deepestLookahead(board, side, deepestFallback, {lookaheadNodeLimit, late(thinkingTime)}, checkIn).bestPits);
   }
   // A beginner does not always look before sowing.
   if (level_ == weakestLevel && std::bernoulli_distribution(0.5)(random_)) {

@@ -75,7 +75,7 @@ struct Solver::Impl {
         floor = child.gain;
         score = floor;
       } else if (const int left = pitSeeds(child.board); left <= endgame.exactSeeds()) {
-        if (const std::int8_t exact = endgame.at(child.board, left); exact != EndgameTable::unknown) {
+        if (const std::int8_t exact = endgame.value(child.board, left); exact != EndgameTable::unknown) {
           floor = child.again() ? child.gain + exact : child.gain - exact;
           score = floor;
         }
@@ -157,8 +157,11 @@ struct Solver::Impl {
   }
 };
 
-Solver::Solver(std::size_t tableEntries, int endgameSeeds)
-    : impl_(std::make_unique<Impl>(tableEntries, std::make_shared<EndgameTable>(endgameSeeds))) {}
+Solver::Solver(std::size_t tableEntries, int endgameSeeds, SmallPositions small)
+    : impl_(std::make_unique<Impl>(
+          tableEntries, small == SmallPositions::shipped
+                            ? std::make_shared<EndgameTable>(endgameSeeds)
+                            : std::make_shared<EndgameTable>(endgameSeeds, std::span<const std::uint8_t>{}))) {}
 
 Solver::Solver(const Solver& filled, std::size_t tableEntries)
     : impl_(std::make_unique<Impl>(tableEntries, filled.impl_->shared)) {}

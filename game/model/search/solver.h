@@ -24,13 +24,19 @@ namespace sowpits {
 // positions come cheaper.
 class Solver {
  public:
+  // Whether the exact table of small positions starts from the sizes the
+  // program ships (game/model/search/endgame_data.h) or from nothing.
+  enum class SmallPositions { shipped, solvedHere };
+
   // `tableEntries` is rounded down to a power of two. Positions with up to
   // `endgameSeeds` seeds in the pits (at most 20) have a table of exact
   // values, one byte for every way of laying that many seeds out: about
-  // 2.7 MB for 12, 17 MB for 15, 86 MB for 18. Those with up to 12 are solved
-  // outright as they are met, each once; larger ones only once fillEndgame
-  // has solved every position of their size.
-  explicit Solver(std::size_t tableEntries = std::size_t{1} << 21, int endgameSeeds = 12);
+  // 2.7 MB for 12, 17 MB for 15, 86 MB for 18, less the shipped sizes, which
+  // cost only the pages read. Those with up to 12 are solved outright as
+  // they are met, each once; larger ones only once fillEndgame has solved
+  // every position of their size.
+  explicit Solver(std::size_t tableEntries = std::size_t{1} << 21, int endgameSeeds = 12,
+                  SmallPositions small = SmallPositions::shipped);
   // A solver with a table of its own that shares `filled`'s table of small
   // positions, which fillEndgame has completed: such a table is only read,
   // so solvers sharing it may work in threads of their own.
