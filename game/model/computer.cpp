@@ -15,9 +15,6 @@ namespace sowpits {
 
 namespace {
 
-// The book and the clock: the book leaves a move's time free for solving the
-// table of small positions, until 0.75 s from the start of the move.
-constexpr std::chrono::milliseconds fillingTime{750};
 // Where a position is neither in the book nor small enough to solve, which no
 // round gives the computer, the lookahead stops by 0.95 s.
 constexpr std::uint64_t lookaheadNodeLimit = 2'300'000;
@@ -25,11 +22,11 @@ constexpr std::chrono::milliseconds thinkingTime{950};
 constexpr int deepestFallback = 20;
 
 // The solver's table: 2^20 entries of 16 bytes; its exact table of small
-// positions up to 15 seeds in the pits, those up to 14 shipped with the
-// program (game/model/search/endgame_data.h), those of 15 solved in memory
-// (7.7 MB) during the book's moves.
+// positions is the one shipped with the program, up to 14 seeds in the pits
+// (game/model/search/endgame_data.h), so that a fresh computer plays as fast
+// as one that has played for a while.
 constexpr std::size_t solverTableEntries = std::size_t{1} << 20;
-constexpr int solverEndgameSeeds = 15;
+constexpr int solverEndgameSeeds = 14;
 
 int depthOf(int level) {
   switch (level) {
@@ -69,10 +66,6 @@ int Computer::choosePit(const Board& board, Side side, const SearchCheckIn& chec
     if (const auto booked = openingMove(board, side)) {
       ++exactChoices_;
       ++bookChoices_;
-      // The book leaves the move's time free: it goes to the table of
-      // positions of 15 seeds, which makes the solver's later moves cheaper
-      // (some 7.7 million positions, two seconds: a few book moves).
-      solver_->fillEndgame({UINT64_MAX, late(fillingTime)}, checkIn);
       return *booked;
     }
     // Every position a round gives the computer beyond the book has at most

@@ -32,10 +32,9 @@ inline constexpr std::string_view computerName = "Computer";
 
 class Computer {
  public:
-  // `timeLimited`, level 5 stops its work beside a book move, and its
-  // lookahead, when the clock says a move has taken long enough, as on a busy
-  // machine. Without, its choices depend on nothing but the position and the
-  // seed.
+  // `timeLimited`, level 5's lookahead (for a position of no round) stops
+  // when the clock says a move has taken long enough, as on a busy machine.
+  // Without, its choices depend on nothing but the position and the seed.
   explicit Computer(int level, std::uint32_t seed = 1, bool timeLimited = true);
 
   int level() const { return level_; }
