@@ -17,6 +17,12 @@
 // to 4 and itself, with either side first, judges every move with up to 36
 // seeds in the pits by the solver, and reports the moves not of the best
 // value, the fallback moves and the times, by kind and by seeds in the pits.
+//
+//        sowpits_levels --analyses [POSITIONS]
+// analyses positions of random play (100 unless given for each range) as
+// --analyse does, with its one second: with 20 to 36 seeds in the pits, where
+// the best line must be exact, the times; with more and outside the book, how
+// often the best line is exact.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -30,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "game/model/analysis.h"
 #include "game/model/opening.h"
 #include "game/model/rules.h"
 #include "game/model/search/solver.h"
@@ -66,17 +73,6 @@ struct Fallback {
   int pit;
 };
 
-// The exact value of sowing `pit`, for the mover.
-int valueOfPit(Solver& solver, const Board& board, Side side, int pit) {
-  Board after = board;
-  const MoveOutcome outcome = sowPit(after, side, pit);
-  if (outcome.roundOver) {
-    return storeLead(after, side);
-  }
-  const int next = *solver.value(after, outcome.nextSide);
-  return outcome.nextSide == side ? next : -next;
-}
-
 // Solves each fallback's position without bounds, after the timed rounds.
 void checkFallbacks(const std::vector<Fallback>& fallbacks, int exactChoices, int choices) {
   int best = 0;
@@ -87,7 +83,7 @@ void checkFallbacks(const std::vector<Fallback>& fallbacks, int exactChoices, in
   for (const Fallback& move : fallbacks) {
     const auto start = std::chrono::steady_clock::now();
     const auto exact = solver.bestPits(move.board, move.side);
-    const int chosen = valueOfPit(solver, move.board, move.side, move.pit);
+    const int chosen = *solver.valueOfPit(move.board, move.side, move.pit);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const bool ofTheBest =
         std::find(exact->bestPits.begin(), exact->bestPits.end(), move.pit) != exact->bestPits.end();
@@ -166,6 +162,7 @@ int everyPosition(int games) {
   int notBest = 0;
   int worstLoss = 0;
   int checked = 0;
+  std::pair<double, std::pair<Board, Side>> slowest{0.0, {}};
   std::uint32_t seed = 1;
   for (const auto& [board, side] : positions) {
     // The last computer goes before the next is made, as between two runs.
@@ -181,6 +178,7 @@ int everyPosition(int games) {
     secondsByKind[static_cast<std::size_t>(kind)].push_back(asked.second);
     if (kind == 1) {
       solverSecondsBySeeds[pitSeeds(board)].push_back(asked.second);
+      slowest = std::max(slowest, {asked.second, {board, side}});
     }
     if (pitSeeds(board) > judged) {
       continue;
@@ -188,7 +186,7 @@ int everyPosition(int games) {
     ++checked;
     const auto exact = judge.bestPits(board, side);
     if (std::find(exact->bestPits.begin(), exact->bestPits.end(), asked.first) == exact->bestPits.end()) {
-      const int chosen = valueOfPit(judge, board, side, asked.first);
+      const int chosen = *judge.valueOfPit(board, side, asked.first);
       ++notBest;
       worstLoss = std::max(worstLoss, exact->value - chosen);
       std::printf("not of the best value:");
@@ -216,6 +214,11 @@ int everyPosition(int games) {
     std::printf("  %2d %6zu %8.3f %8.1f\n", seedsLeft, times.size(), times[times.size() / 2] * 1000.0,
                 times.back() * 1000.0);
   }
+  std::printf("the slowest solver move:");
+  for (std::int16_t count : slowest.second.first) {
+    std::printf(" %d", count);
+  }
+  std::printf(", player %d to move, %.1f ms\n", playerOf(slowest.second.second), slowest.first * 1000.0);
   std::printf("judged by the solver (up to %d seeds in the pits): %d moves, %d not of the best value (worst %d seeds "
               "lost)\n",
               judged, checked, notBest, worstLoss);
@@ -226,11 +229,61 @@ int everyPosition(int games) {
   return notBest == 0 && secondsByKind[2].empty() ? 0 : 1;
 }
 
+// A position of random play from the start with `least` to `most` seeds in
+// the pits, outside the book.
+std::pair<Board, Side> randomPosition(std::mt19937& random, int least, int most) {
+  for (;;) {
+    Board board{4, 4, 4, 4, 4, 4, 0, 4, 4, 4, 4, 4, 4, 0};
+    Side side = random() % 2 == 0 ? sideOf(1) : sideOf(2);
+    const int wanted = least + static_cast<int>(random() % static_cast<unsigned>(most - least + 1));
+    for (;;) {
+      if (pitSeeds(board) <= wanted) {
+        if (pitSeeds(board) >= least && !openingMove(board, side)) {
+          return {board, side};
+        }
+        break;
+      }
+      const std::vector<int> pits = legalPits(board, side);
+      const MoveOutcome outcome = sowPit(board, side, pits[random() % pits.size()]);
+      if (outcome.roundOver) {
+        break;
+      }
+      side = outcome.nextSide;
+    }
+  }
+}
+
+int analyses(int count) {
+  std::mt19937 random(36);
+  for (const auto& [least, most] : {std::pair{20, 36}, std::pair{37, 48}}) {
+    std::vector<double> seconds;
+    int exact = 0;
+    int proven = 0;
+    for (int i = 0; i < count; ++i) {
+      const auto [board, side] = randomPosition(random, least, most);
+      const auto start = std::chrono::steady_clock::now();
+      const Analysis analysis = analyse(board, side, std::chrono::seconds(1));
+      seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      exact += analysis.best.exact() ? 1 : 0;
+      proven += analysis.bestProven ? 1 : 0;
+    }
+    std::sort(seconds.begin(), seconds.end());
+    std::printf("%d to %d seeds in the pits, outside the book: %d positions, the best line exact in %d, its pit "
+                "proven best in %d; time median %.3f s, largest %.3f s\n",
+                least, most, count, exact, proven, seconds[seconds.size() / 2], seconds.back());
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int rounds = 100;
   bool fresh = false;
+  if (argc > 1 && std::string(argv[1]) == "--analyses") {
+    return analyses(argc > 2 ? std::max(1, std::atoi(argv[2])) : 100);
+  }
   if (argc > 1 && std::string(argv[1]) == "--every-position") {
     return everyPosition(argc > 2 ? std::max(1, std::atoi(argv[2])) : 600);
   }

@@ -19,6 +19,13 @@
 
 namespace sowpits {
 
+// What is known of a value: it lies from `lower` to `upper`, both included.
+struct ValueBounds {
+  int lower = -totalSeeds;
+  int upper = totalSeeds;
+  bool exact() const { return lower == upper; }
+};
+
 // The exact solver. It keeps what it has learnt in a table of bounded size
 // (about 16 bytes a position) from one call to the next, so a game's later
 // positions come cheaper.
@@ -54,6 +61,16 @@ class Solver {
   // budget runs out first.
   std::optional<int> value(const Board& board, Side side, SearchBudget budget = {},
                            const SearchCheckIn& checkIn = {});
+
+  // Closes in on the exact value for the mover from what is `known` of it
+  // (nothing by default), as far as the budget goes.
+  ValueBounds narrow(const Board& board, Side side, ValueBounds known = {}, SearchBudget budget = {},
+                     const SearchCheckIn& checkIn = {});
+
+  // The exact value for the mover of sowing `pit`, a pit that holds seeds;
+  // nothing when the budget runs out first.
+  std::optional<int> valueOfPit(const Board& board, Side side, int pit, SearchBudget budget = {},
+                                const SearchCheckIn& checkIn = {});
 
   // Every pit whose exact value is the position's, with that value; nothing
   // when the budget runs out first.

@@ -27,13 +27,7 @@ struct Asked {
 // What sowing `pit` is worth to the mover, against the position's value;
 // empty when it is as much.
 std::string judged(Solver& judge, const Board& board, Side side, int pit) {
-  Board after = board;
-  const MoveOutcome outcome = sowPit(after, side, pit);
-  int worth = storeLead(after, side);
-  if (!outcome.roundOver) {
-    const int next = *judge.value(after, outcome.nextSide);
-    worth = outcome.nextSide == side ? next : -next;
-  }
+  const int worth = *judge.valueOfPit(board, side, pit);
   const int best = *judge.value(board, side);
   if (worth == best) {
     return {};
@@ -74,7 +68,7 @@ TEST(PerfectPlay, IsExactInTheFirstRoundOfNewGames) {
   }
   Solver judge(std::size_t{1} << 21);
   int judgedMoves = 0;
-  for (std::uint32_t round = 0; round < 8; ++round) {
+  for (std::uint32_t round = 0; round < 60; ++round) {
     std::mt19937 random(round);
     Computer fresh(strongestLevel, round);
     const Side computer = round % 2 == 0 ? sideOf(1) : sideOf(2);
@@ -98,7 +92,7 @@ TEST(PerfectPlay, IsExactInTheFirstRoundOfNewGames) {
     }
     EXPECT_EQ(fresh.exactChoices(), fresh.choices()) << "round " << round << ": moves not from the book or the solver";
   }
-  EXPECT_GT(judgedMoves, 25);
+  EXPECT_GT(judgedMoves, 300);
 }
 
 }  // namespace
