@@ -259,11 +259,13 @@ int analyses(int count) {
     std::vector<double> seconds;
     int exact = 0;
     int proven = 0;
+    std::pair<double, std::pair<Board, Side>> slowest{0.0, {}};
     for (int i = 0; i < count; ++i) {
       const auto [board, side] = randomPosition(random, least, most);
       const auto start = std::chrono::steady_clock::now();
       const Analysis analysis = analyse(board, side, std::chrono::seconds(1));
       seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      slowest = std::max(slowest, {seconds.back(), {board, side}});
       exact += analysis.best.exact() ? 1 : 0;
       proven += analysis.bestProven ? 1 : 0;
     }
@@ -271,6 +273,11 @@ int analyses(int count) {
     std::printf("%d to %d seeds in the pits, outside the book: %d positions, the best line exact in %d, its pit "
                 "proven best in %d; time median %.3f s, largest %.3f s\n",
                 least, most, count, exact, proven, seconds[seconds.size() / 2], seconds.back());
+    std::printf("  the slowest:");
+    for (std::int16_t seedCount : slowest.second.first) {
+      std::printf(" %d", seedCount);
+    }
+    std::printf(", player %d to move\n", playerOf(slowest.second.second));
     std::fflush(stdout);
   }
   return 0;

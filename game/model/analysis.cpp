@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The analysis closes in on every pit's value in turns, each pit a slice of
-// the time left at each turn, one solver and its table serving them all, so
-// that what one pit's search learns helps the others.
+// The analysis takes what must be exact first (the position's value and its
+// best pits, from the book or the solver), then closes in on every other
+// pit's value in turns, each pit a slice of the time left at each turn, one
+// solver and its table serving them all, so that what one pit's search
+// learns helps the others.
 #include "game/model/analysis.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "game/model/opening.h"
 #include "game/model/rules.h"
@@ -43,7 +47,8 @@ std::string valueText(ValueBounds value, bool atLeast) {
 }  // namespace
 
 Analysis analyse(const Board& board, Side side, Clock::duration time) {
-  const Clock::time_point deadline = Clock::now() + time;
+  // A tenth of the time is left for starting and ending the program.
+  const Clock::time_point deadline = Clock::now() + time * 9 / 10;
   Analysis analysis;
   if (rowSeeds(board, 1) == 0 || rowSeeds(board, 2) == 0) {
     analysis.roundOver = true;
@@ -89,19 +94,28 @@ Analysis analyse(const Board& board, Side side, Clock::duration time) {
 
   // The position's own value first, where the book knows it or it must be
   // exact: every pit is worth at most that, and the book's pit that much.
+  // Where the book has no value and it must be exact, the solver finds the
+  // value and a pit of it before anything else, whatever the time.
   const bool exactly = pitSeeds(board) <= mostSeedsAnalysedExactly;
-  const std::optional<int> booked = openingMove(board, side);
+  std::optional<int> best = openingMove(board, side);
   ValueBounds position{-totalSeeds, totalSeeds};
+  std::vector<int> bestPits;
   if (const auto value = openingValue(board, side)) {
     position = {*value, *value};
+    bestPits.push_back(*best);
   } else if (exactly) {
-    position = solver.narrow(board, side);
+    const auto choice = solver.bestPit(board, side);
+    position = {choice->value, choice->value};
+    bestPits = choice->bestPits;
+    best = bestPits.front();
   }
-  for (PitAnalysis& line : analysis.pits) {
-    line.value.upper = std::min(line.value.upper, position.upper);
-  }
-  if (booked) {
-    analysis.pits[static_cast<std::size_t>(*booked - firstOwnPit(side))].value = position;
+  for (std::size_t order = 0; order < searches.size(); ++order) {
+    ValueBounds& value = analysis.pits[order].value;
+    const bool ofTheBest = std::find(bestPits.begin(), bestPits.end(), searches[order].pit) != bestPits.end();
+    value.upper = std::min(value.upper, position.upper);
+    if (ofTheBest) {
+      value = position;
+    }
   }
   // A pit that gives an extra turn into a position of the book is worth the
   // book's value.
@@ -113,7 +127,7 @@ Analysis analyse(const Board& board, Side side, Clock::duration time) {
       }
     }
   }
-  for (int turn = 0; unknownPits() > 0 && Clock::now() < deadline; ++turn) {
+  while (unknownPits() > 0 && Clock::now() < deadline) {
     const auto slice = (deadline - Clock::now()) / unknownPits();
     for (std::size_t order = 0; order < searches.size(); ++order) {
       if (analysis.pits[order].seeds > 0 && !analysis.pits[order].value.exact()) {
@@ -137,30 +151,8 @@ Analysis analyse(const Board& board, Side side, Clock::duration time) {
   }
   position.upper = std::min(position.upper, largestUpper);
 
-  if (exactly && !booked) {
-    // A pit of the exact value, found by solving the likeliest first.
-    std::array<std::size_t, pitsPerRow> byUpper{0, 1, 2, 3, 4, 5};
-    std::stable_sort(byUpper.begin(), byUpper.end(), [&analysis](std::size_t a, std::size_t b) {
-      return analysis.pits[a].value.lower > analysis.pits[b].value.lower;
-    });
-    for (std::size_t order : byUpper) {
-      PitAnalysis& line = analysis.pits[order];
-      if (line.seeds == 0 || line.value.upper < position.lower) {
-        continue;
-      }
-      if (!line.value.exact()) {
-        narrowPit(order, {});
-      }
-      if (line.value.lower == position.lower) {
-        analysis.bestPit = static_cast<int>(order);
-        analysis.best = line.value;
-        analysis.bestProven = true;
-        return analysis;
-      }
-    }
-  }
-  if (booked) {
-    analysis.bestPit = *booked - firstOwnPit(side);
+  if (best) {
+    analysis.bestPit = *best - firstOwnPit(side);
     analysis.best = position;
     analysis.bestProven = true;
     return analysis;

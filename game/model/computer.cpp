@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The levels' choices. Level 5's solver visits some three million positions a
-// second on one core here; the hardest position a round gives it beyond the
-// book takes some two million (bench/README.md, "The computer's levels").
+// The levels' choices. Level 5's solver took half a second at most over the
+// 13,111 positions that a fresh computer met beyond the book in 3,000 rounds
+// (bench/README.md, "Every position, asked fresh").
 #include "game/model/computer.h"
 
 #include <cassert>

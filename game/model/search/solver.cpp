@@ -241,6 +241,16 @@ ValueBounds Solver::narrow(const Board& board, Side side, ValueBounds known, Sea
 
 std::optional<Solver::Choice> Solver::bestPits(const Board& board, Side side, SearchBudget budget,
                                                const SearchCheckIn& checkIn) {
+  return choose(board, side, budget, checkIn, true);
+}
+
+std::optional<Solver::Choice> Solver::bestPit(const Board& board, Side side, SearchBudget budget,
+                                              const SearchCheckIn& checkIn) {
+  return choose(board, side, budget, checkIn, false);
+}
+
+std::optional<Solver::Choice> Solver::choose(const Board& board, Side side, SearchBudget budget,
+                                             const SearchCheckIn& checkIn, bool everyPit) {
   const Board turned = asMoverSees(board, side);
   Checker checker(impl_->nodes, budget, checkIn);
   try {
@@ -248,7 +258,12 @@ std::optional<Solver::Choice> Solver::bestPits(const Board& board, Side side, Se
     Choice choice{storeLead(board, side) + rest, {}};
     std::array<Child, pitsPerRow> moves;
     const int count = children(turned, moves);
-    for (int m = 0; m < count; ++m) {
+    // The table's best move first: the last search most often proved it.
+    if (const TranspositionTable::Entry* entry = impl_->table.find(keyOf(turned))) {
+      std::stable_partition(moves.begin(), moves.begin() + count,
+                            [entry](const Child& child) { return child.pit == entry->bestMove; });
+    }
+    for (int m = 0; m < count && (everyPit || choice.bestPits.empty()); ++m) {
       const Child& child = moves[static_cast<std::size_t>(m)];
       bool best = false;
       if (child.over()) {

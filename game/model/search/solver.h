@@ -80,11 +80,18 @@ class Solver {
   };
   std::optional<Choice> bestPits(const Board& board, Side side, SearchBudget budget = {},
                                  const SearchCheckIn& checkIn = {});
+  // The same with one pit of that value only, which the searches for the
+  // others can be spared.
+  std::optional<Choice> bestPit(const Board& board, Side side, SearchBudget budget = {},
+                                const SearchCheckIn& checkIn = {});
 
   // Positions visited since the solver was made.
   std::uint64_t nodes() const;
 
  private:
+  std::optional<Choice> choose(const Board& board, Side side, SearchBudget budget, const SearchCheckIn& checkIn,
+                               bool everyPit);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
