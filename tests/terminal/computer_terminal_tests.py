@@ -132,8 +132,9 @@ def analysis_without_terminal(args):
                   f"{what}: {result.stdout!r}")
             check(re.fullmatch(r"best: pit [1-6], value (0|[+-]\d+)", lines[6]), f"{what}: {lines[6]!r}")
     # Player 2's pits are B7 to B12: the third holds 8 and is worth -2, the
-    # fifth is the best, +6 (the solver's values).
-    result = run(["--analyse", "0 3 7 0 0 2 11 1 3 8 1 1 8 3", "--mover", "2"])
+    # fifth is the best, +6 (the solver's values). Time enough for every pit
+    # (the answer comes as soon as all are exact), even under the sanitizers.
+    result = run(["--analyse", "0 3 7 0 0 2 11 1 3 8 1 1 8 3", "--mover", "2", "--time=40"])
     lines = result.stdout.splitlines()
     check(lines[2] == "pit 3: 8 seeds, value -2" and lines[6] == "best: pit 5, value +6", f"{result.stdout!r}")
     result = run(["--analyse", "4 4 4 4 4 4 0 4 4 4 4 4 4 0", "--mover", "1"])
