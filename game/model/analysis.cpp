@@ -52,10 +52,11 @@ Analysis analyse(const Board& board, Side side, Clock::duration time) {
   Analysis analysis;
   if (rowSeeds(board, 1) == 0 || rowSeeds(board, 2) == 0) {
     analysis.roundOver = true;
-    analysis.swept = board;
-    seeds(analysis.swept, storeOfPlayer1) = static_cast<std::int16_t>(seeds(board, storeOfPlayer1) + rowSeeds(board, 1));
-    seeds(analysis.swept, storeOfPlayer2) = static_cast<std::int16_t>(seeds(board, storeOfPlayer2) + rowSeeds(board, 2));
-    clearPits(analysis.swept);
+    Board& swept = analysis.swept;
+    swept = board;
+    seeds(swept, storeOfPlayer1) = static_cast<std::int16_t>(seeds(board, storeOfPlayer1) + rowSeeds(board, 1));
+    seeds(swept, storeOfPlayer2) = static_cast<std::int16_t>(seeds(board, storeOfPlayer2) + rowSeeds(board, 2));
+    clearPits(swept);
     return analysis;
   }
   Solver solver(tableEntries);

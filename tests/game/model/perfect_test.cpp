@@ -36,18 +36,21 @@ std::string judged(Solver& judge, const Board& board, Side side, int pit) {
          ", worth " + std::to_string(worth) + " where the best is " + std::to_string(best);
 }
 
-TEST(PerfectPlay, IsExactFromAFreshStartOnceHardPositions) {
+TEST(PerfectPlay, IsExactFromAFreshStartWhereItFellBack) {
   if (sanitized) {
     GTEST_SKIP() << "each position takes many seconds under the sanitizers";
   }
-  // Where a fresh level 5 ran out of its solver's budget and played its
-  // lookahead's move, up to 18 seeds worse than the best; and the slowest
-  // the solver met below the book.
+  // Where a fresh level 5 with a solver's budget of positions and a book down
+  // to 36 seeds ran out of the budget, or came near it, and played its
+  // lookahead's move, up to 18 seeds worse than the best (all four in the
+  // book now); and the slowest position below the book that a fresh
+  // computer met in the levels' bench.
   const Asked positions[]{
       {{0, 3, 7, 0, 0, 2, 11, 1, 3, 8, 1, 1, 8, 3}, 2},
       {{1, 0, 0, 7, 7, 2, 9, 2, 2, 7, 0, 0, 8, 3}, 2},
       {{2, 2, 1, 1, 2, 8, 4, 2, 0, 1, 7, 7, 2, 9}, 1},
       {{0, 5, 0, 6, 5, 0, 2, 0, 2, 3, 8, 7, 0, 10}, 2},
+      {{0, 0, 0, 1, 1, 3, 5, 2, 1, 2, 11, 9, 2, 11}, 2},
   };
   Solver judge(std::size_t{1} << 21);
   std::uint32_t seed = 1;
