@@ -10,6 +10,19 @@
 // Usage: sowpits_levels [--fresh] [ROUNDS]   (rounds per pairing, 100 unless
 // given; level 5 against level 4 plays a fifth of them, at least 4).
 // --fresh makes level 5 afresh every round, each round then a game's first.
+//
+//        sowpits_levels --every-position [GAMES]
+// asks a computer made afresh for each position that level 5 meets in GAMES
+// rounds (600 unless given) against a random player, the greedy one, levels 1
+// to 4 and itself, with either side first, judges every move with up to 36
+// seeds in the pits by the solver, and reports the moves not of the best
+// value, the fallback moves and the times, by kind and by seeds in the pits.
+//
+//        sowpits_levels --analyses [POSITIONS]
+// analyses positions of random play (100 unless given for each range) as
+// --analyse does, with its one second: with 20 to 36 seeds in the pits, where
+// the best line must be exact, the times; with more and outside the book, how
+// often the best line is exact.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -17,9 +30,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "game/model/analysis.h"
+#include "game/model/opening.h"
 #include "game/model/rules.h"
 #include "game/model/search/solver.h"
 #include "tests/support/matches.h"
@@ -55,17 +73,6 @@ struct Fallback {
   int pit;
 };
 
-// The exact value of sowing `pit`, for the mover.
-int valueOfPit(Solver& solver, const Board& board, Side side, int pit) {
-  Board after = board;
-  const MoveOutcome outcome = sowPit(after, side, pit);
-  if (outcome.roundOver) {
-    return storeLead(after, side);
-  }
-  const int next = *solver.value(after, outcome.nextSide);
-  return outcome.nextSide == side ? next : -next;
-}
-
 // Solves each fallback's position without bounds, after the timed rounds.
 void checkFallbacks(const std::vector<Fallback>& fallbacks, int exactChoices, int choices) {
   int best = 0;
@@ -76,7 +83,7 @@ void checkFallbacks(const std::vector<Fallback>& fallbacks, int exactChoices, in
   for (const Fallback& move : fallbacks) {
     const auto start = std::chrono::steady_clock::now();
     const auto exact = solver.bestPits(move.board, move.side);
-    const int chosen = valueOfPit(solver, move.board, move.side, move.pit);
+    const int chosen = *solver.valueOfPit(move.board, move.side, move.pit);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const bool ofTheBest =
         std::find(exact->bestPits.begin(), exact->bestPits.end(), move.pit) != exact->bestPits.end();
@@ -98,11 +105,195 @@ void checkFallbacks(const std::vector<Fallback>& fallbacks, int exactChoices, in
               best, fallbacks.size(), exactChoices + best, choices);
 }
 
+// The positions level 5 meets as the mover in `games` rounds, once each:
+// level 5 kept for all of them, untimed, so that the set is the same on every
+// run, against a random player, the greedy one, levels 1 to 4 and itself.
+std::vector<std::pair<Board, Side>> positionsOf5(int games) {
+  std::vector<std::pair<Board, Side>> positions;
+  std::set<std::pair<Board, Side>> seen;
+  auto five = std::make_shared<Computer>(strongestLevel, 5, false);
+  for (int game = 0; game < games; ++game) {
+    const int kind = game % 7;
+    const auto seed = static_cast<std::uint32_t>(game);
+    std::mt19937 random(seed);
+    Player opponent = kind == 0   ? Player([&random](const Board& board, Side side) {
+                                    const std::vector<int> pits = legalPits(board, side);
+                                    return pits[random() % pits.size()];
+                                  })
+                      : kind == 1 ? greedyPlayer(seed)
+                      : kind == 6 ? computerPlayer(strongestLevel, seed)
+                                  : computerPlayer(kind - 1, seed);
+    const Side computer = (game / 7) % 2 == 0 ? sideOf(1) : sideOf(2);
+    Board board{4, 4, 4, 4, 4, 4, 0, 4, 4, 4, 4, 4, 4, 0};
+    Side side = (game / 14) % 2 == 0 ? sideOf(1) : sideOf(2);
+    for (;;) {
+      int pit = 0;
+      if (side == computer) {
+        if (seen.insert({board, side}).second) {
+          positions.emplace_back(board, side);
+        }
+        pit = five->choosePit(board, side);
+      } else {
+        pit = opponent(board, side);
+      }
+      const MoveOutcome outcome = sowPit(board, side, pit);
+      if (outcome.roundOver) {
+        break;
+      }
+      side = outcome.nextSide;
+    }
+  }
+  return positions;
+}
+
+int everyPosition(int games) {
+  const auto gathered = std::chrono::steady_clock::now();
+  const std::vector<std::pair<Board, Side>> positions = positionsOf5(games);
+  std::printf("%zu positions level 5 meets as the mover in %d rounds (gathered in %.0f s)\n", positions.size(), games,
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - gathered).count());
+  std::fflush(stdout);
+  // The judge: a solver of its own, its small positions solved here rather
+  // than read from the shipped table.
+  constexpr int judged = 36;
+  Solver judge(std::size_t{1} << 22, 15, Solver::SmallPositions::solvedHere);
+  judge.fillEndgame();
+  std::array<std::vector<double>, 3> secondsByKind;
+  std::map<int, std::vector<double>> solverSecondsBySeeds;
+  int notBest = 0;
+  int worstLoss = 0;
+  int checked = 0;
+  std::pair<double, std::pair<Board, Side>> slowest{0.0, {}};
+  std::uint32_t seed = 1;
+  for (const auto& [board, side] : positions) {
+    // The last computer goes before the next is made, as between two runs.
+    std::pair<int, double> asked;
+    int kind = 0;
+    {
+      Computer computer(strongestLevel, seed++, true);
+      const auto start = std::chrono::steady_clock::now();
+      const int pit = computer.choosePit(board, side);
+      asked = {pit, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+      kind = computer.bookChoices() == 1 ? 0 : computer.exactChoices() == 1 ? 1 : 2;
+    }
+    secondsByKind[static_cast<std::size_t>(kind)].push_back(asked.second);
+    if (kind == 1) {
+      solverSecondsBySeeds[pitSeeds(board)].push_back(asked.second);
+      slowest = std::max(slowest, {asked.second, {board, side}});
+    }
+    if (pitSeeds(board) > judged) {
+      continue;
+    }
+    ++checked;
+    const auto exact = judge.bestPits(board, side);
+    if (std::find(exact->bestPits.begin(), exact->bestPits.end(), asked.first) == exact->bestPits.end()) {
+      const int chosen = *judge.valueOfPit(board, side, asked.first);
+      ++notBest;
+      worstLoss = std::max(worstLoss, exact->value - chosen);
+      std::printf("not of the best value:");
+      for (std::int16_t count : board) {
+        std::printf(" %d", count);
+      }
+      std::printf(", player %d to move: pit %d worth %+d, best %+d\n", playerOf(side), asked.first, chosen,
+                  exact->value);
+    }
+  }
+  const std::array<const char*, 3> kinds{"book", "solver", "fallback"};
+  for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
+    std::vector<double>& times = secondsByKind[kind];
+    std::sort(times.begin(), times.end());
+    std::printf("%-8s %6zu moves", kinds[kind], times.size());
+    if (!times.empty()) {
+      std::printf(", median %.3f ms, 99th percentile %.1f ms, largest %.1f ms", times[times.size() / 2] * 1000.0,
+                  times[times.size() * 99 / 100] * 1000.0, times.back() * 1000.0);
+    }
+    std::printf("\n");
+  }
+  std::printf("the solver's moves by seeds in the pits: seeds, moves, median ms, largest ms\n");
+  for (auto& [seedsLeft, times] : solverSecondsBySeeds) {
+    std::sort(times.begin(), times.end());
+    std::printf("  %2d %6zu %8.3f %8.1f\n", seedsLeft, times.size(), times[times.size() / 2] * 1000.0,
+                times.back() * 1000.0);
+  }
+  std::printf("the slowest solver move:");
+  for (std::int16_t count : slowest.second.first) {
+    std::printf(" %d", count);
+  }
+  std::printf(", player %d to move, %.1f ms\n", playerOf(slowest.second.second), slowest.first * 1000.0);
+  std::printf("judged by the solver (up to %d seeds in the pits): %d moves, %d not of the best value (worst %d seeds "
+              "lost)\n",
+              judged, checked, notBest, worstLoss);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak resident size: %.1f MiB (the judge's tables included)\n",
+              static_cast<double>(usage.ru_maxrss) / 1024.0);
+  return notBest == 0 && secondsByKind[2].empty() ? 0 : 1;
+}
+
+// A position of random play from the start with `least` to `most` seeds in
+// the pits, outside the book.
+std::pair<Board, Side> randomPosition(std::mt19937& random, int least, int most) {
+  for (;;) {
+    Board board{4, 4, 4, 4, 4, 4, 0, 4, 4, 4, 4, 4, 4, 0};
+    Side side = random() % 2 == 0 ? sideOf(1) : sideOf(2);
+    const int wanted = least + static_cast<int>(random() % static_cast<unsigned>(most - least + 1));
+    for (;;) {
+      if (pitSeeds(board) <= wanted) {
+        if (pitSeeds(board) >= least && !openingMove(board, side)) {
+          return {board, side};
+        }
+        break;
+      }
+      const std::vector<int> pits = legalPits(board, side);
+      const MoveOutcome outcome = sowPit(board, side, pits[random() % pits.size()]);
+      if (outcome.roundOver) {
+        break;
+      }
+      side = outcome.nextSide;
+    }
+  }
+}
+
+int analyses(int count) {
+  std::mt19937 random(36);
+  for (const auto& [least, most] : {std::pair{20, 36}, std::pair{37, 48}}) {
+    std::vector<double> seconds;
+    int exact = 0;
+    int proven = 0;
+    std::pair<double, std::pair<Board, Side>> slowest{0.0, {}};
+    for (int i = 0; i < count; ++i) {
+      const auto [board, side] = randomPosition(random, least, most);
+      const auto start = std::chrono::steady_clock::now();
+      const Analysis analysis = analyse(board, side, std::chrono::seconds(1));
+      seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      slowest = std::max(slowest, {seconds.back(), {board, side}});
+      exact += analysis.best.exact() ? 1 : 0;
+      proven += analysis.bestProven ? 1 : 0;
+    }
+    std::sort(seconds.begin(), seconds.end());
+    std::printf("%d to %d seeds in the pits, outside the book: %d positions, the best line exact in %d, its pit "
+                "proven best in %d; time median %.3f s, largest %.3f s\n",
+                least, most, count, exact, proven, seconds[seconds.size() / 2], seconds.back());
+    std::printf("  the slowest:");
+    for (std::int16_t seedCount : slowest.second.first) {
+      std::printf(" %d", seedCount);
+    }
+    std::printf(", player %d to move\n", playerOf(slowest.second.second));
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int rounds = 100;
   bool fresh = false;
+  if (argc > 1 && std::string(argv[1]) == "--analyses") {
+    return analyses(argc > 2 ? std::max(1, std::atoi(argv[2])) : 100);
+  }
+  if (argc > 1 && std::string(argv[1]) == "--every-position") {
+    return everyPosition(argc > 2 ? std::max(1, std::atoi(argv[2])) : 600);
+  }
   for (int arg = 1; arg < argc; ++arg) {
     if (std::string(argv[arg]) == "--fresh") {
       fresh = true;

@@ -15,7 +15,8 @@
 //   --out       where to write the book (default game/model/opening.txt)
 //
 // Positions are kept as the mover sees them, the mover's pits first, the
-// stores left out: the best move does not depend on the stores.
+// stores left out: the best move does not depend on the stores, nor does what
+// the rest of the round adds to the mover's lead, which each line keeps too.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -80,15 +81,22 @@ void nextPositions(const MoverPits& pits, int pit, std::set<MoverPits>& out) {
 }
 
 
+// A position's move, and what the rest of the round adds to the mover's lead.
+struct Line {
+  int move = 0;
+  int value = 0;
+  bool valued = false;  // false: a line of a book written without values
+};
+
 // A book written before, and what its header said of its reach.
 struct Earlier {
-  std::map<MoverPits, int> book;
+  std::map<MoverPits, Line> book;
   std::string reach;
 };
 
 Earlier readBook(const std::string& name) {
   Earlier earlier;
-  std::map<MoverPits, int>& book = earlier.book;
+  std::map<MoverPits, Line>& book = earlier.book;
   std::FILE* file = std::fopen(name.c_str(), "r");
   if (file == nullptr) {
     return earlier;
@@ -107,7 +115,11 @@ Earlier readBook(const std::string& name) {
     for (std::int8_t& count : pits) {
       count = static_cast<std::int8_t>(std::strtol(next, &next, 10));
     }
-    book[pits] = static_cast<int>(std::strtol(next, &next, 10));
+    Line& known = book[pits];
+    known.move = static_cast<int>(std::strtol(next, &next, 10));
+    char* after = next;
+    known.value = static_cast<int>(std::strtol(next, &after, 10));
+    known.valued = after != next;
   }
   std::fclose(file);
   return earlier;
@@ -116,7 +128,8 @@ Earlier readBook(const std::string& name) {
 // `reached` is the number of the computer's moves into the round that the book
 // covers, or -1 once it covers every one. Until then the earlier book's moves
 // are kept too, with what it said of its reach.
-bool writeBook(const std::string& name, int most, int reached, std::map<MoverPits, int> book, const Earlier& earlier) {
+bool writeBook(const std::string& name, int most, int reached, std::map<MoverPits, Line> book,
+               const Earlier& earlier) {
   if (reached >= 0) {
     book.insert(earlier.book.begin(), earlier.book.end());
   }
@@ -129,7 +142,8 @@ bool writeBook(const std::string& name, int most, int reached, std::map<MoverPit
                "# Level 5's opening moves, made by bench/opening_main.cpp (sowpits_opening --seeds %d).\n"
                "# Each line: a position as its mover sees it, the mover's six pits from the first\n"
                "# to the one before the store, then the opponent's six in sowing order, and the\n"
-               "# pit to sow (0 to 5), a move of the best exact value.\n",
+               "# pit to sow (0 to 5), a move of the best exact value, and that value: what the rest\n"
+               "# of the round adds to the mover's store less the opponent's.\n",
                most);
   if (reached < 0) {
     std::fprintf(file, "# Every position the computer can meet with more than %d seeds in the pits is here.\n", most);
@@ -142,11 +156,15 @@ bool writeBook(const std::string& name, int most, int reached, std::map<MoverPit
       std::fprintf(file, "# The book this run went on from:\n%s", earlier.reach.c_str());
     }
   }
-  for (const auto& [pits, move] : book) {
+  for (const auto& [pits, line] : book) {
     for (std::int8_t count : pits) {
       std::fprintf(file, "%d ", count);
     }
-    std::fprintf(file, "%d\n", move);
+    if (line.valued) {
+      std::fprintf(file, "%d %d\n", line.move, line.value);
+    } else {
+      std::fprintf(file, "%d\n", line.move);
+    }
   }
   return std::fclose(file) == 0;
 }
@@ -193,7 +211,7 @@ int main(int argc, char** argv) {
   const Board start{4, 4, 4, 4, 4, 4, 0, 4, 4, 4, 4, 4, 4, 0};
   std::set<MoverPits> level{moverPits(start, turnedMover)};
   opponentReplies(start, -turnedMover, level);
-  std::map<MoverPits, int> book;
+  std::map<MoverPits, Line> book;
   std::set<MoverPits> seen;
   const auto began = std::chrono::steady_clock::now();
   for (int depth = 0; !level.empty(); ++depth) {
@@ -203,7 +221,7 @@ int main(int argc, char** argv) {
         work.push_back(pits);
       }
     }
-    std::vector<int> moves(work.size(), -1);
+    std::vector<Line> moves(work.size());
     std::atomic<std::size_t> next{0};
     const auto solveAll = [&] {
       std::unique_ptr<Solver> solver;
@@ -212,11 +230,16 @@ int main(int argc, char** argv) {
       }
       for (std::size_t i = next++; i < work.size(); i = next++) {
         const Board board = boardOfMoverPits(work[i], turnedMover);
-        if (const auto known = earlier.book.find(work[i]); known != earlier.book.end()) {
+        const auto known = earlier.book.find(work[i]);
+        if (known != earlier.book.end() && known->second.valued) {
           moves[i] = known->second;
+        } else if (known != earlier.book.end() && !estimate) {
+          moves[i] = {known->second.move, *solver->value(board, turnedMover), true};
+        } else if (estimate) {
+          moves[i] = {lookahead(board, turnedMover, 4).bestPits.front(), 0, true};
         } else {
-          moves[i] = estimate ? lookahead(board, turnedMover, 4).bestPits.front()
-                              : solver->bestPits(board, turnedMover)->bestPits.front();
+          const auto choice = solver->bestPits(board, turnedMover);
+          moves[i] = {choice->bestPits.front(), choice->value, true};
         }
       }
     };
@@ -230,7 +253,7 @@ int main(int argc, char** argv) {
     std::set<MoverPits> following;
     for (std::size_t i = 0; i < work.size(); ++i) {
       book[work[i]] = moves[i];
-      nextPositions(work[i], moves[i], following);
+      nextPositions(work[i], moves[i].move, following);
     }
     level = std::move(following);
     if (!estimate && !writeBook(out, most, level.empty() ? -1 : depth, book, earlier)) {

@@ -62,7 +62,7 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "earns another move, one in an empty pit of the own row captures the facing\n"
     "pit. Rounds follow one another with a tally of rounds won.\n"
     "With --computer one person plays alone against the computer, at a level\n"
-    "from a beginner's (1) to perfect play where it can (5).")
+    "from a beginner's (1) to perfect play (5).")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR "DEB")

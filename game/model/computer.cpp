@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The levels' choices. The node budgets keep a move within a second on one
-// core: the solver visits some three million positions a second here, the
-// lookahead more.
+// The levels' choices. Level 5's solver took half a second at most over the
+// 13,111 positions that a fresh computer met beyond the book in 3,000 rounds
+// (bench/README.md, "Every position, asked fresh").
 #include "game/model/computer.h"
 
 #include <cassert>
@@ -15,21 +15,18 @@ namespace sowpits {
 
 namespace {
 
-constexpr std::uint64_t solverNodeLimit = 2'000'000;
-constexpr std::uint64_t lookaheadNodeLimit = 300'000;
-// On a busy machine the clock stops them first: the solver after 0.75 s, the
-// lookahead by 0.95 s from the start of the move.
-constexpr std::chrono::milliseconds solverTime{750};
+// Where a position is neither in the book nor small enough to solve, which no
+// round gives the computer, the lookahead stops by 0.95 s.
+constexpr std::uint64_t lookaheadNodeLimit = 2'300'000;
 constexpr std::chrono::milliseconds thinkingTime{950};
 constexpr int deepestFallback = 20;
-// With more seeds than this in the pits the solver has never finished within
-// its budget here: the lookahead gets the whole move instead.
-constexpr int mostSeedsToSolve = 38;
 
 // The solver's table: 2^20 entries of 16 bytes; its exact table of small
-// positions, up to 15 seeds in the pits, 17 MB.
+// positions is the one shipped with the program, up to 14 seeds in the pits
+// (game/model/search/endgame_data.h), so that a fresh computer plays as fast
+// as one that has played for a while.
 constexpr std::size_t solverTableEntries = std::size_t{1} << 20;
-constexpr int solverEndgameSeeds = 15;
+constexpr int solverEndgameSeeds = 14;
 
 int depthOf(int level) {
   switch (level) {
@@ -69,21 +66,18 @@ int Computer::choosePit(const Board& board, Side side, const SearchCheckIn& chec
     if (const auto booked = openingMove(board, side)) {
       ++exactChoices_;
       ++bookChoices_;
-      // The book leaves the move's time free: it goes to solving the small
-      // positions' table, which makes the solver's later moves several times
-      // cheaper (some 17 million positions, six seconds: a few book moves).
-      solver_->fillEndgame({solverNodeLimit, late(solverTime)}, checkIn);
       return *booked;
     }
-    std::uint64_t lookaheadNodes = lookaheadNodeLimit;
-    if (pitSeeds(board) > mostSeedsToSolve) {
-      lookaheadNodes += solverNodeLimit;
-    } else if (const auto choice = solver_->bestPits(board, side, {solverNodeLimit, late(solverTime)}, checkIn)) {
+    // Every position a round gives the computer beyond the book has at most
+    // as many seeds in the pits as the book's smallest position has more:
+    // the solver runs to the end there, unbounded but for the check-in.
+    if (pitSeeds(board) <= openingSeedsAbove()) {
+      const auto choice = solver_->bestPits(board, side, {}, checkIn);
       ++exactChoices_;
       return anyOf(choice->bestPits);
     }
     return anyOf(
-        deepestLookahead(board, side, deepestFallback, {lookaheadNodes, late(thinkingTime)}, checkIn).bestPits);
+        deepestLookahead(board, side, deepestFallback, {lookaheadNodeLimit, late(thinkingTime)}, checkIn).bestPits);
   }
   // A beginner does not always look before sowing.
   if (level_ == weakestLevel && std::bernoulli_distribution(0.5)(random_)) {

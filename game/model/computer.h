@@ -4,14 +4,14 @@
 //
 // Level 1 plays a pit at random as often as it looks one move ahead; levels 2
 // to 4 look 2, 4 and 7 moves ahead (an extra turn counts as a move); level 5
-// plays a move of the best exact value where it can: the book's move in the
-// opening (game/model/opening.h), else the solver's, solved within a bounded
-// number of positions and time. Where neither gives one (outside the book with
-// more than 38 seeds in the pits, where the solver does not try, or where it
-// does not finish) it plays the best of the deepest lookahead that fits. Among
-// equally good pits each level picks one at random, from a generator of its
-// own, so the game's random sequence is left as it is; the book keeps one move
-// a position.
+// plays a move of the best exact value in every position a round can give it:
+// the book's move in the opening (game/model/opening.h), else the solver's,
+// solved to the end with the exact table of small positions that the program
+// ships. Only a position of no round (more seeds in the pits than the book's
+// smallest, and not in the book) gets the best of the deepest lookahead that
+// fits in a second. Among equally good pits each level picks one at random,
+// from a generator of its own, so the game's random sequence is left as it
+// is; the book keeps one move a position.
 #pragma once
 
 #include <cstdint>
@@ -32,10 +32,9 @@ inline constexpr std::string_view computerName = "Computer";
 
 class Computer {
  public:
-  // Level 5 counts the positions it searches; `timeLimited`, it also stops
-  // thinking when the clock says a move has taken long enough, as on a busy
-  // machine. Without, its choices depend on nothing but the position and the
-  // seed.
+  // `timeLimited`, level 5's lookahead (for a position of no round) stops
+  // when the clock says a move has taken long enough, as on a busy machine.
+  // Without, its choices depend on nothing but the position and the seed.
   explicit Computer(int level, std::uint32_t seed = 1, bool timeLimited = true);
 
   int level() const { return level_; }

@@ -2,28 +2,34 @@
 # The C++ table of level 5's opening moves, made from the book that
 # sowpits_opening writes:
 #   cmake -D DATA=opening.txt -D OUTPUT=opening_table.h -P opening.cmake
-# Each line of the book, twelve counts and a pit, becomes one entry; the book
-# lists its positions in order, which the lookup relies on.
+# Each line of the book, twelve counts, a pit and a value, becomes one entry; the book
+# lists its positions in order, which the lookup relies on. The book is taken
+# whole through a few regular expressions, not line by line: a hundred
+# thousand lines and more then take a second.
 
-file(STRINGS "${DATA}" lines REGEX "^[0-9]")
-file(STRINGS "${DATA}" made REGEX "--seeds [0-9]+")
+file(READ "${DATA}" content)
 cmake_path(GET DATA FILENAME data_name)
-if(NOT made MATCHES "--seeds ([0-9]+)")
+if(NOT content MATCHES "--seeds ([0-9]+)")
   message(FATAL_ERROR "${DATA}: no line tells the seeds it was made for (--seeds N)")
 endif()
 set(seeds_above ${CMAKE_MATCH_1})
-list(LENGTH lines count)
-set(entries "")
-foreach(line IN LISTS lines)
-  string(REPLACE " " ";" fields "${line}")
-  list(LENGTH fields length)
-  list(POP_BACK fields pit)
-  if(NOT line MATCHES "^[0-9]+( [0-9]+)*$" OR NOT length EQUAL 13 OR pit GREATER 5)
-    message(FATAL_ERROR "${DATA}: \"${line}\" is not twelve counts and a pit from 0 to 5")
-  endif()
-  list(JOIN fields ", " counts)
-  string(APPEND entries "\n    {{${counts}}, ${pit}},")
-endforeach()
+string(REGEX REPLACE "#[^\n]*\n" "" body "${content}")
+
+# Every line twelve counts, a pit from 0 to 5 and a value.
+set(count "[0-9]+ ")
+string(REPEAT "${count}" 12 counts)
+string(REGEX REPLACE "${counts}[0-5] -?[0-9]+\n" "" rest "${body}")
+if(NOT rest STREQUAL "")
+  string(REGEX MATCH "^[^\n]*" bad "${rest}")
+  message(FATAL_ERROR "${DATA}: \"${bad}\" is not twelve counts, a pit from 0 to 5 and a value")
+endif()
+string(REGEX REPLACE "[^\n]" "" lines "${body}")
+string(LENGTH "${lines}" entry_count)
+
+string(REPLACE " " ", " entries "${body}")
+string(REGEX REPLACE ", ([0-5]), (-?[0-9]+)\n" "}, \\1, \\2},\n" entries "${entries}")
+string(REPLACE "\n" "\n    {{" entries "\n${entries}")
+string(REGEX REPLACE "\n    {{$" "" entries "${entries}")
 
 file(WRITE "${OUTPUT}" "// SPDX-License-Identifier: MIT
 // Made from ${data_name} at build time: edit that, not this.
@@ -37,7 +43,7 @@ namespace sowpits::opening_table {
 
 inline constexpr int seedsAbove = ${seeds_above};
 
-inline constexpr std::array<OpeningEntry, ${count}> entries = {{${entries}
+inline constexpr std::array<OpeningEntry, ${entry_count}> entries = {{${entries}
 }};
 
 }  // namespace sowpits::opening_table

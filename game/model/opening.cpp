@@ -11,15 +11,26 @@ std::span<const OpeningEntry> openingBook() { return opening_table::entries; }
 
 int openingSeedsAbove() { return opening_table::seedsAbove; }
 
-std::optional<int> openingMove(const Board& board, Side side) {
-  const OpeningEntry wanted{moverPits(board, side), 0};
+namespace {
+
+const OpeningEntry* entryOf(const Board& board, Side side) {
+  const OpeningEntry wanted{moverPits(board, side), 0, 0};
   const auto& entries = opening_table::entries;
   const auto byPits = [](const OpeningEntry& a, const OpeningEntry& b) { return a.pits < b.pits; };
   const auto found = std::lower_bound(entries.begin(), entries.end(), wanted, byPits);
-  if (found == entries.end() || found->pits != wanted.pits) {
-    return std::nullopt;
-  }
-  return pitOnBoard(found->pit, side);
+  return found == entries.end() || found->pits != wanted.pits ? nullptr : &*found;
+}
+
+}  // namespace
+
+std::optional<int> openingMove(const Board& board, Side side) {
+  const OpeningEntry* entry = entryOf(board, side);
+  return entry == nullptr ? std::nullopt : std::optional<int>(pitOnBoard(entry->pit, side));
+}
+
+std::optional<int> openingValue(const Board& board, Side side) {
+  const OpeningEntry* entry = entryOf(board, side);
+  return entry == nullptr ? std::nullopt : std::optional<int>(storeLead(board, side) + entry->value);
 }
 
 }  // namespace sowpits

@@ -20,16 +20,21 @@ namespace sowpits {
 
 struct OpeningEntry {
   MoverPits pits;
-  std::int8_t pit;  // 0 to 5, of the mover's row
+  std::int8_t pit;    // 0 to 5, of the mover's row
+  std::int8_t value;  // what the rest of the round adds to the mover's lead under best play
 };
 
-// The book's positions, in order. The game only looks moves up
-// (openingMove); the whole book is there for its checks.
+// The book's positions, in order. The game only looks moves and values up
+// (openingMove, openingValue); the whole book is there for its checks.
 std::span<const OpeningEntry> openingBook();
 
 // The book's move for the mover `side` (the board's pit index), when the
 // position is in the book.
 std::optional<int> openingMove(const Board& board, Side side);
+
+// The position's exact value for the mover, stores included, when it is in
+// the book.
+std::optional<int> openingValue(const Board& board, Side side);
 
 // Every position of the book holds more than this many seeds in its pits:
 // the bound the book was made to, for its checks.

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Sowpits: the game on the terminal it is started in, as the command line
-// asks. --help, --version and a bad command line touch no terminal.
+// asks. --help, --version, an analysis and a bad command line touch no
+// terminal.
 #include <cstdio>
 #include <optional>
 #include <span>
 
 #include "console/clock.h"
+#include "game/model/analysis.h"
 #include "game/model/computer.h"
 #include "game/play/driver.h"
 #include "host/program/options.h"
@@ -23,7 +25,9 @@ int main(int argc, char** argv) {
   const sowpits::ParsedOptions parsed = sowpits::parseOptions(arguments);
   if (!parsed.problem.empty()) {
     std::fprintf(stderr, "%s: %s\n", programName, parsed.problem.c_str());
-    std::fprintf(stderr, "Try '%s --help' for more information.\n", programName);
+    if (parsed.pointToHelp) {
+      std::fprintf(stderr, "Try '%s --help' for more information.\n", programName);
+    }
     return usageStatus;
   }
   switch (parsed.options.action) {
@@ -33,6 +37,12 @@ int main(int argc, char** argv) {
     case sowpits::Options::Action::version:
       std::fputs(sowpits::versionText(programName).c_str(), stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
+    case sowpits::Options::Action::analyse: {
+      const auto& options = parsed.options;
+      const sowpits::Analysis analysis = sowpits::analyse(options.position, options.mover, options.analysisTime);
+      std::fputs(sowpits::analysisText(analysis).c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     case sowpits::Options::Action::play:
       break;
   }

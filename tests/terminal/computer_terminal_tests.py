@@ -94,6 +94,68 @@ def options_without_terminal(args):
         check_mistake(" ".join(arguments), result.returncode, result.stdout, result.stderr, expected)
 
 
+# Positions that are none, each with the words its one line must hold.
+NOT_POSITIONS = [
+    (["--analyse", "4 4 4 4 4 4 0 4 4 4 4 4 4", "--mover", "1"], "13 counts"),
+    (["--analyse", "4 4 4 4 4 4 0 4 4 4 4 4 4 0 0", "--mover", "1"], "15 counts"),
+    (["--analyse", "4 4 4 4 4 4 0 4 4 4 4 4 4 1", "--mover", "1"], "add up to 49"),
+    (["--analyse", "4 4 4 4 4 4 0 4 4 4 4 4 4 -0", "--mover", "1"], "'-0'"),
+    (["--analyse", "4 4 4 4 4 4 0 4 4 4 4 4 2.5 1.5", "--mover", "1"], "'2.5'"),
+    (["--analyse", "4 4 4 4 4 4 0 4 4 4 4 4 4 99999999999999999999", "--mover", "1"], "'99999999999999999999'"),
+    (["--analyse", "4 4 4 4 4 4 0 4 4 4 4 4 8 x", "--mover", "2"], "'x'"),
+    (["--analyse", "", "--mover", "1"], "0 counts"),
+    (["--analyse", "4 4 4 4 4 4 0 4 4 4 4 4 4 0", "--mover", "3"], "'3'"),
+    (["--analyze", "4 4 4 4 4 4 0 4 4 4 4 4 4 0", "--mover=0"], "'0'"),
+    (["--analyse=4 4 4 4 4 4 0 4 4 4 4 4 4 0"], "--mover 1 or 2"),
+]
+
+
+@test
+def analysis_without_terminal(args):
+    """--analyse prints a line for each of the mover's pits and the best, with
+    no terminal; a position or mover that is none gets one line on standard
+    error and status 2, a finished round says so and exits 0."""
+    def run(arguments):
+        return subprocess.run([args.game, *arguments], stdin=subprocess.DEVNULL, capture_output=True, timeout=60,
+                              text=True)
+
+    line = r"pit [1-6]: (empty|(1 seed|\d+ seeds), value (at (least|most) )?(0|[+-]\d+))"
+    for spelling in ("--analyse", "--analyze"):
+        for mover, position in [("1", "0 3 7 0 0 2 11 1 3 8 1 1 8 3"), ("2", "0 3 7 0 0 2 11 1 3 8 1 1 8 3"),
+                                ("2", "4 4 4 4 4 4 0 4 4 4 4 4 4 0")]:
+            what = f"{spelling} '{position}' --mover {mover}"
+            result = run([spelling, position, "--mover", mover])
+            lines = result.stdout.splitlines()
+            check(result.returncode == 0 and result.stderr == "", f"{what}: status {result.returncode}, "
+                  f"{result.stderr!r}")
+            check(len(lines) == 7 and all(re.fullmatch(line, text) for text in lines[:6]) and
+                  [text.split(":")[0] for text in lines[:6]] == [f"pit {n}" for n in range(1, 7)],
+                  f"{what}: {result.stdout!r}")
+            check(re.fullmatch(r"best: pit [1-6], value (0|[+-]\d+)", lines[6]), f"{what}: {lines[6]!r}")
+    # Player 2's pits are B7 to B12: the third holds 8 and is worth -2, the
+    # fifth is the best, +6 (the solver's values). Time enough for every pit
+    # (the answer comes as soon as all are exact), even under the sanitizers.
+    result = run(["--analyse", "0 3 7 0 0 2 11 1 3 8 1 1 8 3", "--mover", "2", "--time=40"])
+    lines = result.stdout.splitlines()
+    check(lines[2] == "pit 3: 8 seeds, value -2" and lines[6] == "best: pit 5, value +6", f"{result.stdout!r}")
+    result = run(["--analyse", "4 4 4 4 4 4 0 4 4 4 4 4 4 0", "--mover", "1"])
+    check(result.stdout.endswith("best: pit 3, value +10\n"), f"the start: {result.stdout!r}")
+
+    result = run(["--analyse", "0 0 0 0 0 0 20 1 2 0 0 0 5 20", "--mover", "2"])
+    check(result.returncode == 0 and result.stdout.startswith("round over:") and result.stdout.count("\n") == 1,
+          f"a finished round: status {result.returncode}, {result.stdout!r}")
+    for arguments, expected in NOT_POSITIONS:
+        result = run(arguments)
+        what = " ".join(arguments)
+        lines = result.stderr.splitlines()
+        check(result.returncode == 2 and result.stdout == "", f"{what}: status {result.returncode}, "
+              f"{result.stdout!r}")
+        check(len(lines) == 1 and lines[0].startswith("sowpits: ") and expected in lines[0],
+              f"{what}: standard error {result.stderr!r} does not name {expected!r} in one line")
+    result = run(["--mover", "1"])
+    check(result.returncode == 2 and "--analyse" in result.stderr, f"--mover alone: {result.stderr!r}")
+
+
 @test
 def options_on_a_terminal(args):
     """On a terminal the answers are plain lines: no escape, no mode changed."""

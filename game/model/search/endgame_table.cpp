@@ -3,12 +3,16 @@
 // in the pits, so that a layout's rank is a sum along its pits.
 #include "game/model/search/endgame_table.h"
 
+#include "game/model/search/endgame_data.h"
 #include "game/model/search/move_order.h"
 
 namespace sowpits {
 
-EndgameTable::EndgameTable(int maxSeeds) : maxSeeds_(std::clamp(maxSeeds, 0, largest)) {
-  const int most = maxSeeds_;
+EndgameTable::EndgameTable(int maxSeeds) : EndgameTable(maxSeeds, shippedEndgame()) {}
+
+EndgameTable::EndgameTable(int maxSeeds, std::span<const std::uint8_t> solved)
+    : maxSeeds_(std::clamp(maxSeeds, 0, largest)) {
+  const int most = largest;
   // ways[k][s]: ways of laying s seeds into k pits.
   for (int s = 0; s <= most; ++s) {
     ways_[0][static_cast<std::size_t>(s)] = s == 0 ? 1 : 0;
@@ -37,7 +41,38 @@ EndgameTable::EndgameTable(int maxSeeds) : maxSeeds_(std::clamp(maxSeeds, 0, lar
     offsets_[static_cast<std::size_t>(s)] = offset;
     offset += ways_[pitCount][static_cast<std::size_t>(s)];
   }
-  values_.assign(offset, unknown);
+  offsets_[largest + 1] = offset;
+  // Solved sizes are taken only when they fill `solved` exactly: a table of
+  // another make is not read at all.
+  for (int s = 0; s <= largest; ++s) {
+    const std::uint64_t count = offsets_[static_cast<std::size_t>(s) + 1];
+    if (count > 2 * solved.size()) {
+      break;
+    }
+    if ((count + 1) / 2 == solved.size()) {
+      solved_ = solved;
+      solvedCount_ = count;
+      filled_ = s;
+      maxSeeds_ = std::max(maxSeeds_, s);
+    }
+  }
+  values_.assign(offsets_[static_cast<std::size_t>(maxSeeds_) + 1] - solvedCount_, unknown);
+}
+
+std::vector<std::uint8_t> EndgameTable::packed(int seeds) const {
+  if (seeds > filled_) {
+    return {};
+  }
+  const std::uint64_t count = offsets_[static_cast<std::size_t>(seeds) + 1];
+  std::vector<std::uint8_t> bytes((count + 1) / 2, 0);
+  for (int s = 0; s <= seeds; ++s) {
+    for (std::uint64_t rank = offsets_[static_cast<std::size_t>(s)]; rank < offsets_[static_cast<std::size_t>(s) + 1];
+         ++rank) {
+      const auto share = static_cast<unsigned>((valueAt(rank, s) + s) / 2);
+      bytes[rank / 2] = static_cast<std::uint8_t>(bytes[rank / 2] | share << (4 * (rank % 2)));
+    }
+  }
+  return bytes;
 }
 
 Board EndgameTable::layout(int seedsLeft, std::uint64_t index) const {
@@ -62,8 +97,8 @@ Board EndgameTable::layout(int seedsLeft, std::uint64_t index) const {
 }
 
 int endgameValue(const Board& board, int seedsLeft, EndgameTable& endgame, Checker& checker) {
-  std::int8_t& known = endgame.at(board, seedsLeft);
-  if (known != EndgameTable::unknown) {
+  const std::uint64_t rank = endgame.rank(board, seedsLeft);
+  if (const std::int8_t known = endgame.valueAt(rank, seedsLeft); known != EndgameTable::unknown) {
     return known;
   }
   checker.visit();
@@ -79,7 +114,7 @@ int endgameValue(const Board& board, int seedsLeft, EndgameTable& endgame, Check
     }
     best = std::max(best, value);
   }
-  known = static_cast<std::int8_t>(best);
+  endgame.learn(rank, best);
   return best;
 }
 

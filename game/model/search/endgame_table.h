@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The exact table of small positions: the value of every turned board
-// (game/model/mover_view.h) with few seeds left in the pits, filled as the
-// solver meets them, one byte a position, indexed by the position's rank
-// among all ways of laying that many seeds into the twelve pits.
+// (game/model/mover_view.h) with few seeds left in the pits, one entry a
+// position, indexed by the position's rank among all ways of laying that many
+// seeds into the twelve pits. The smallest sizes come solved with the program
+// (game/model/search/endgame_data.h); the larger ones are solved as they are
+// met, or a size at a time by fill.
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "game/model/mover_view.h"
@@ -21,7 +24,10 @@ class EndgameTable {
   static constexpr int largest = 20;
   static constexpr int pitCount = 2 * pitsPerRow;
 
+  // Up to `maxSeeds` seeds in the pits; the sizes that `solved` holds (the
+  // shipped ones unless told otherwise) are read from there.
   explicit EndgameTable(int maxSeeds);
+  EndgameTable(int maxSeeds, std::span<const std::uint8_t> solved);
 
   static constexpr std::int8_t unknown = std::numeric_limits<std::int8_t>::min();
 
@@ -36,7 +42,7 @@ class EndgameTable {
   // Solves the layouts in order of rank, from where the last call stopped.
   void fill(Checker& checker);
 
-  std::int8_t& at(const Board& board, int seedsLeft) {
+  std::uint64_t rank(const Board& board, int seedsLeft) const {
     std::uint64_t rank = offsets_[static_cast<std::size_t>(seedsLeft)];
     int left = seedsLeft;
     int part = 0;
@@ -51,8 +57,25 @@ class EndgameTable {
       left -= count;
       ++part;
     }
-    return values_[rank];
+    return rank;
   }
+
+  // The value at a rank of a layout of `seedsLeft` seeds, or unknown.
+  std::int8_t valueAt(std::uint64_t rank, int seedsLeft) const {
+    if (rank < solvedCount_) {
+      // Two values a byte, each as the mover's share of the seeds left: the
+      // rest of the round hands every seed to one store or the other.
+      const unsigned share = (solved_[rank / 2] >> (4 * (rank % 2))) & 0xFU;
+      return static_cast<std::int8_t>(2 * static_cast<int>(share) - seedsLeft);
+    }
+    return values_[rank - solvedCount_];
+  }
+  std::int8_t value(const Board& board, int seedsLeft) const { return valueAt(rank(board, seedsLeft), seedsLeft); }
+  void learn(std::uint64_t rank, int value) { values_[rank - solvedCount_] = static_cast<std::int8_t>(value); }
+
+  // The sizes up to `seeds` whole, two values a byte as valueAt reads them;
+  // empty unless they have all been solved.
+  std::vector<std::uint8_t> packed(int seeds) const;
 
  private:
   // The layout of `seedsLeft` seeds whose rank among them is `index`.
@@ -63,7 +86,9 @@ class EndgameTable {
   std::uint64_t nextRank_ = 0;  // of the layouts of filled_ + 1 seeds, the first not yet solved
   std::array<std::array<std::uint64_t, largest + 1>, pitCount + 1> ways_{};
   std::array<std::array<std::array<std::uint64_t, largest + 1>, largest + 1>, pitCount> below_{};
-  std::array<std::uint64_t, largest + 1> offsets_{};
+  std::array<std::uint64_t, largest + 2> offsets_{};
+  std::span<const std::uint8_t> solved_;
+  std::uint64_t solvedCount_ = 0;  // ranks below this are read from solved_
   std::vector<std::int8_t> values_;
 };
 

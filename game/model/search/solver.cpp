@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "game/model/mover_view.h"
+#include "game/model/rules.h"
 #include "game/model/search/endgame_table.h"
 #include "game/model/search/lookahead.h"
 #include "game/model/search/move_order.h"
@@ -75,7 +76,7 @@ struct Solver::Impl {
         floor = child.gain;
         score = floor;
       } else if (const int left = pitSeeds(child.board); left <= endgame.exactSeeds()) {
-        if (const std::int8_t exact = endgame.at(child.board, left); exact != EndgameTable::unknown) {
+        if (const std::int8_t exact = endgame.value(child.board, left); exact != EndgameTable::unknown) {
           floor = child.again() ? child.gain + exact : child.gain - exact;
           score = floor;
         }
@@ -130,11 +131,9 @@ struct Solver::Impl {
     return best;
   }
 
-  // MTD(f): null-window searches closing in on the exact value.
-  int solve(const Board& board, int guess, Checker& checker) {
-    const int seedsLeft = pitSeeds(board);
-    int lower = -seedsLeft;
-    int upper = seedsLeft;
+  // MTD(f): null-window searches closing in on the exact value from the
+  // bounds known, which hold what it has proved when the budget runs out.
+  int solve(const Board& board, int guess, int& lower, int& upper, Checker& checker) {
     int value = std::clamp(guess, lower, upper);
     while (lower < upper) {
       const int beta = value == lower ? value + 1 : value;
@@ -148,6 +147,13 @@ struct Solver::Impl {
     return value;
   }
 
+  int solve(const Board& board, int guess, Checker& checker) {
+    const int seedsLeft = pitSeeds(board);
+    int lower = -seedsLeft;
+    int upper = seedsLeft;
+    return solve(board, guess, lower, upper, checker);
+  }
+
   int guessFor(const Board& board) {
     std::uint64_t ignored = 0;
     const SearchCheckIn none;
@@ -157,8 +163,11 @@ struct Solver::Impl {
   }
 };
 
-Solver::Solver(std::size_t tableEntries, int endgameSeeds)
-    : impl_(std::make_unique<Impl>(tableEntries, std::make_shared<EndgameTable>(endgameSeeds))) {}
+Solver::Solver(std::size_t tableEntries, int endgameSeeds, SmallPositions small)
+    : impl_(std::make_unique<Impl>(
+          tableEntries, small == SmallPositions::shipped
+                            ? std::make_shared<EndgameTable>(endgameSeeds)
+                            : std::make_shared<EndgameTable>(endgameSeeds, std::span<const std::uint8_t>{}))) {}
 
 Solver::Solver(const Solver& filled, std::size_t tableEntries)
     : impl_(std::make_unique<Impl>(tableEntries, filled.impl_->shared)) {}
@@ -188,8 +197,60 @@ std::optional<int> Solver::value(const Board& board, Side side, SearchBudget bud
   }
 }
 
+std::optional<int> Solver::valueOfPit(const Board& board, Side side, int pit, SearchBudget budget,
+                                      const SearchCheckIn& checkIn) {
+  Board after = board;
+  const MoveOutcome outcome = sowPit(after, side, pit);
+  if (outcome.roundOver) {
+    return storeLead(after, side);
+  }
+  const std::optional<int> next = value(after, outcome.nextSide, budget, checkIn);
+  if (!next) {
+    return std::nullopt;
+  }
+  return outcome.nextSide == side ? *next : -*next;
+}
+
+ValueBounds Solver::narrow(const Board& board, Side side, ValueBounds known, SearchBudget budget,
+                           const SearchCheckIn& checkIn) {
+  const Board turned = asMoverSees(board, side);
+  const int lead = storeLead(board, side);
+  const int seedsLeft = pitSeeds(board);
+  int lower = std::max(known.lower - lead, -seedsLeft);
+  int upper = std::min(known.upper - lead, seedsLeft);
+  Checker checker(impl_->nodes, budget, checkIn);
+  try {
+    const int guess = impl_->guessFor(turned);
+    // Within a budget, bounds some way off the guess come first: they are
+    // proved far sooner than the value itself, and hold if it is not found.
+    if (budget.nodes != UINT64_MAX || budget.deadline != std::chrono::steady_clock::time_point::max()) {
+      for (int margin : {8, 4}) {
+        for (int probe : {guess - margin, guess + margin + 1}) {
+          if (lower < probe && probe <= upper) {
+            const int value = impl_->search(turned, probe - 1, probe, checker);
+            (value < probe ? upper : lower) = value;
+          }
+        }
+      }
+    }
+    impl_->solve(turned, guess, lower, upper, checker);
+  } catch (const BudgetSpent&) {
+  }
+  return {lead + lower, lead + upper};
+}
+
 std::optional<Solver::Choice> Solver::bestPits(const Board& board, Side side, SearchBudget budget,
                                                const SearchCheckIn& checkIn) {
+  return choose(board, side, budget, checkIn, true);
+}
+
+std::optional<Solver::Choice> Solver::bestPit(const Board& board, Side side, SearchBudget budget,
+                                              const SearchCheckIn& checkIn) {
+  return choose(board, side, budget, checkIn, false);
+}
+
+std::optional<Solver::Choice> Solver::choose(const Board& board, Side side, SearchBudget budget,
+                                             const SearchCheckIn& checkIn, bool everyPit) {
   const Board turned = asMoverSees(board, side);
   Checker checker(impl_->nodes, budget, checkIn);
   try {
@@ -197,7 +258,12 @@ std::optional<Solver::Choice> Solver::bestPits(const Board& board, Side side, Se
     Choice choice{storeLead(board, side) + rest, {}};
     std::array<Child, pitsPerRow> moves;
     const int count = children(turned, moves);
-    for (int m = 0; m < count; ++m) {
+    // The table's best move first: the last search most often proved it.
+    if (const TranspositionTable::Entry* entry = impl_->table.find(keyOf(turned))) {
+      std::stable_partition(moves.begin(), moves.begin() + count,
+                            [entry](const Child& child) { return child.pit == entry->bestMove; });
+    }
+    for (int m = 0; m < count && (everyPit || choice.bestPits.empty()); ++m) {
       const Child& child = moves[static_cast<std::size_t>(m)];
       bool best = false;
       if (child.over()) {

@@ -19,18 +19,31 @@
 
 namespace sowpits {
 
+// What is known of a value: it lies from `lower` to `upper`, both included.
+struct ValueBounds {
+  int lower = -totalSeeds;
+  int upper = totalSeeds;
+  bool exact() const { return lower == upper; }
+};
+
 // The exact solver. It keeps what it has learnt in a table of bounded size
 // (about 16 bytes a position) from one call to the next, so a game's later
 // positions come cheaper.
 class Solver {
  public:
+  // Whether the exact table of small positions starts from the sizes the
+  // program ships (game/model/search/endgame_data.h) or from nothing.
+  enum class SmallPositions { shipped, solvedHere };
+
   // `tableEntries` is rounded down to a power of two. Positions with up to
   // `endgameSeeds` seeds in the pits (at most 20) have a table of exact
   // values, one byte for every way of laying that many seeds out: about
-  // 2.7 MB for 12, 17 MB for 15, 86 MB for 18. Those with up to 12 are solved
-  // outright as they are met, each once; larger ones only once fillEndgame
-  // has solved every position of their size.
-  explicit Solver(std::size_t tableEntries = std::size_t{1} << 21, int endgameSeeds = 12);
+  // 2.7 MB for 12, 17 MB for 15, 86 MB for 18, less the shipped sizes, which
+  // cost only the pages read. Those with up to 12 are solved outright as
+  // they are met, each once; larger ones only once fillEndgame has solved
+  // every position of their size.
+  explicit Solver(std::size_t tableEntries = std::size_t{1} << 21, int endgameSeeds = 12,
+                  SmallPositions small = SmallPositions::shipped);
   // A solver with a table of its own that shares `filled`'s table of small
   // positions, which fillEndgame has completed: such a table is only read,
   // so solvers sharing it may work in threads of their own.
@@ -49,6 +62,16 @@ class Solver {
   std::optional<int> value(const Board& board, Side side, SearchBudget budget = {},
                            const SearchCheckIn& checkIn = {});
 
+  // Closes in on the exact value for the mover from what is `known` of it
+  // (nothing by default), as far as the budget goes.
+  ValueBounds narrow(const Board& board, Side side, ValueBounds known = {}, SearchBudget budget = {},
+                     const SearchCheckIn& checkIn = {});
+
+  // The exact value for the mover of sowing `pit`, a pit that holds seeds;
+  // nothing when the budget runs out first.
+  std::optional<int> valueOfPit(const Board& board, Side side, int pit, SearchBudget budget = {},
+                                const SearchCheckIn& checkIn = {});
+
   // Every pit whose exact value is the position's, with that value; nothing
   // when the budget runs out first.
   struct Choice {
@@ -57,11 +80,18 @@ class Solver {
   };
   std::optional<Choice> bestPits(const Board& board, Side side, SearchBudget budget = {},
                                  const SearchCheckIn& checkIn = {});
+  // The same with one pit of that value only, which the searches for the
+  // others can be spared.
+  std::optional<Choice> bestPit(const Board& board, Side side, SearchBudget budget = {},
+                                const SearchCheckIn& checkIn = {});
 
   // Positions visited since the solver was made.
   std::uint64_t nodes() const;
 
  private:
+  std::optional<Choice> choose(const Board& board, Side side, SearchBudget budget, const SearchCheckIn& checkIn,
+                               bool everyPit);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Level 5's book of opening moves: well formed, its moves the solver's best on
-// the book's deepest positions, which it solves soonest, and played by level 5
-// for either player.
+// Level 5's book of opening moves: well formed, its moves the solver's best
+// and its values the solver's on the book's deepest positions, which it solves
+// soonest, and played by level 5 for either player.
 #include "game/model/opening.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +102,7 @@ TEST(OpeningBook, AgreesWithTheSolverOnItsDeepestPositions) {
     const std::vector<int>& best = choice->bestPits;
     EXPECT_NE(std::find(best.begin(), best.end(), firstPitOfPlayer2 + entry.pit), best.end())
         << described(entry) << ": the solver's value is " << choice->value;
+    EXPECT_EQ(openingValue(board, sideOf(2)), choice->value) << described(entry);
     Computer perfect(strongestLevel, 7);
     EXPECT_EQ(perfect.choosePit(board, sideOf(2)), firstPitOfPlayer2 + entry.pit) << described(entry);
     EXPECT_EQ(perfect.bookChoices(), 1);

@@ -14,6 +14,8 @@
 
 #include "game/model/computer.h"
 #include "game/model/rules.h"
+#include "game/model/search/endgame_data.h"
+#include "game/model/search/endgame_table.h"
 #include "game/model/search/lookahead.h"
 #include "tests/support/board_text.h"
 
@@ -154,7 +156,7 @@ TEST(Solver, FindsTheExactValueAndEveryBestPit) {
 // where the last stopped, and then searched through.
 TEST(Solver, FillsItsTableOfSmallPositionsInSlices) {
   PlainSolver plain;
-  Solver solver(std::size_t{1} << 16, 9);
+  Solver solver(std::size_t{1} << 16, 9, Solver::SmallPositions::solvedHere);
   int slices = 1;
   while (!solver.fillEndgame(SearchBudget{5'000})) {
     ++slices;
@@ -171,6 +173,30 @@ TEST(Solver, FillsItsTableOfSmallPositionsInSlices) {
     ASSERT_TRUE(choice.has_value());
     EXPECT_EQ(choice->value, plain.value(p.board, side)) << describe(p.board) << ", player " << p.player;
     EXPECT_EQ(choice->bestPits, plain.bestPits(p.board, side)) << describe(p.board) << ", player " << p.player;
+  }
+}
+
+// The sizes the program ships, on layouts of every size drawn at random, both
+// rows holding seeds as in a round.
+TEST(EndgameTable, ShipsTheValuesOfEveryLineOfPlay) {
+  EndgameTable shipped(0);
+  ASSERT_FALSE(shippedEndgame().empty()) << "the build holds no solved table";
+  ASSERT_GE(shipped.exactSeeds(), 14);
+  PlainSolver plain;
+  std::mt19937 random(24);
+  for (int seedsLeft = 2; seedsLeft <= 14; ++seedsLeft) {
+    for (int drawn = 0; drawn < 25;) {
+      Board board{};
+      for (int seed = 0; seed < seedsLeft; ++seed) {
+        const int pit = static_cast<int>(random() % 12);
+        ++seeds(board, pit < pitsPerRow ? pit : pit + 1);
+      }
+      if (rowSeeds(board, 1) == 0 || rowSeeds(board, 2) == 0) {
+        continue;
+      }
+      ++drawn;
+      EXPECT_EQ(shipped.value(board, seedsLeft), plain.value(board, turnedMover)) << describe(board);
+    }
   }
 }
 

@@ -72,9 +72,80 @@ TEST(Options, NamesEachMistake) {
   }
 }
 
+TEST(Options, TakesAPositionToAnalyse) {
+  struct Case {
+    std::vector<const char*> arguments;
+    PlayerNumber mover;
+    int milliseconds;
+  };
+  const Case cases[]{
+      {{"--analyse", "4 4 4 4 4 4 0 4 4 4 4 4 4 0", "--mover", "2"}, 2, 1000},
+      {{"--analyze=4 4 4 4 4 4 0 4 4 4 4 4 4 0", "--mover=1", "--time=2.5"}, 1, 2500},
+      {{"--mover", "1", "--time", "30", "--analyse", "  4 4 4 4 4 4 0 4 4 4 4 4 4 0 "}, 1, 30000},
+  };
+  for (const Case& c : cases) {
+    const ParsedOptions result = parsed(c.arguments);
+    EXPECT_EQ(result.problem, "") << c.arguments[0];
+    EXPECT_EQ(result.options.action, Options::Action::analyse);
+    EXPECT_EQ(result.options.position, (Board{4, 4, 4, 4, 4, 4, 0, 4, 4, 4, 4, 4, 4, 0}));
+    EXPECT_EQ(result.options.mover, sideOf(c.mover));
+    EXPECT_EQ(result.options.analysisTime.count(), c.milliseconds);
+  }
+  EXPECT_EQ(parsed({"--analyse", "1 0 0 7 7 2 9 2 2 7 0 0 8 3", "--mover", "2"}).options.position,
+            (Board{1, 0, 0, 7, 7, 2, 9, 2, 2, 7, 0, 0, 8, 3}));
+  EXPECT_EQ(parsed({"--analyse", "x", "--help"}).options.action, Options::Action::help);
+}
+
+// A position or mover that is none is named in full: no pointer to --help.
+TEST(Options, NamesEachPositionThatIsNone) {
+  struct Case {
+    std::vector<const char*> arguments;
+    const char* problem;
+    bool pointToHelp;
+  };
+  const char* start = "4 4 4 4 4 4 0 4 4 4 4 4 4 0";
+  const Case cases[]{
+      {{"--analyse", "4 4 4", "--mover", "1"}, "not a position: 3 counts where a board has 14", false},
+      {{"--analyse", "4 4 4 4 4 4 0 4 4 4 4 4 4 0 0", "--mover", "1"},
+       "not a position: 15 counts where a board has 14", false},
+      {{"--analyse", "4 4 4 4 4 4 0 4 4 4 4 4 4 2", "--mover", "1"}, "not a position: the counts add up to 50, not 48",
+       false},
+      {{"--analyse", "48 48 0 0 0 0 0 0 0 0 0 0 0 0", "--mover", "1"},
+       "not a position: the counts add up to 96, not 48", false},
+      {{"--analyse", "49 0 0 0 0 0 0 0 0 0 0 0 0 0", "--mover", "1"},
+       "not a position: '49' is not a count from 0 to 48", false},
+      {{"--analyse", "4 4 4 4 4 4 0 4 4 4 4 4 +4 0", "--mover", "1"},
+       "not a position: '+4' is not a count from 0 to 48", false},
+      {{"--analyse", "4 4 4 4 4 4 0 4 4 4 4 4 4 -0", "--mover", "1"},
+       "not a position: '-0' is not a count from 0 to 48", false},
+      {{"--analyse", "4,4 4 4 4 4 0 4 4 4 4 4 4 0", "--mover", "1"},
+       "not a position: '4,4' is not a count from 0 to 48", false},
+      {{"--analyse", "4 4 4 4 4 4 0 4 4 4 4 4 4 99999999999999999999999", "--mover", "1"},
+       "not a position: '99999999999999999999999' is not a count from 0 to 48", false},
+      {{"--analyse", start}, "no mover: --analyse needs --mover 1 or 2", false},
+      {{"--analyse", start, "--mover", "3"}, "no mover: --mover takes 1 or 2, not '3'", false},
+      {{"--analyse", start, "--mover=02"}, "no mover: --mover takes 1 or 2, not '02'", false},
+      {{"--analyse"}, "option '--analyse' needs a value", true},
+      {{"--analyse", start, "--mover"}, "option '--mover' needs a value", true},
+      {{"--mover", "1"}, "option '--mover' goes with --analyse", true},
+      {{"--time=2"}, "option '--time' goes with --analyse", true},
+      {{"--analyse", start, "--mover", "1", "--time=0"},
+       "invalid time '0' for --time (seconds, more than 0, at most 3600)", true},
+      {{"--analyse", start, "--mover", "1", "--time=nan"},
+       "invalid time 'nan' for --time (seconds, more than 0, at most 3600)", true},
+      {{"--analyse", start, "--mover", "1", "--computer"}, "--analyse and --computer do not go together", true},
+  };
+  for (const Case& c : cases) {
+    const ParsedOptions result = parsed(c.arguments);
+    EXPECT_EQ(result.problem, c.problem);
+    EXPECT_EQ(result.pointToHelp, c.pointToHelp) << c.problem;
+  }
+}
+
 TEST(Options, UsageNamesEveryOptionAndLevel) {
   const std::string usage = usageText("sowpits");
-  for (const char* word : {"Usage: sowpits", "--computer[=LEVEL]", "--help", "--version", "--", "(default 3)"}) {
+  for (const char* word : {"Usage: sowpits", "--computer[=LEVEL]", "--analyse", "--mover P", "--time=SECONDS",
+                           "--help", "--version", "--", "(default 3)"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
   for (char level = '1'; level <= '5'; ++level) {

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+// A position's analysis: what each of the mover's pits is worth, as exactly
+// as the time allows, and the best of them. A value is the mover's store
+// less the other's at the end of the round under best play by both, the rows
+// swept as the rules say.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <string>
+
+#include "game/model/search/solver.h"
+#include "game/model/state.h"
+
+namespace sowpits {
+
+// With this many seeds in the pits or fewer the best pit and its value are
+// always found exactly, however long that takes.
+inline constexpr int mostSeedsAnalysedExactly = 36;
+
+struct PitAnalysis {
+  int seeds = 0;  // none: an empty pit, which cannot be sown
+  ValueBounds value;
+};
+
+struct Analysis {
+  bool roundOver = false;  // a row is empty: nothing is left to sow
+  Board swept{};           // the board with the rows swept, when the round is over
+  std::array<PitAnalysis, pitsPerRow> pits{};  // in the mover's sowing order
+  int bestPit = 0;                             // of those, 0 to 5
+  ValueBounds best;                         // what is known of the best pit's value
+  bool bestProven = false;                     // whether the best pit is known to be of the best value
+};
+
+// Works until `time` has passed from the call, beyond it only where the best
+// pit and its value must be exact.
+Analysis analyse(const Board& board, Side side, std::chrono::steady_clock::duration time);
+
+// One line a pit, "pit 3: 4 seeds, value +10", then "best: pit 3, value +10",
+// each ending in a line feed; or the round's end.
+std::string analysisText(const Analysis& analysis);
+
+}  // namespace sowpits
