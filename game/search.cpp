@@ -286,7 +286,7 @@ class EndgameTable {
       offsets_[static_cast<std::size_t>(s)] = offset;
       offset += ways_[pitCount][static_cast<std::size_t>(s)];
     }
-    values_.assign(offset, unknown);
+    values_.assign(static_cast<std::size_t>(offset), unknown);
   }
 
   static constexpr std::int8_t unknown = std::numeric_limits<std::int8_t>::min();
@@ -317,7 +317,7 @@ class EndgameTable {
       left -= count;
       ++part;
     }
-    return values_[rank];
+    return values_[static_cast<std::size_t>(rank)];
   }
 
  private:
