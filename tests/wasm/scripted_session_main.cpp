@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
   std::size_t next = 0;
   terminal.onIdle = [&] {
     printScreen("idle", console.screen());
-    if (next == steps.size()) return;
+    // A game still waiting once the script is done has not ended as it should.
+    if (next == steps.size()) throw sowpits::testing::ScriptExhausted{};
     const std::string& step = steps[next++];
     if (step == "ESC") {
       terminal.pressEscape();

@@ -14,7 +14,9 @@
 
   // `createModule`: the module's factory (createSowpits). `args`: the game's
   // command line (['--computer=5']). `write(bytes)`: a Uint8Array to show.
-  function startGame(createModule, { args = [], write, beep = () => {}, print = () => {}, moduleOptions = {} }) {
+  // `onIdle()`: the game waits with nothing to do until a key comes.
+  function startGame(createModule, { args = [], write, beep = () => {}, print = () => {}, onIdle = null,
+    moduleOptions = {} }) {
     let typed = [];
     let typedLength = 0;
     let wake = null;
@@ -60,6 +62,7 @@
           }
           wake = resolve;
           if (limit >= 0) timer = setTimeout(woken, limit);
+          else if (onIdle) Promise.resolve().then(onIdle);
         });
       },
       sowpitsEnded: (status) => finish(status),
