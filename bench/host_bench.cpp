@@ -25,7 +25,7 @@
 #include "bench/benchmarks.h"
 #include "console/random.h"
 #include "console/screen.h"
-#include "host/terminal_host.h"
+#include "host/tty/terminal_host.h"
 
 namespace sowpits::bench {
 

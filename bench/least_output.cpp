@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "host/glyphs.h"
+#include "host/paint/glyphs.h"
 
 namespace sowpits::bench {
 

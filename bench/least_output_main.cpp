@@ -24,7 +24,7 @@
 #include "bench/scripted_terminal.h"
 #include "console/console.h"
 #include "console/program_end.h"
-#include "game/driver.h"
+#include "game/play/driver.h"
 
 namespace {
 

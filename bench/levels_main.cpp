@@ -20,7 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "game/search.h"
+#include "game/model/rules.h"
+#include "game/model/search/solver.h"
 #include "tests/support/matches.h"
 
 namespace {
@@ -56,12 +57,13 @@ struct Fallback {
 
 // The exact value of sowing `pit`, for the mover.
 int valueOfPit(Solver& solver, const Board& board, Side side, int pit) {
-  const MoveResult after = playPit(board, side, pit);
-  if (after.roundOver) {
-    return storeLead(after.board, side);
+  Board after = board;
+  const MoveOutcome outcome = sowPit(after, side, pit);
+  if (outcome.roundOver) {
+    return storeLead(after, side);
   }
-  const int next = *solver.value(after.board, after.nextSide);
-  return after.nextSide == side ? next : -next;
+  const int next = *solver.value(after, outcome.nextSide);
+  return outcome.nextSide == side ? next : -next;
 }
 
 // Solves each fallback's position without bounds, after the timed rounds.
@@ -84,7 +86,7 @@ void checkFallbacks(const std::vector<Fallback>& fallbacks, int exactChoices, in
       std::printf(" %d", count);
     }
     std::printf(", player %d to move, %d seeds in the pits: sowed pit %d, worth %d; best %d by pit(s)",
-                playerOf(move.side), rowSeeds(move.board, 1) + rowSeeds(move.board, 2), move.pit, chosen,
+                playerOf(move.side), pitSeeds(move.board), move.pit, chosen,
                 exact->value);
     for (int pit : exact->bestPits) {
       std::printf(" %d", pit);

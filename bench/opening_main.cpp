@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Makes level 5's book of opening moves, game/opening.txt: one exact best move
-// for every position the computer can meet as the mover while more than a
-// given number of seeds lie in the pits, with the computer playing its book
-// move and the opponent any legal move, either side moving first.
+// Makes level 5's book of opening moves, game/model/opening.txt: one exact
+// best move for every position the computer can meet as the mover while more
+// than a given number of seeds lie in the pits, with the computer playing its
+// book move and the opponent any legal move, either side moving first.
 //
 // Usage: sowpits_opening [--seeds N] [--threads T] [--table LOG2] [--endgame SEEDS]
 //                        [--estimate] [--out FILE]
@@ -12,7 +12,7 @@
 //   --endgame   each solver's exact table of small positions (default 18)
 //   --estimate  count the positions only, a 4-move lookahead standing in for
 //               the solver's move
-//   --out       where to write the book (default game/opening.txt)
+//   --out       where to write the book (default game/model/opening.txt)
 //
 // Positions are kept as the mover sees them, the mover's pits first, the
 // stores left out: the best move does not depend on the stores.
@@ -29,15 +29,16 @@
 #include <thread>
 #include <vector>
 
-#include "game/opening.h"
-#include "game/rules.h"
-#include "game/search.h"
+#include "game/model/mover_view.h"
+#include "game/model/opening.h"
+#include "game/model/rules.h"
+#include "game/model/search/lookahead.h"
+#include "game/model/search/solver.h"
 
 namespace {
 
 using namespace sowpits;
 
-constexpr Side mover = -1;  // every kept position is turned so that player 1 moves
 int seedsIn(const MoverPits& pits) {
   int sum = 0;
   for (std::int8_t count : pits) {
@@ -50,14 +51,15 @@ int seedsIn(const MoverPits& pits) {
 // legal move, and after an extra turn each move again.
 void opponentReplies(const Board& board, Side opponent, std::set<MoverPits>& out) {
   for (int pit : legalPits(board, opponent)) {
-    const MoveResult result = playPit(board, opponent, pit);
-    if (result.roundOver) {
+    Board after = board;
+    const MoveOutcome outcome = sowPit(after, opponent, pit);
+    if (outcome.roundOver) {
       continue;
     }
-    if (result.nextSide == opponent) {
-      opponentReplies(result.board, opponent, out);
+    if (outcome.nextSide == opponent) {
+      opponentReplies(after, opponent, out);
     } else {
-      out.insert(moverPits(result.board, result.nextSide));
+      out.insert(moverPits(after, outcome.nextSide));
     }
   }
 }
@@ -65,14 +67,15 @@ void opponentReplies(const Board& board, Side opponent, std::set<MoverPits>& out
 // The positions the computer meets next after playing `pit` (0 to 5) in
 // `pits`: its own again after an extra turn, else after every reply.
 void nextPositions(const MoverPits& pits, int pit, std::set<MoverPits>& out) {
-  const MoveResult result = playPit(boardOfMoverPits(pits, mover), mover, pit);
-  if (result.roundOver) {
+  Board after = boardOfMoverPits(pits, turnedMover);
+  const MoveOutcome outcome = sowPit(after, turnedMover, pit);
+  if (outcome.roundOver) {
     return;
   }
-  if (result.nextSide == mover) {
-    out.insert(moverPits(result.board, mover));
+  if (outcome.nextSide == turnedMover) {
+    out.insert(moverPits(after, turnedMover));
   } else {
-    opponentReplies(result.board, -mover, out);
+    opponentReplies(after, -turnedMover, out);
   }
 }
 
@@ -156,7 +159,7 @@ int main(int argc, char** argv) {
   int tableLog2 = 24;
   int endgameSeeds = 18;
   bool estimate = false;
-  std::string out = "game/opening.txt";
+  std::string out = "game/model/opening.txt";
   for (int i = 1; i < argc; ++i) {
     const bool more = i + 1 < argc;
     if (std::strcmp(argv[i], "--seeds") == 0 && more) {
@@ -188,8 +191,8 @@ int main(int argc, char** argv) {
     filled->fillEndgame();
   }
   const Board start{4, 4, 4, 4, 4, 4, 0, 4, 4, 4, 4, 4, 4, 0};
-  std::set<MoverPits> level{moverPits(start, mover)};
-  opponentReplies(start, -mover, level);
+  std::set<MoverPits> level{moverPits(start, turnedMover)};
+  opponentReplies(start, -turnedMover, level);
   std::map<MoverPits, int> book;
   std::set<MoverPits> seen;
   const auto began = std::chrono::steady_clock::now();
@@ -208,12 +211,12 @@ int main(int argc, char** argv) {
         solver = std::make_unique<Solver>(*filled, std::size_t{1} << tableLog2);
       }
       for (std::size_t i = next++; i < work.size(); i = next++) {
-        const Board board = boardOfMoverPits(work[i], mover);
+        const Board board = boardOfMoverPits(work[i], turnedMover);
         if (const auto known = earlier.book.find(work[i]); known != earlier.book.end()) {
           moves[i] = known->second;
         } else {
-          moves[i] = estimate ? lookahead(board, mover, 4).bestPits.front()
-                              : solver->bestPits(board, mover)->bestPits.front();
+          moves[i] = estimate ? lookahead(board, turnedMover, 4).bestPits.front()
+                              : solver->bestPits(board, turnedMover)->bestPits.front();
         }
       }
     };

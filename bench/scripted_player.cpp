@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "game/layout.h"
+#include "game/play/layout.h"
 #include "tests/support/board_on_screen.h"
 #include "tests/support/screen_rows.h"
 

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "console/keyboard.h"
 #include "console/screen.h"
-#include "game/state.h"
+#include "game/model/state.h"
 
 namespace sowpits::bench {
 

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "game/rules.h"
-#include "game/search.h"
+#include "game/model/rules.h"
+#include "game/model/search/solver.h"
 
 namespace {
 
@@ -42,9 +42,7 @@ Sample played(int plies, std::uint32_t seed) {
   Side side = sideOf(1);
   for (int ply = 0; ply < plies; ++ply) {
     const std::vector<int> pits = legalPits(board, side);
-    const MoveResult result = playPit(board, side, pits[random() % pits.size()]);
-    board = result.board;
-    side = result.nextSide;
+    side = sowPit(board, side, pits[random() % pits.size()]).nextSide;
   }
   return {std::to_string(plies) + " plies, seed " + std::to_string(seed), board, side};
 }
@@ -109,7 +107,7 @@ int main(int argc, char** argv) {
       pits += " " + std::to_string(pit);
     }
     std::printf("%-20s %2d seeds in pits  value %+3d  best%-10s %12llu nodes %9.2f s\n", p.why.c_str(),
-                rowSeeds(p.board, 1) + rowSeeds(p.board, 2), choice->value, pits.c_str(),
+                pitSeeds(p.board), choice->value, pits.c_str(),
                 static_cast<unsigned long long>(solver.nodes()), seconds);
     std::fflush(stdout);
   }

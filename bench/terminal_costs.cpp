@@ -3,7 +3,7 @@
 
 // Before term.h, whose capability macros (tab, lines) would rewrite names in
 // the headers it brings.
-#include "host/terminfo.h"
+#include "host/session/terminfo.h"
 
 // term.h defines every capability's short name as a macro; nothing else
 // lives in this file.

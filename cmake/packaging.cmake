@@ -54,13 +54,15 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/sowpits.lintian-overrides
 set(CPACK_PACKAGE_NAME "sowpits")
 set(CPACK_PACKAGE_VENDOR "the Sowpits developers")
 set(CPACK_PACKAGE_CONTACT "${SOWPITS_PACKAGE_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "two-player sowing board game for a colour text screen")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sowing board game for two players or one against the computer")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Sowpits is a board game of the sowing family (a mancala) for two people at\n"
     "one keyboard, on a colour text screen of 80 x 25 cells. Each player sows\n"
     "the seeds of a row of six pits into a store; a last seed in the own store\n"
     "earns another move, one in an empty pit of the own row captures the facing\n"
-    "pit. Rounds follow one another with a tally of rounds won.")
+    "pit. Rounds follow one another with a tally of rounds won.\n"
+    "With --computer one person plays alone against the computer, at a level\n"
+    "from a beginner's (1) to perfect play where it can (5).")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR "DEB")

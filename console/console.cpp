@@ -168,6 +168,20 @@ void Console::discardKeys() {
   checkEscapeTrap();
 }
 
+void Console::holdScreen(double seconds) {
+  float start = timerSeconds();
+  for (;;) {
+    discardKeys();
+    if (!terminal_.screenShown()) {
+      // Nothing to do until it shows again, which ends the wait.
+      takeKeys(Terminal::untilInput);
+      start = timerSeconds();
+    } else if (secondsSince(start, timerSeconds()) >= seconds) {
+      return;
+    }
+  }
+}
+
 Key Console::waitForKey() {
   present();
   while (keys_.empty()) {

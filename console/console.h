@@ -56,6 +56,11 @@ class Console {
   // none: keys that nobody is to act on. A lone Esc among them still reaches
   // the trap, which is checked again once they are taken.
   void discardKeys();
+  // Keeps the screen as it stands for `seconds` by the clock, discarding
+  // keys all the while. Only time the screen is on view counts: while the
+  // terminal hides it the console sleeps, and the screen is held for the
+  // whole time again once it is back.
+  void holdScreen(double seconds);
   // Writes the prompt and "? ", then edits a line until Enter; returns the
   // stored text.
   Text readLine(std::string_view prompt);

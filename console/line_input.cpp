@@ -144,6 +144,7 @@ Text Console::readLine(std::string_view prompt) {
       }
       screen_.printText(breakMessage, true);
       screen_.printText(breakPrompt, false);
+      terminal_.anyKeyEnds();
       present();
       waitForAnyKeyEvent();
       // The shell's prompt comes on the next row. The message's line end

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // What the console needs of a terminal: to show the screen and the text
-// cursor, to collect key events within a wait in milliseconds, and to beep.
-// The terminal host implements it on the tty; tests and benchmarks in memory.
+// cursor, to collect key events within a wait in milliseconds, and to beep;
+// and of a terminal that may hide the screen a while (behind a notice that
+// its window is too small), whether it shows it, and to be told when any key
+// ends the program. The terminal host implements it on the tty; tests and
+// benchmarks in memory.
 #pragma once
 
 #include <chrono>
@@ -50,6 +53,13 @@ class Terminal {
   static constexpr std::chrono::milliseconds untilInput = std::chrono::milliseconds::max();
 
   virtual void beep() = 0;
+
+  // Whether the screen is on view; a wait for keys ends when that changes.
+  virtual bool screenShown() const { return true; }
+  // From now on the next key event of any kind ends the program (the wait
+  // after a break): a terminal that lets only some keys through lets every
+  // one through, and says so.
+  virtual void anyKeyEnds() {}
 };
 
 }  // namespace sowpits

@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "console/line_editor.h"
 #include "console/program_end.h"
-#include "host/key_decoder.h"
+#include "host/keys/key_decoder.h"
 #include "tests/support/fake_terminal.h"
 #include "tests/support/key_bytes.h"
 #include "tests/support/print.h"
@@ -44,7 +44,7 @@ constexpr std::string_view breakPrompt = "Hit any key to return to system";
 
 // The key strings xterm-256color's terminfo entry gives for the keys with a
 // PC scan code, Backspace among them although the decoder must ignore it.
-std::vector<KeyString> xtermKeys() {
+std::vector<TerminfoKey> xtermKeys() {
   return {
       {"\x1bOA", scanKey(scanCode::up)},          {"\x1bOB", scanKey(scanCode::down)},
       {"\x1bOD", scanKey(scanCode::left)},        {"\x1bOC", scanKey(scanCode::right)},
@@ -135,7 +135,7 @@ std::string checkKeyDecoder(Bytes data) {
   const Bytes input = rest.subspan(chunks.size());
   const std::string_view bytes(reinterpret_cast<const char*>(input.data()), input.size());
   const bool withTerminalKeys = (header & withoutTerminalKeysBit) == 0;
-  auto terminalKeys = [&] { return withTerminalKeys ? xtermKeys() : std::vector<KeyString>{}; };
+  auto terminalKeys = [&] { return withTerminalKeys ? xtermKeys() : std::vector<TerminfoKey>{}; };
   const std::optional<EightBitSet> eightBitSet =
       (header & eightBitSetBit) != 0 ? std::optional{keys::latin1()} : std::nullopt;
   auto fail = [&](const std::string& what) {

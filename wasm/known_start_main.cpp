@@ -6,9 +6,9 @@
 #include <optional>
 #include <span>
 
-#include "game/computer.h"
-#include "game/driver.h"
-#include "host/options.h"
+#include "game/model/computer.h"
+#include "game/play/driver.h"
+#include "host/program/options.h"
 #include "tests/support/known_start_clock.h"
 #include "wasm/page_terminal.h"
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <span>
 
-#include "game/computer.h"
-#include "game/driver.h"
-#include "host/options.h"
+#include "game/model/computer.h"
+#include "game/play/driver.h"
+#include "host/program/options.h"
 #include "wasm/page_terminal.h"
 
 int main(int argc, char** argv) {

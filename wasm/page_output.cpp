@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "wasm/page_output.h"
 
-#include "host/glyphs.h"
-#include "host/pc_colors.h"
+#include "host/paint/glyphs.h"
+#include "host/paint/pc_colors.h"
 
 namespace sowpits {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "console/terminal.h"
-#include "host/cell_output.h"
-#include "host/changed_spans.h"
+#include "host/paint/cell_output.h"
+#include "host/paint/changed_spans.h"
 
 namespace sowpits {
 

@@ -18,7 +18,7 @@
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/terminal.h"
-#include "host/key_decoder.h"
+#include "host/keys/key_decoder.h"
 #include "wasm/page_output.h"
 
 namespace sowpits {

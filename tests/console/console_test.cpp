@@ -183,6 +183,37 @@ TEST_F(ConsoleTest, TimerReadingsAdvanceWithTheClock) {
   EXPECT_LT(reads, 100);
 }
 
+// A hold counts only the time the screen is on view: hidden, the console
+// sleeps until the terminal shows it again, then holds it the whole time;
+// keys typed all the while are dropped.
+TEST_F(ConsoleTest, AHoldCountsOnlyTheTimeOnView) {
+  using std::chrono::milliseconds;
+  const auto now = [this] { return testing::sinceMidnight(clock.timeOfDay()); };
+  const milliseconds start = now();
+  console.holdScreen(0.2);
+  EXPECT_GE(now() - start, milliseconds{200});
+  EXPECT_LE(now() - start, milliseconds{210});
+  EXPECT_EQ(terminal.idleWaits, 0) << "on view, a hold only rests a moment at a time";
+
+  terminal.shown = false;
+  int sleeps = 0;
+  milliseconds shownAt{};
+  terminal.onIdle = [&] {
+    terminal.type("5");
+    if (++sleeps == 3) {
+      terminal.shown = true;
+      shownAt = now();
+    }
+  };
+  const milliseconds hiddenAt = now();
+  console.holdScreen(0.2);
+  terminal.onIdle = nullptr;
+  EXPECT_EQ(sleeps, 3) << "hidden, the console sleeps until the screen is on view";
+  EXPECT_EQ(shownAt, hiddenAt) << "and the clock does not move on meanwhile";
+  EXPECT_GE(now() - shownAt, milliseconds{200});
+  EXPECT_EQ(console.pollKey(), "") << "keys typed meanwhile are dropped";
+}
+
 TEST_F(ConsoleTest, RandomSequenceIsSharedAndSeedable) {
   console.seedRandom(43200.0F);
   RandomSequence expected;

@@ -169,12 +169,20 @@ TEST_F(LineInputTest, BreakShowsItsTwoLinesAndEndsAtTheNextKey) {
     SCOPED_TRACE(::testing::PrintToString(breakKey));
     console.clearScreen();
     console.setPosition(5, 1);
+    terminal.anyKeyEndsSaid = false;
+    bool saidWhileTyping = false;
+    terminal.onPresent = [&](const Screen&) {
+      saidWhileTyping = saidWhileTyping || (terminal.anyKeyEndsSaid && terminal.cursor.shape != CursorShape::hidden);
+    };
     terminal.type("Ann");
     terminal.press(breakKey);
     editWithoutEnter(playerPrompt);
+    terminal.onPresent = nullptr;
+    EXPECT_FALSE(saidWhileTyping);
     EXPECT_EQ(row(5), " Player 1 Enter name...? Ann*Break*");
     EXPECT_EQ(row(6), "Hit any key to return to system");
     EXPECT_EQ(terminal.cursor.shape, CursorShape::hidden);
+    EXPECT_TRUE(terminal.anyKeyEndsSaid) << "the terminal is told that any key ends";
   }
 
   console.clearScreen();

@@ -10,7 +10,8 @@ its cursor can still be read after the program has ended.
 
 Screens are read with capture-pane -e into a grid of cells (see capture.py);
 rows and columns count from 1. Every wait has a deadline and fails with the
-screen it last saw.
+screen it last saw. Asked to, a session also keeps every byte written to the
+pane, from the program's first on (written()).
 
 Also here: GNU screen in place of the pane's program, how a capture shows the
 PC's colours, and the check that a program has handed the terminal back.
@@ -36,7 +37,7 @@ PROMPT_MARKER = "PROMPT>"
 
 class Session:
     def __init__(self, argv, term="tmux-256color", width=80, height=25, lang="C.UTF-8",
-                 shell_setup="", redirect=""):
+                 shell_setup="", redirect="", record=False):
         if shutil.which("tmux") is None:
             raise Skip("tmux is not installed")
         self.directory = tempfile.mkdtemp(prefix="sowpits-terminal-")
@@ -46,6 +47,7 @@ class Session:
         self.environment = {key: value for key, value in os.environ.items()
                             if not key.startswith("TMUX") and key != "COLORTERM"}
         self.environment["TMUX_TMPDIR"] = self.directory
+        self.record = record
         script = os.path.join(self.directory, "run.sh")
         program = " ".join(shlex.quote(arg) for arg in argv)
         with open(script, "w") as out:
@@ -76,7 +78,18 @@ class Session:
             "set", "-g", "remain-on-exit", "on", ";",
             "set", "-g", "remain-on-exit-format", "", ";",
             "new-session", "-d", "-x", str(width), "-y", str(height), "-s", "test", command,
+            # In the same command list, before tmux reads anything the pane writes.
+            *([";", "pipe-pane", "-o", "-t", "test", "cat > " + shlex.quote(self._path("written"))]
+              if self.record else []),
         )
+
+    def _path(self, name):
+        return os.path.join(self.directory, name)
+
+    def written(self):
+        """The bytes written to the pane so far (a recording session's)."""
+        with open(self._path("written"), "rb") as source:
+            return source.read()
 
     def __enter__(self):
         return self

@@ -4,7 +4,7 @@
 
 deb: the package of this build tree, built with cpack into a scratch
 directory: its control fields and contents, the copyright, changelog and
-AppStream metadata, the manual page; unpacked with dpkg-deb -x (never
+AppStream metadata, the manual page, the three summaries agreeing; unpacked with dpkg-deb -x (never
 installed) and the unpacked program started in a private tmux server of
 80 x 25 cells until it asks for the first name on row 5.
 
@@ -141,6 +141,31 @@ def gzip_problems(root, name):
     if header[4:8] != b"\0\0\0\0":
         return [f"{name} carries a timestamp (gzip without -n)"]
     return []
+
+
+def check_summaries(deb, root):
+    """The package's synopsis, the manual page's NAME line as lexgrog reads it
+    and the AppStream summary say the same, case aside; it and the long
+    description name both ways to play, two players and one against the
+    computer."""
+    import xml.etree.ElementTree as ElementTree
+    synopsis, _, extended = run(["dpkg-deb", "-f", deb, "Description"]).strip().partition("\n")
+    whatis = re.search(r' - (.*)"$', run(["lexgrog", os.path.join(root, MANPAGE)]).strip())
+    summaries = {"the package's synopsis": synopsis.strip(),
+                 "the manual page's NAME line": whatis[1] if whatis else "",
+                 "the AppStream summary": ElementTree.parse(os.path.join(root, METAINFO)).findtext("summary")}
+    problems = []
+    if len({summary.lower() for summary in summaries.values()}) != 1:
+        problems.append("the summaries differ: " + "; ".join(f"{where}: {text!r}" for where, text in summaries.items()))
+    for where, text in [*summaries.items(), ("the package's long description", extended)]:
+        for way in ("two", "computer"):
+            if way not in words_of(text):
+                problems.append(f"{where} does not say {way!r}: {text!r}")
+    return problems
+
+
+def words_of(text):
+    return re.findall(r"[a-z]+", text.lower())
 
 
 def check_manpage(root, source):
@@ -414,7 +439,8 @@ def check_package(args, mode):
         run(["dpkg-deb", "-x", deb, root])
 
         problems += (check_control(deb, args.debian_version, maintainer) + check_contents(deb)
-                     + check_manpage(root, args.manpage) + check_copyright(root, args.licence)
+                     + check_manpage(root, args.manpage) + check_summaries(deb, root)
+                     + check_copyright(root, args.licence)
                      + check_changelog(root, scratch, args.debian_version, maintainer)
                      + check_metainfo(root, scratch, args.version))
         if mode == "release":

@@ -23,9 +23,9 @@ void FakeTerminal::press(const Key& key) { pending_.push_back(KeyEvent{KeyEvent:
 
 void FakeTerminal::pressEscape() { pending_.push_back(KeyEvent{KeyEvent::Kind::escape, {}}); }
 
-void FakeTerminal::present(const Screen& screen, TextCursor shown) {
+void FakeTerminal::present(const Screen& screen, TextCursor presented) {
   ++presents;
-  cursor = shown;
+  cursor = presented;
   if (onPresent) {
     onPresent(screen);
   }

@@ -50,12 +50,17 @@ class FakeTerminal final : public Terminal {
   // as a terminal reading a piece behind a full queue would.
   void collectKeys(std::vector<KeyEvent>& events, std::chrono::milliseconds wait, std::size_t room) override;
   void beep() override { ++beeps; }
+  bool screenShown() const override { return shown; }
+  void anyKeyEnds() override { anyKeyEndsSaid = true; }
 
   int presents = 0;
   int beeps = 0;
   int emptyWaits = 0;  // waits longer than a look that found no key
   int idleWaits = 0;   // those of emptyWaits that the console spent idle
   TextCursor cursor;
+  // Whether the screen is on view: a test hides it as a notice would.
+  bool shown = true;
+  bool anyKeyEndsSaid = false;
 
   // Waits in a row with nothing to deliver before the script counts as spent.
   int patience = 100000;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/keyboard.h"
-#include "host/eight_bit_set.h"
+#include "host/keys/eight_bit_set.h"
 
 namespace sowpits::keys {
 

@@ -2,8 +2,8 @@
 // The game as shipped, but with a clock that reads noon at start: the tests
 // that compare whole runs (in two terminals, or with a model of the output)
 // then see the same first player and the same wipe every time.
-#include "game/driver.h"
-#include "host/program.h"
+#include "game/play/driver.h"
+#include "host/program/run_on_terminal.h"
 #include "tests/support/known_start_clock.h"
 
 int main() {

@@ -4,8 +4,7 @@
 #include <chrono>
 #include <random>
 
-#include "game/rules.h"
-#include "game/search.h"
+#include "game/model/rules.h"
 
 namespace sowpits::testing {
 

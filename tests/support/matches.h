@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "game/computer.h"
-#include "game/state.h"
+#include "game/model/computer.h"
+#include "game/model/state.h"
 
 namespace sowpits::testing {
 

@@ -65,7 +65,6 @@ GameState startOf(const WorkedMove& move) {
   GameState state;
   state.board = move.before;
   state.cursorPosition = move.cursor;
-  state.playerNumber = move.player;
   state.side = sideOf(move.player);
   return state;
 }

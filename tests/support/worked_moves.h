@@ -10,7 +10,7 @@
 #include <ostream>
 #include <span>
 
-#include "game/state.h"
+#include "game/model/state.h"
 
 namespace sowpits::testing {
 

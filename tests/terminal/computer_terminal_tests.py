@@ -49,6 +49,10 @@ MISTAKES = [
     (["--", "--help"], "'--help'"),
 ]
 ARROW_STEP_SECONDS = 0.2
+# Against the computer the title and the goodbye's first credit line say so.
+TITLE = (2, 32, "1-Player Sowpits")
+GOODBYE_SCREEN = [*board.GOODBYE_SCREEN[:3], "Sowpits, a sowing game for one player against the computer",
+                  *board.GOODBYE_SCREEN[4:]]
 MEMORY_BOUND_KIB = 64 * 1024
 
 
@@ -131,17 +135,24 @@ def options_in_tmux(args):
 
 def start_against(args, level, **options):
     """The game against the computer, player 1's name typed; returns the
-    session and the first screen of the round."""
+    session and the first screen of the round. Both show the game's title."""
     session = Session([args.game, f"--computer={level}"], term=args.term, **options)
     try:
-        session.wait_for(lambda grid: grid.text(board.PROMPT_ROW) == board.FIRST_PROMPT.rstrip(), "the name prompt")
+        grid = session.wait_for(lambda g: g.text(board.PROMPT_ROW) == board.FIRST_PROMPT.rstrip(), "the name prompt")
+        check_title(grid, "at the name prompt")
         session.type("Ann")
         session.send("Enter")
         grid = session.wait_for(lambda g: board.text_at(g, 18, 3, 8) == "Computer", "the board with Computer")
+        check_title(grid, "on the board")
         return session, grid
     except BaseException:
         session.close()
         raise
+
+
+def check_title(grid, where):
+    for row, column, text in (TITLE, board.UNDERLINE):
+        check(board.text_at(grid, row, column, len(text)) == text, f"{where}, row {row}:\n{grid.dump()}")
 
 
 def watch_computer(session, timeout=10.0):
@@ -211,12 +222,14 @@ def players_turn(session):
     return grid
 
 
-def player_move(session, grid):
-    """Moves the arrow to player 1's fullest pit and sows it."""
+def player_move(session, grid, target=None):
+    """Moves the arrow to player 1's pit under cursor `target` (the fullest
+    if none) and sows it."""
     counts = board.board_of(grid)
     _, column = board.arrow_of(grid)
     cursor = (66 - column) // 10
-    target = max(range(6), key=lambda pit: counts[pit])
+    if target is None:
+        target = max(range(6), key=lambda pit: counts[pit])
     while cursor != target:
         key = "4" if target > cursor else "6"
         cursor += 1 if key == "4" else -1
@@ -267,7 +280,47 @@ def against_the_computer(args):
                 before = result[0]
         session.send("Escape")
         session.wait_for_text("Bye Bye....")
-        board.check_goodbye(session, args)
+        board.check_goodbye(session, args, GOODBYE_SCREEN)
+
+
+@test
+def computer_behind_the_notice(args):
+    """A move that passes the turn, and the window one row short at once:
+    behind the notice the computer neither steps its arrow nor sows, and the
+    game sleeps; once the window is whole again the computer's turn goes on
+    from where it stood, shown as always."""
+    session, grid = start_against(args, 3)
+    with session:
+        for _ in range(6):
+            if board.arrow_of(grid)[0] == 2:
+                watch_computer(session)
+            grid = players_turn(session)
+            counts = board.board_of(grid)
+            passing = [cursor for cursor in range(6)
+                       if (result := model.sow(counts, 1, cursor)) and result[1] == 2 and not result[2]]
+            if passing:
+                break
+            # Only extra turns or the round's end: any move, and look again.
+            result = player_move(session, grid)
+            check(result is not None and not result[2], "the round ended before a move passed the turn")
+            grid = session.wait_for(lambda g, b=result[0]: board.board_of(g) == b, "the move")
+        check(passing, "no move passed the turn")
+        before, _, _ = player_move(session, grid, target=passing[0])
+        stood = board.arrow_of(session.screen())
+        session.resize(80, 24)
+        session.wait_for(board.shows_notice(board.NOTICE_IN_PLAY), "the notice")
+        # Today's computer would finish its turn before the game sleeps.
+        session.wait_idle()
+        session.resize(80, 25)
+        columns, after, arrow = watch_computer(session)
+        check(columns, "the computer's turn was played behind the notice")
+        # The notice may have come a step late.
+        check(stood[0] == 2 and abs(columns[0] - stood[1]) <= 10,
+              f"the arrow stood in column {stood[1]} before the notice, in {columns[0]} after it")
+        check_computer_turn(before, columns, after)
+        session.send("Escape")
+        session.wait_for_text("Bye Bye....")
+        check(session.exit_status() == 0, "exit status")
 
 
 @test

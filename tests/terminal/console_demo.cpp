@@ -6,7 +6,7 @@
 
 #include "console/clock.h"
 #include "console/program_end.h"
-#include "host/program.h"
+#include "host/program/run_on_terminal.h"
 #include "tests/support/print.h"
 
 namespace {

@@ -264,7 +264,7 @@ def check_game_cells(args, grid, skip=(0, 0)):
                       f"row {row}, column {column} ({cell.char!r}) is {cell}, expected grey on blue")
 
 
-# The goodbye screen as game/leave.h's settings make it, rows 1 to 8; the
+# The goodbye screen as game/play/leave.h's settings make it, rows 1 to 8; the
 # output position ends at row 9, column 1.
 GOODBYE_SCREEN = [
     "",
@@ -279,12 +279,12 @@ GOODBYE_SCREEN = [
 GOODBYE_PROMPT_ROW = 9
 
 
-def check_goodbye(session, args):
-    """The goodbye screen stays exactly as written, on the game's blue, with
-    nothing of the old screen left and nothing scrolled; the shell's prompt
-    comes at the output position, row 9, column 1."""
+def check_goodbye(session, args, screen=GOODBYE_SCREEN):
+    """The goodbye screen (`screen`'s rows) stays exactly as written, on the
+    game's blue, with nothing of the old screen left and nothing scrolled; the
+    shell's prompt comes at the output position, row 9, column 1."""
     grid = check_restored(session, 0, height=args.height, prompt_row=GOODBYE_PROMPT_ROW)
-    check_whole_screen(grid, GOODBYE_SCREEN, args.height, GOODBYE_PROMPT_ROW)
+    check_whole_screen(grid, screen, args.height, GOODBYE_PROMPT_ROW)
     check_game_cells(args, grid, skip=(GOODBYE_PROMPT_ROW, len(PROMPT_MARKER)))
 
 
@@ -790,6 +790,7 @@ NOTICE_HEAD = ["Sowpits needs a terminal of 80 x 25; this one is 80 x 24.", "",
                "and the game carries on where it was.", ""]
 NOTICE_IN_LINE_INPUT = "Ctrl+C leaves the game."
 NOTICE_IN_PLAY = "Esc leaves the game."
+NOTICE_AFTER_BREAK = "Any key leaves the game."
 
 
 def shows_notice(way_out):
@@ -815,7 +816,7 @@ def small_window(args):
     played (names, moves and arrow steps typed there change nothing, then or
     later) and the game stands as it was once the window is enlarged; ended
     behind it, the game leaves its own last screen cropped to the window, the
-    goodbye screen or the break."""
+    goodbye screen or the break, which any key ends there too."""
     names = [("Ann", None), ("Enter", lambda g: g.find(SECOND_PROMPT)), ("Bob", None), ("Enter", None)]
     goodbye = final_screen(args, names + [("Escape", None)], prompt_row=9)
     with Session([args.game], term=args.term, width=80, height=24) as session:
@@ -862,13 +863,10 @@ def small_window(args):
         session.wait_for(shows_notice(NOTICE_IN_LINE_INPUT), "the notice at a name prompt")
         session.type("ab")
         session.send("C-c")
-        # The break waits for any key; behind the notice only Esc is one.
-        session.wait_for(shows_notice(NOTICE_IN_PLAY), "the notice after the break")
+        # The break waits for any key, and the notice says so.
+        session.wait_for(shows_notice(NOTICE_AFTER_BREAK), "the notice after the break")
         session.type("x")
-        session.wait_idle()
-        check(not process_ended(session.program_pid()), "a key typed behind the notice ended the break")
-        session.send("Escape")
-        grid = check_restored(session, None, height=24, prompt_row=7)
+        grid = check_restored(session, 0, height=24, prompt_row=7)
         check(grid.lines()[:23] == broken[:23], f"the break, cropped to 24 rows, is not left:\n{grid.dump()}\n"
                                                 f"expected:\n" + "\n".join(broken[:23]))
         check(any("*Break*" in line for line in broken), f"no break on the screen:\n" + "\n".join(broken))

@@ -5,8 +5,9 @@ answers this script gives (see kitty_test.py), run by CTest.
 
 Usage: width_probe_test.py --game PATH TEST
 
-At start the game writes the board's double line (U+2551) at column 1 and asks
-for the cursor position (CSI 6 n) ahead of its other queries. A terminal that
+At start the game writes the board's double line (U+2551) at column 1, asks
+for the cursor position (CSI 6 n) and erases the row again (CSI K), ahead of
+its other queries. A terminal that
 answers column 2 drew it in one cell: the board keeps its glyphs. Column 3
 means two cells (a terminal set up for East Asian text): the board must come
 in ASCII look-alikes. No answer keeps the glyphs. Exit status 0 passes, 1
@@ -25,7 +26,7 @@ from harness.cli import Tests, run_tests  # noqa: E402
 from kitty_test import ASK_ATTRIBUTES, ASK_FLAGS, ATTRIBUTES_REPLY, CSI, GOODBYE, Game, enter_names  # noqa: E402
 
 DOUBLE_LINE = "\u2551".encode()
-PROBE = b"\r" + DOUBLE_LINE + CSI + b"6n\r"
+PROBE = b"\r" + DOUBLE_LINE + CSI + b"6n\r" + CSI + b"K"
 UNICODE_ARROWS = ("\u2191".encode(), "\u2193".encode())
 
 TESTS = Tests()

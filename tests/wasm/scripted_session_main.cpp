@@ -21,10 +21,10 @@
 
 #include "console/console.h"
 #include "console/program_end.h"
-#include "game/computer.h"
-#include "game/driver.h"
-#include "host/cell_output.h"
-#include "host/glyphs.h"
+#include "game/model/computer.h"
+#include "game/play/driver.h"
+#include "host/paint/cell_output.h"
+#include "host/paint/glyphs.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_terminal.h"
 

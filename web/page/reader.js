@@ -12,7 +12,8 @@
 
   // Rows and columns count from 1, as the game's own.
   const TITLE_ROW = 2;
-  const TITLE = '2-Player Sowpits';
+  // Two players' title, and the one against the computer.
+  const TITLES = ['2-Player Sowpits', '1-Player Sowpits'];
   const NAME_ROWS = { 1: 8, 2: 18 };
   const NAME_COLUMN = 3;
   const SCORE_COLUMN = 70;
@@ -112,7 +113,7 @@
   }
 
   function readBoard(screen) {
-    if (cells(screen, TITLE_ROW, 1).trim() !== TITLE) return null;
+    if (!TITLES.includes(cells(screen, TITLE_ROW, 1).trim())) return null;
     const board = {};
     for (const player of [1, 2]) {
       const pits = [1, 2, 3, 4, 5, 6].map((fromLeft) => countAt(screen, PIT_ROWS[player], pitColumn(fromLeft)));

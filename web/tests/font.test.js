@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The page's font has a glyph for every character the game can draw: the
-// 256 of code page 437 as host/glyphs.json, the table the game is built with,
-// maps them to Unicode.
+// 256 of code page 437 as host/paint/glyphs.json, the table the game is
+// built with, maps them to Unicode.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -12,7 +12,7 @@ const { SOURCE } = require('./support');
 
 // The characters of the game's table.
 function gameGlyphs() {
-  const { codes } = JSON.parse(fs.readFileSync(path.join(SOURCE, 'host', 'glyphs.json'), 'utf8'));
+  const { codes } = JSON.parse(fs.readFileSync(path.join(SOURCE, 'host', 'paint', 'glyphs.json'), 'utf8'));
   assert.equal(codes.length, 256, 'the table has one glyph for each of the 256 codes');
   return codes.map(({ unicode }) => String.fromCodePoint(parseInt(unicode.replace(/^U\+/, ''), 16)));
 }

@@ -51,10 +51,11 @@ function screenWith(writes) {
 // 0 to 5 of player 1 (drawn right to left on row 10), store 6 (row 13, column
 // 5), pits 7 to 12 of player 2 (left to right on row 16), store 13 (row 13,
 // column 75). The arrow's head for `mover` in column 66 - 10 x `cursor`.
-function boardScreen({ names = ['Ann', 'Bob'], board, scores = [0, 0], mover, cursor = 2, result, resultColumn = 30 }) {
+function boardScreen({ names = ['Ann', 'Bob'], board, scores = [0, 0], mover, cursor = 2, result, resultColumn = 30,
+  title = '2-Player Sowpits' }) {
   const number = (value) => ` ${value} `;
   const writes = [
-    [1, 1, ' '], [2, 1, `${' '.repeat(31)}2-Player Sowpits`], [3, 1, `${' '.repeat(31)}${'~'.repeat(16)}`],
+    [1, 1, ' '], [2, 1, `${' '.repeat(31)}${title}`], [3, 1, `${' '.repeat(31)}${'~'.repeat(16)}`],
   ];
   board.forEach((count, index) => {
     if (index < 6) writes.push([10, 65 - 10 * index, number(count)]);
@@ -97,6 +98,13 @@ const CASES = [
     says: 'Ann, top row: store 13 on the left; pits from left to right 0, 5, 0, 4, 4, 4. ' +
       'Bob, bottom row: store 0 on the right; pits from left to right 0, 4, 4, 4, 2, 1. ' +
       'Bob to move: pit 6 from the left selected, 1 seed. Rounds won: Ann 0, Bob 0.',
+  },
+  {
+    what: 'the game against the computer, whose title says so',
+    screen: boardScreen({ names: ['Ann', 'Computer'], board: START, mover: 2, title: '1-Player Sowpits' }),
+    says: 'Ann, top row: store 0 on the left; pits from left to right 4, 4, 4, 4, 4, 4. ' +
+      'Computer, bottom row: store 0 on the right; pits from left to right 4, 4, 4, 4, 4, 4. ' +
+      'Computer to move: pit 4 from the left selected, 4 seeds. Rounds won: Ann 0, Computer 0.',
   },
   {
     what: 'counts of two digits, the leftmost pit selected, scores of two and three digits',

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+// The computer's turn: the arrow already shows that it is the computer's
+// move while it thinks; the search looks at the keyboard between slices of a
+// few thousand positions, so Esc, Ctrl+Z, resizes and signals are served
+// while it thinks. Its steps and its sowing wait while the terminal hides the
+// screen: each step is held on view (Console::holdScreen).
+#include "game/play/computer_turn.h"
+
+#include <utility>
+
+#include "game/play/board_screen.h"
+#include "game/play/make_move.h"
+
+namespace sowpits {
+
+bool takeComputerTurn(Console& console, PlayState& state, Computer& computer) {
+  const int pit = computer.choosePit(state.board, state.side, [&console] { console.discardKeys(); });
+  const CursorPosition target = cursorOfPit(state.side, pit);
+  console.holdScreen(arrowStepSeconds);
+  while (state.cursorPosition != target) {
+    state.cursorPosition += state.cursorPosition < target ? 1 : -1;
+    drawCursor(console, state);
+    console.holdScreen(arrowStepSeconds);
+  }
+  const bool roundOver = makeMove(console, state);
+  // Keys typed while its seeds were sown are dropped as well.
+  console.discardKeys();
+  state.previousKey = std::move(state.currentKey);
+  state.currentKey.clear();
+  return roundOver;
+}
+
+}  // namespace sowpits

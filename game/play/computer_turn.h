@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+// The computer's turn on the board screen: it thinks, steps the arrow one pit
+// at a time to the pit it chose, and sows it as a player's "5" would.
+#pragma once
+
+#include "console/console.h"
+#include "game/model/computer.h"
+#include "game/play/play_state.h"
+
+namespace sowpits {
+
+// How long each step of the arrow stays on the screen, by the console's clock.
+inline constexpr double arrowStepSeconds = 0.2;
+
+// Plays one move for the player to move. Keys typed meanwhile act for
+// nobody: they are dropped, and the key memory then holds an empty poll, so
+// the player's next key acts whatever came before. Returns whether the round
+// is over, as makeMove does.
+bool takeComputerTurn(Console& console, PlayState& state, Computer& computer);
+
+}  // namespace sowpits

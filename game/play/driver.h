@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+// The program's entry and the round cycle: names, then rounds without end.
+//
+// The driver owns the one PlayState of the run, the game record with the key
+// loop's memory; the round operations take it, or the record alone, and the
+// console they draw on.
+#pragma once
+
+#include "console/console.h"
+#include "game/model/computer.h"
+#include "game/model/state.h"
+#include "game/play/play_state.h"
+
+namespace sowpits {
+
+// Runs the game on the console until Esc, then leaves it. It never returns:
+// the program ends by the ProgramEnd that leaving the game (or a console
+// failure) throws. With a `computer`, it plays player 2, named "Computer",
+// only player 1's name is asked for, and the title and the goodbye screen
+// say that the game is against the computer.
+[[noreturn]] void startGame(Console& console, Computer* computer = nullptr);
+
+// Fills the board, draws the first player and the board screen, whose title
+// says whether a `computer` plays.
+void newRound(Console& console, GameState& state, const Computer* computer = nullptr);
+
+// Moves the arrow on "4" and "6" and plays on "5", each only when the poll
+// before read something else; returns once a move has ended the round. The
+// key memory carries over from the round before. With a `computer`, player
+// 2's moves are its turns.
+void runKeyLoop(Console& console, PlayState& state, Computer* computer = nullptr);
+
+// Shows the result, counts the round for its winner and waits for a key,
+// which is used up.
+void endRound(Console& console, GameState& state);
+
+}  // namespace sowpits

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+// What the driver keeps for the run: the game record and the key loop's
+// memory of its last two polls, which only the play side reads.
+#pragma once
+
+#include "console/keyboard.h"
+#include "game/model/state.h"
+
+namespace sowpits {
+
+struct PlayState : GameState {
+  // The key loop's last two poll results; "" is a result too.
+  Key currentKey;
+  Key previousKey;
+};
+
+}  // namespace sowpits
