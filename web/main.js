@@ -11,6 +11,9 @@ const { GameServer, DEFAULTS } = require('./server');
 
 const USAGE = `Usage: node main.js [OPTION]...
   --game PATH               the game to run (build/sowpits)
+  --module DIR              the game in WebAssembly, which the page runs itself for
+                            a game at one screen (build-wasm, where the wasm preset
+                            builds it); without it every game runs on the server
   --host ADDRESS            where to listen (${DEFAULTS.host}); 0.0.0.0 or :: for every address
   --port N                  the port (${DEFAULTS.port}; 0 for any free one)
   --max-games N             games open at once (${DEFAULTS.maxGames})
@@ -37,6 +40,7 @@ function options() {
   const { values } = parseArgs({
     options: {
       game: { type: 'string', default: path.join(__dirname, '..', 'build', 'sowpits') },
+      module: { type: 'string', default: path.join(__dirname, '..', 'build-wasm') },
       host: { type: 'string', default: DEFAULTS.host },
       port: { type: 'string', default: String(DEFAULTS.port) },
       'max-games': { type: 'string', default: String(DEFAULTS.maxGames) },
@@ -57,6 +61,7 @@ function options() {
   if (port > 65535) throw new Error(`--port wants a port from 0 to 65535, not ${port}`);
   return {
     game: values.game,
+    module: values.module,
     host: values.host,
     port,
     maxGames: wholeNumber(values['max-games'], 'max-games', 1),

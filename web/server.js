@@ -26,7 +26,11 @@
 // (a watcher's are ignored), {"ack": n} once it has shown n bytes in all.
 //
 // GET /config.json tells the page its choices:
-//   {"computer": bool, "loopbackOnly": bool, "graceSeconds": n}.
+//   {"computer": bool, "loopbackOnly": bool, "graceSeconds": n, "local": bool};
+// local says that the server has the game's WebAssembly module (the
+// `module` option, the wasm preset's build folder), with which the page
+// plays a game at one screen in the browser itself and asks the server for
+// games played apart alone.
 'use strict';
 
 const childProcess = require('node:child_process');
@@ -85,6 +89,10 @@ const ASSETS = (() => {
   return new Map([
     ['/', { file: path.join(page, 'index.html'), type: 'text/html; charset=utf-8' }],
     ['/page.js', { file: path.join(page, 'page.js'), type: javascript }],
+    ['/game.js', { file: path.join(page, 'game.js'), type: javascript }],
+    ['/sw.js', { file: path.join(page, 'sw.js'), type: javascript }],
+    ['/manifest.webmanifest', { file: path.join(page, 'manifest.webmanifest'), type: 'application/manifest+json' }],
+    ['/icon.svg', { file: path.join(page, 'icon.svg'), type: 'image/svg+xml' }],
     ['/colours.js', { file: path.join(page, 'colours.js'), type: javascript }],
     ['/pc-colours.json', { file: path.join(page, 'pc-colours.json'), type: 'application/json; charset=utf-8' }],
     ['/reader.js', { file: path.join(page, 'reader.js'), type: javascript }],
@@ -95,17 +103,29 @@ const ASSETS = (() => {
   ]);
 })();
 
+// The game's WebAssembly module, from the folder the module option names.
+const MODULE_FILES = [
+  ['/sowpits_web.js', 'sowpits_web.js', 'text/javascript; charset=utf-8'],
+  ['/sowpits_web.wasm', 'sowpits_web.wasm', 'application/wasm'],
+];
+
 const ALLOWED_METHODS = 'GET, HEAD';
 
 // The page may load and connect to nothing but this server. The terminal's
 // renderer sets its cell sizes and colours in style elements of its own.
-const SECURITY_HEADERS = {
-  'Content-Security-Policy': "default-src 'none'; script-src 'self'; style-src 'self' 'unsafe-inline'; font-src 'self'; " +
-    "connect-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'",
-  'X-Content-Type-Options': 'nosniff',
-  'Referrer-Policy': 'no-referrer',
-  'Cache-Control': 'no-store',
-};
+// With the game's module the page compiles WebAssembly, and nothing else
+// that eval would allow.
+function securityHeaders(local) {
+  const scripts = local ? "script-src 'self' 'wasm-unsafe-eval'" : "script-src 'self'";
+  return {
+    'Content-Security-Policy': `default-src 'none'; ${scripts}; style-src 'self' 'unsafe-inline'; font-src 'self'; ` +
+      "img-src 'self'; manifest-src 'self'; connect-src 'self'; base-uri 'none'; form-action 'none'; " +
+      "frame-ancestors 'none'",
+    'X-Content-Type-Options': 'nosniff',
+    'Referrer-Policy': 'no-referrer',
+    'Cache-Control': 'no-store',
+  };
+}
 
 const REASONS = {
   noGame: 'That game link is not valid, or its game has ended.',
@@ -172,6 +192,14 @@ function checkGame(file) {
   }
 }
 
+// The module's files in `folder` as assets, or none where one is missing.
+function moduleAssets(folder) {
+  if (!folder) return new Map();
+  const assets = MODULE_FILES.map(([address, name, type]) => [address, { file: path.join(path.resolve(folder), name), type }]);
+  if (!assets.every(([, asset]) => fs.existsSync(asset.file))) return new Map();
+  return new Map(assets);
+}
+
 // Whether the game offers --computer: its --help names the option.
 function offersComputer(game) {
   return new Promise((resolve) => {
@@ -195,6 +223,12 @@ class GameServer {
     this.games = new Set();
     this.gameCount = 0;
     this.computer = false;
+    this.moduleAssets = moduleAssets(this.options.module);
+    this.local = this.moduleAssets.size > 0;
+    if (this.options.module && !this.local) {
+      this.log(`no game module in ${this.options.module}: the page plays every game on the server`);
+    }
+    this.securityHeaders = securityHeaders(this.local);
     this.http = http.createServer({
       headersTimeout: this.options.headersTimeoutMs,
       requestTimeout: this.options.requestTimeoutMs,
@@ -299,20 +333,20 @@ class GameServer {
 
   serve(request, response) {
     const refuse = (status, text, headers = {}) => {
-      response.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', ...SECURITY_HEADERS, ...headers });
+      response.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', ...this.securityHeaders, ...headers });
       response.end(request.method === 'HEAD' ? undefined : `${text}\n`);
     };
     const url = requestUrl(request);
     if (!url || hostHeader(request) === null) return refuse(400, 'Bad request');
     if (!this.hostKnown(request)) return refuse(421, 'Misdirected request');
     const generated = url.pathname === '/config.json';
-    const asset = ASSETS.get(url.pathname);
+    const asset = ASSETS.get(url.pathname) ?? this.moduleAssets.get(url.pathname);
     if (!asset && !generated) return refuse(404, 'Not found');
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       return refuse(405, 'Method not allowed', { Allow: ALLOWED_METHODS });
     }
     const send = (body, type) => {
-      response.writeHead(200, { 'Content-Type': type, 'Content-Length': body.length, ...SECURITY_HEADERS });
+      response.writeHead(200, { 'Content-Type': type, 'Content-Length': body.length, ...this.securityHeaders });
       response.end(request.method === 'HEAD' ? undefined : body);
     };
     if (generated) return send(Buffer.from(JSON.stringify(this.config())), 'application/json');
@@ -327,7 +361,8 @@ class GameServer {
 
   // What the page needs to know to offer its choices.
   config() {
-    return { computer: this.computer, loopbackOnly: this.loopbackOnly, graceSeconds: this.options.graceMs / 1000 };
+    return { computer: this.computer, loopbackOnly: this.loopbackOnly, graceSeconds: this.options.graceMs / 1000,
+      local: this.local };
   }
 
   upgrade(request, socket, head) {

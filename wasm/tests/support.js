@@ -14,7 +14,7 @@ const ROOT = path.resolve(__dirname, '..', '..');
 const NATIVE_BUILD = process.env.SOWPITS_BUILD || path.join(ROOT, 'build');
 const WASM_BUILD = process.env.SOWPITS_WASM_BUILD || path.join(ROOT, 'build-wasm');
 const { Terminal } = require(path.join(ROOT, 'web', 'node_modules', '@xterm', 'headless'));
-const { startGame } = require(path.join(ROOT, 'wasm', 'page', 'game.js'));
+const { startGame } = require(path.join(ROOT, 'web', 'page', 'game.js'));
 const PC_COLOURS = require(path.join(ROOT, 'web', 'page', 'pc-colours.json')).colours;
 
 const ROWS = 25;

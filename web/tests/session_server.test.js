@@ -237,7 +237,7 @@ describe('against the computer', () => {
     const server = await startServer({ game: computerGame() });
     try {
       assert.deepEqual(await (await fetch(new URL('/config.json', server.address))).json(),
-        { computer: true, loopbackOnly: true, graceSeconds: 0 });
+        { computer: true, loopbackOnly: true, graceSeconds: 0, local: false });
       for (const level of ['1', '5']) {
         const { socket, received } = await connect(server, { query: { computer: level } });
         const game = await message(received, 'game');
@@ -268,7 +268,7 @@ describe('against the computer', () => {
     const server = await startServer();
     try {
       assert.deepEqual(await (await fetch(new URL('/config.json', server.address))).json(),
-        { computer: false, loopbackOnly: true, graceSeconds: 0 });
+        { computer: false, loopbackOnly: true, graceSeconds: 0, local: false });
       const { received } = await connect(server, { query: { computer: '3' } });
       await waitFor(() => received.closed, 'the refusal');
       assert.equal(received.closed.code, 4400);

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// One game in the page's own WebAssembly module: the bytes it writes go to
-// `write`, the bytes typed are given to type(), and `ended` resolves with the
-// exit status once the game is over. The module waits for keys and timers
-// through the promise sowpitsWait returns (Asyncify), so the game's loop runs
-// as natively while the browser goes on. Loaded by the page, and by the tests
-// through require().
+// One game in the page's own WebAssembly module (wasm/), for a game played
+// in this browser alone: the bytes it writes go to `write`, the bytes typed
+// are given to type(), and `ended` resolves with the exit status once the
+// game is over. The module waits for keys and timers through the promise
+// sowpitsWait returns (Asyncify), so the game's loop runs as natively while
+// the browser goes on. Loaded by the page, and by the tests through require().
 'use strict';
 
 (function define(exports) {
@@ -22,8 +22,28 @@
     let wake = null;
     let timer = null;
     let finish;
-    const ended = new Promise((resolve) => {
-      finish = resolve;
+    let fail;
+    // A turn for the browser by a message to itself rather than a timer of
+    // 0 ms, which browsers stretch to 4 ms when it repeats, and to a second
+    // or more in a hidden tab: the computer's thinking hands over a turn
+    // every few milliseconds.
+    const turns = new MessageChannel();
+    const waiting = [];
+    turns.port1.onmessage = () => waiting.shift()?.();
+    const soon = (resolve) => {
+      waiting.push(resolve);
+      turns.port2.postMessage(null);
+    };
+    // Rejected when the module cannot start or stops on an error of its own.
+    const ended = new Promise((resolve, reject) => {
+      finish = (status) => {
+        turns.port1.close();
+        resolve(status);
+      };
+      fail = (error) => {
+        turns.port1.close();
+        reject(error);
+      };
     });
     const woken = () => {
       clearTimeout(timer);
@@ -56,16 +76,17 @@
       // A negative limit waits for a key alone; 0 hands the browser a turn.
       sowpitsWait(limit) {
         return new Promise((resolve) => {
-          if (typedLength > 0) {
-            setTimeout(resolve, 0);
+          if (typedLength > 0 || limit === 0) {
+            soon(resolve);
             return;
           }
           wake = resolve;
-          if (limit >= 0) timer = setTimeout(woken, limit);
+          if (limit > 0) timer = setTimeout(woken, limit);
           else if (onIdle) Promise.resolve().then(onIdle);
         });
       },
       sowpitsEnded: (status) => finish(status),
+      onAbort: (reason) => fail(new Error(`the game stopped: ${reason}`)),
     };
     const game = {
       ended,
@@ -89,6 +110,7 @@
       }
       return module;
     });
+    game.started.catch(fail);
     return game;
   }
 
