@@ -42,6 +42,8 @@ class Console {
   void printText(std::string_view text, bool lineEnd);
   void printCode(int code, bool lineEnd);
   void printNumber(int value, bool lineEnd);
+  // Reals too, in the console's number form (console/screen.h), though the
+  // game itself prints integers only.
   void printNumber(double value, bool lineEnd);
 
   // Where the hidden cursor rests after each update: on this cell from now

@@ -53,7 +53,9 @@ struct Position {
 // The number form: sign position (blank or minus), digits, one trailing blank.
 Text formatNumber(long long value);
 // Reals: at most 7 significant digits, no trailing zeros, no 0 before the
-// point, and the exponent form for very large or very small magnitudes.
+// point, and the exponent form for very large or very small magnitudes. The
+// game itself shows integers only; reals belong to the number form all the
+// same.
 Text formatNumber(double value);
 
 class Screen {

@@ -111,18 +111,53 @@ function backgroundSgr(cell) {
   return '49';
 }
 
+// The cursor as the game last set it, which the serializer leaves out:
+// shown or hidden (DECTCEM), its blinking (mode 12) and its shape (DECSCUSR),
+// each null until the game sets it. The kept screen's parser notes each
+// sequence as it comes and then acts on it as ever.
+function watchCursor(screen) {
+  const cursor = { hidden: false, blinking: null, shape: null };
+  const modes = (set) => (params) => {
+    for (const param of params) {
+      if (param === 25) cursor.hidden = !set;
+      else if (param === 12) cursor.blinking = set;
+    }
+    return false;
+  };
+  // A reset gives the cursor the terminal's own shape, and the soft one
+  // (DECSTR) shows it; in xterm.js the hard one (RIS) leaves it hidden or
+  // shown, and the blinking of mode 12 outlasts both.
+  const reset = (soft) => () => {
+    if (soft) cursor.hidden = false;
+    cursor.shape = null;
+    return false;
+  };
+  screen.parser.registerCsiHandler({ prefix: '?', final: 'h' }, modes(true));
+  screen.parser.registerCsiHandler({ prefix: '?', final: 'l' }, modes(false));
+  screen.parser.registerCsiHandler({ intermediates: ' ', final: 'q' }, (params) => {
+    cursor.shape = typeof params[0] === 'number' ? params[0] : 0;
+    return false;
+  });
+  screen.parser.registerCsiHandler({ intermediates: '!', final: 'p' }, reset(true));
+  screen.parser.registerEscHandler({ final: 'c' }, reset(false));
+  return cursor;
+}
+
 // The screen as it stands, as output that draws it on a fresh terminal.
 // The serializer leaves out the blank rows below the last one with text;
 // the game clears the screen in its own colours, which those rows keep, so
 // the screen is first cleared in the colours of its last cell. Its cursor
 // comes last, put absolutely: the serializer moves it relative to where it
-// believes its own writing ended, one cell off after a full last row.
-function drawScreen(screen, serializer) {
+// believes its own writing ended, one cell off after a full last row. Then
+// the cursor's look, as the game last set it.
+function drawScreen(screen, serializer, cursor) {
   const buffer = screen.buffer.active;
   const corner = buffer.getLine(buffer.baseY + ROWS - 1)?.getCell(COLUMNS - 1);
   const clear = corner ? `\x1b[0;${backgroundSgr(corner)}m\x1b[2J\x1b[H\x1b[0m` : '';
-  const cursor = `\x1b[${buffer.cursorY + 1};${Math.min(buffer.cursorX, COLUMNS - 1) + 1}H`;
-  return clear + serializer.serialize() + cursor;
+  const place = `\x1b[${buffer.cursorY + 1};${Math.min(buffer.cursorX, COLUMNS - 1) + 1}H`;
+  const blinking = cursor.blinking === null ? '' : `\x1b[?12${cursor.blinking ? 'h' : 'l'}`;
+  const shape = cursor.shape === null ? '' : `\x1b[${cursor.shape} q`;
+  return `${clear}${serializer.serialize()}${place}${blinking}${shape}\x1b[?25${cursor.hidden ? 'l' : 'h'}`;
 }
 
 // One browser on one game.
@@ -225,6 +260,7 @@ class GameSession {
     this.screen = new Terminal({ cols: COLUMNS, rows: ROWS, scrollback: 0, allowProposedApi: true });
     this.serializer = new SerializeAddon();
     this.screen.loadAddon(this.serializer);
+    this.cursor = watchCursor(this.screen);
     let endGame;
     this.ended = new Promise((resolve) => (endGame = resolve));
     const args = computer === null ? [] : [`--computer=${computer}`];
@@ -243,6 +279,7 @@ class GameSession {
     // EIO is the terminal's end once the game has gone: no fault.
     this.terminal.on('error', (error) => error?.code === 'EIO' || this.log(`game ${number}: terminal: ${errorText(error)}`));
     this.terminal.onData((data) => this.output(data));
+    this.terminal.on('close', () => this.dropKeys());
     this.terminal.onExit(({ exitCode, signal }) => {
       this.finish(exitCode, SIGNAL_NAMES[signal] || null);
       endGame();
@@ -280,7 +317,7 @@ class GameSession {
     // The kept screen has taken in all output so far once this write is done.
     this.screen.write('', () => {
       if (!client.waiting) return;
-      client.start(drawScreen(this.screen, this.serializer));
+      client.start(drawScreen(this.screen, this.serializer, this.cursor));
       this.flow();
     });
     return client;
@@ -358,7 +395,7 @@ class GameSession {
   }
 
   keys(client, text) {
-    if (client.role !== 'player' || this.hungUp || this.exited || text.length === 0) return;
+    if (client.role !== 'player' || this.hungUp || this.exited || !this.terminalOpen || text.length === 0) return;
     this.lastKeyAt = Date.now();
     const buffer = Buffer.from(text, 'utf8');
     client.keysAhead += buffer.length;
@@ -395,7 +432,7 @@ class GameSession {
   // a flood leaves no heap of spent buffers behind.
   writeKeys() {
     const piece = this.keysQueue[0];
-    if (this.keysWriting || this.keysTimer || !piece || this.exited) return;
+    if (this.keysWriting || this.keysTimer || !piece || this.exited || !this.terminalOpen) return;
     const now = Date.now();
     const { keysPerSecond } = this.options;
     this.keysBudget = Math.min(keysPerSecond, (this.keysBudget ?? keysPerSecond) + (now - (this.keysBudgetAt ?? now)) * keysPerSecond / 1000);
@@ -408,10 +445,7 @@ class GameSession {
       if (error?.code === 'EAGAIN') return this.retryKeys(KEYS_RETRY_MS);
       if (error) {
         if (!this.exited && !this.hungUp) this.log(`game ${this.number}: keys not written: ${errorText(error)}`);
-        this.keysQueue = [];
-        this.keysQueued = 0;
-        for (const client of this.clients) client.keysAhead = 0;
-        this.holdKeys();
+        this.dropKeys();
         return;
       }
       this.keysBudget -= written;
@@ -426,6 +460,21 @@ class GameSession {
       this.holdKeys();
       this.writeKeys();
     });
+  }
+
+  // The terminal's descriptor closes before the game's end is known, and its
+  // number may then be another connection's or game's at once: no key is
+  // written to it after its stream is destroyed.
+  get terminalOpen() {
+    return !this.terminal._socket.destroyed;
+  }
+
+  // Keys the game will never read: none kept, and the players read again.
+  dropKeys() {
+    this.keysQueue = [];
+    this.keysQueued = 0;
+    for (const client of this.clients) client.keysAhead = 0;
+    this.holdKeys();
   }
 
   retryKeys(ms) {
@@ -467,8 +516,9 @@ class GameSession {
         } else {
           const ended = { status: signal ? null : exitCode, signal };
           if (this.endReason) ended.reason = this.endReason;
+          if (this.stopping) ended.stopping = true;
           client.sendText({ ended });
-          client.close(CLOSE.normal, 'The game has ended.');
+          client.close(CLOSE.normal, this.stopping ? this.endReason : 'The game has ended.');
         }
       }
       this.screen.dispose();
@@ -497,6 +547,12 @@ class GameSession {
       this.log(`game ${this.number}: hang-up: ${errorText(error)}`);
     }
     this.killSoon(killAfterMs);
+  }
+
+  // Hangs up the game of a server that is stopping, which its pages are told.
+  stop(reason, killAfterMs) {
+    if (!this.hungUp && !this.exited) this.stopping = true;
+    this.hangUp(reason, killAfterMs);
   }
 
   killSoon(ms) {

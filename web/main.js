@@ -1,9 +1,17 @@
 #!/usr/bin/env node
 // SPDX-License-Identifier: MIT
 // Starts the web server and prints the addresses to open. Ctrl+C, SIGTERM
-// and SIGHUP stop it: every game is hung up and the server ends within two
-// seconds, whatever its clients do. `node main.js --help` lists the options.
+// and SIGHUP stop it: every game is hung up, every page told so, and the
+// server ends within two seconds, whatever its clients do. `node main.js
+// --help` lists the options.
 'use strict';
+
+// Said plainly, before anything that an older Node.js could not run.
+const leastNode = Number(require('./package.json').engines.node.match(/\d+/)[0]);
+if (Number(process.versions.node.split('.')[0]) < leastNode) {
+  console.error(`sowpits-web: the server needs Node.js ${leastNode} or newer, not ${process.version}`);
+  process.exit(1);
+}
 
 const path = require('node:path');
 const { parseArgs } = require('node:util');
@@ -85,11 +93,16 @@ async function main() {
   };
   for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) process.on(signal, () => stop(signal));
   await server.listen();
+  // First an address that others reach, where there is one; beside such,
+  // a loopback one says that it opens on this machine only.
   const urls = server.urls();
-  console.log(`Sowpits: open ${urls[0]} in a web browser (Ctrl+C stops the server).`);
-  for (const url of urls.slice(1)) console.log(`  or ${url}`);
+  const marked = urls.some((entry) => !entry.local);
+  const line = ({ url, local }) => (marked && local ? `${url} (from this machine only)` : url);
+  console.log(`Sowpits: open ${line(urls[0])} in a web browser (Ctrl+C stops the server).`);
+  for (const entry of urls.slice(1)) console.log(`  or ${line(entry)}`);
   if (server.token) {
     console.log('The server listens beyond this machine: a new game needs an address with the token above.');
+    if (!marked) console.log('This machine has no address but its loopback one: others cannot reach the server.');
   }
 }
 

@@ -8,6 +8,9 @@
 // node web/measure.js --games [--build DIR] measures how many games one
 // server holds instead: games in steps, each at the board and then all in a
 // wipe at once, with the server's memory and processor time per game.
+// Either first builds the two games it runs in DIR (setting up build/ as
+// scripts/play does, where it is not yet) and installs the web part's
+// packages.
 'use strict';
 
 const childProcess = require('node:child_process');
@@ -16,8 +19,35 @@ const path = require('node:path');
 const readline = require('node:readline');
 const { parseArgs } = require('node:util');
 
+const SOURCE = path.join(__dirname, '..');
+
+// The game and its twin whose clock reads noon at start, built in `build`;
+// then web/install. Each step's output goes to stderr, the table to stdout.
+function prepare(build, isDefault) {
+  const run = (command, args, what) => {
+    const result = childProcess.spawnSync(command, args, { cwd: SOURCE, stdio: ['ignore', 2, 2] });
+    if (result.error) throw new Error(`${what}: ${command} cannot be run (${result.error.code}); scripts/ensure-deps play installs it`);
+    if (result.status !== 0) throw new Error(`${what} failed (see above)`);
+  };
+  if (!fs.existsSync(path.join(build, 'CMakeCache.txt'))) {
+    if (!isDefault) {
+      throw new Error(`${build} is not a build folder that is set up: set it up with its preset first (cmake --preset NAME), or leave out --build for build/`);
+    }
+    // Without the tests, which would need GoogleTest; the known-start game needs none.
+    run('cmake', ['--preset', 'default', '-DSOWPITS_TESTS=OFF'], 'setting up the build');
+  }
+  run('cmake', ['--build', build, '--target', 'sowpits', 'sowpits_known_start'], 'building the games');
+  run(path.join(__dirname, 'install'), [], 'web/install');
+}
+
 const { values } = parseArgs({ options: { build: { type: 'string' }, games: { type: 'boolean' } } });
-if (values.build) process.env.SOWPITS_BUILD = values.build;
+process.env.SOWPITS_BUILD = values.build ? path.resolve(values.build) : path.join(SOURCE, 'build');
+try {
+  prepare(process.env.SOWPITS_BUILD, !values.build);
+} catch (error) {
+  console.error(`measure: ${error.message}`);
+  process.exit(1);
+}
 const WebSocket = require('ws');
 const {
   GAME, KNOWN_START_GAME, browserMissing, gamePid, launchBrowser, processEnded, sleep, startServer, waitFor, waitIdle,

@@ -12,8 +12,9 @@
 // Server to page, text frames of JSON:
 //   {"game": {"join": S, "watch": S, "computer": LEVEL|null}} to a player,
 //   {"game": {"watching": true, "computer": LEVEL|null}} to a watcher, first;
-//   {"ended": {"status": n|null, "signal": name|null, "reason"?: text}} as
-//     the game ends, then a close with 1000;
+//   {"ended": {"status": n|null, "signal": name|null, "reason"?: text,
+//     "stopping"?: true}} as the game ends, then a close with 1000; with
+//     "stopping" the server is stopping, and no reload will find it;
 //   {"failed": {"reason": text}} when the game cannot start, then 1011;
 //   {"error": {"reason": text}} for a link or request that is refused, then
 //     4404 (no such game), 4403 (no token) or 4400 (a wrong request).
@@ -26,7 +27,8 @@
 // (a watcher's are ignored), {"ack": n} once it has shown n bytes in all.
 //
 // GET /config.json tells the page its choices:
-//   {"computer": bool, "loopbackOnly": bool, "graceSeconds": n, "local": bool};
+//   {"computer": bool, "loopbackOnly": bool, "tokenNeeded": bool,
+//    "linkOrigin": origin|null, "graceSeconds": n, "local": bool};
 // local says that the server has the game's WebAssembly module (the
 // `module` option, the wasm preset's build folder), with which the page
 // plays a game at one screen in the browser itself and asks the server for
@@ -69,8 +71,11 @@ const DEFAULTS = {
   idleMs: 60 * 60 * 1000,
   // A game that outlives its hang-up by this long is killed.
   hangUpGraceMs: 5000,
-  // A stopping server kills what is left of its games after this long.
+  // A stopping server kills what is left of its games after this long,
+  // and cuts the connections of pages that have not taken their close this
+  // much later.
   stopKillMs: 1000,
+  stopCloseMs: 400,
   // Origins, besides the server's own address, whose pages may play: the
   // public address of a reverse proxy in front of it.
   publicOrigins: [],
@@ -132,9 +137,11 @@ const REASONS = {
   noToken: 'This server starts a game only from the address it printed, with its token, or from a game\'s link.',
   noComputer: 'Playing against the computer is not available on this server.',
   badLevel: 'The computer\'s level is a whole number from 1 to 5.',
-  tooManyGames: 'Too many games are open; try again later.',
-  tooManyHere: 'This address has as many games open as it may; end one first.',
-  fullGame: 'This game has as many browsers as it takes; try again later.',
+  // The page says what to do about these.
+  tooManyGames: 'Too many games are open.',
+  tooManyHere: 'This address has as many games open as it may.',
+  fullGame: 'This game has as many browsers as it takes.',
+  stopping: 'The server is stopping.',
 };
 
 function isLoopback(host) {
@@ -161,10 +168,12 @@ function requestUrl(request) {
 }
 
 // The request's one Host header; null where it has two or more, which
-// would leave open which one is meant.
+// would leave open which one is meant, or none in HTTP/1.1, which needs one
+// (Node.js 20 refuses that itself, 18 does not).
 function hostHeader(request) {
   const hosts = request.rawHeaders.filter((_, index) => index % 2 === 0 && /^host$/i.test(request.rawHeaders[index]));
-  return hosts.length > 1 ? null : String(request.headers.host || '').toLowerCase();
+  if (hosts.length > 1 || (hosts.length === 0 && request.httpVersion !== '1.0')) return null;
+  return String(request.headers.host || '').toLowerCase();
 }
 
 // The origins a URL list names, as a browser would write them.
@@ -256,32 +265,54 @@ class GameServer {
   }
 
   url(host = this.options.host) {
-    const address = `http://${authority(host, this.port)}/`;
+    return this.withToken(`http://${authority(host, this.port)}/`);
+  }
+
+  withToken(address) {
     return this.token ? `${address}?token=${this.token}` : address;
   }
 
-  // The addresses a browser can open: on every address, the machine's own.
+  // The addresses a browser can open, each with whether it opens on this
+  // machine only: a reverse proxy's public ones first, then those of this
+  // machine that others can reach, then its loopback ones. On every
+  // address, the machine's own.
   urls() {
-    if (!isEveryAddress(this.options.host)) return [this.url()];
     const families = this.options.host === '::' ? ['IPv4', 'IPv6'] : ['IPv4'];
-    const addresses = Object.values(os.networkInterfaces()).flat()
-      .filter((entry) => families.includes(entry.family) && !(entry.family === 'IPv6' && entry.scopeid))
-      .map((entry) => entry.address);
-    return [...new Set(addresses)].map((address) => this.url(address));
+    const hosts = !isEveryAddress(this.options.host) ? [this.options.host] :
+      Object.values(os.networkInterfaces()).flat()
+        .filter((entry) => families.includes(entry.family) && !(entry.family === 'IPv6' && entry.scopeid))
+        .map((entry) => entry.address);
+    const own = [...new Set(hosts)].map((host) => ({ url: this.url(host), local: isLoopback(host) }));
+    return [
+      ...this.publicOrigins.map((origin) => ({ url: this.withToken(`${origin}/`), local: false })),
+      ...own.filter((entry) => !entry.local),
+      ...own.filter((entry) => entry.local),
+    ];
   }
 
-  // Hangs up every game, ends every connection and stops listening.
+  // Hangs up every game, ends every connection and stops listening. Each
+  // page is told, as its game ends, that the server is stopping, and its
+  // connection closed normally; what has not closed by then is cut.
   async close() {
+    const { stopKillMs, stopCloseMs } = this.options;
     this.stopping = true;
     const ended = [...this.games].map((game) => game.ended);
-    for (const game of this.games) game.hangUp('The server is stopping.', this.options.stopKillMs);
+    const sockets = [...this.webSockets.clients].map((webSocket) => new Promise((resolve) => {
+      if (webSocket.readyState === webSocket.CLOSED) resolve();
+      else webSocket.once('close', resolve);
+    }));
+    for (const game of this.games) game.stop(REASONS.stopping, stopKillMs);
     const closed = new Promise((resolve) => this.http.close(() => resolve()));
-    this.http.closeAllConnections();
-    // The games' last words go out before their connections end.
-    await Promise.race([Promise.all(ended), new Promise((resolve) => setTimeout(resolve, this.options.stopKillMs))]);
+    // Requests kept alive between two; the games' own connections wait.
+    this.http.closeIdleConnections();
+    let timer;
+    const waited = new Promise((resolve) => (timer = setTimeout(resolve, stopKillMs + stopCloseMs)));
+    await Promise.race([Promise.all([...ended, ...sockets]), waited]);
+    clearTimeout(timer);
     for (const game of this.games) game.terminateAll();
     for (const webSocket of this.webSockets.clients) webSocket.terminate();
     this.webSockets.close();
+    this.http.closeAllConnections();
     await Promise.all([...ended, closed]);
   }
 
@@ -359,10 +390,19 @@ class GameServer {
     });
   }
 
-  // What the page needs to know to offer its choices.
+  // What the page needs to know to offer its choices. A page opened at a
+  // loopback name gives out links on linkOrigin, where others reach the
+  // server, or says that there is none.
   config() {
-    return { computer: this.computer, loopbackOnly: this.loopbackOnly, graceSeconds: this.options.graceMs / 1000,
-      local: this.local };
+    const reachable = this.urls().find((entry) => !entry.local);
+    return {
+      computer: this.computer,
+      loopbackOnly: this.loopbackOnly,
+      tokenNeeded: this.token !== null,
+      linkOrigin: reachable ? new URL(reachable.url).origin : null,
+      graceSeconds: this.options.graceMs / 1000,
+      local: this.local,
+    };
   }
 
   upgrade(request, socket, head) {

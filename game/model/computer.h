@@ -47,7 +47,8 @@ class Computer {
   int choosePit(const Board& board, Side side, const SearchCheckIn& checkIn = {});
 
   // Of the choices made so far, how many were exact (the book's or the
-  // solver's), and how many of those came from the book.
+  // solver's), and how many of those came from the book: what the
+  // measurements of the levels (bench/) report.
   int choices() const { return choices_; }
   int exactChoices() const { return exactChoices_; }
   int bookChoices() const { return bookChoices_; }

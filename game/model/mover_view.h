@@ -39,7 +39,8 @@ inline constexpr int pitOnBoard(int turnedPit, Side side) { return firstOwnPit(s
 using MoverPits = std::array<std::int8_t, 2 * pitsPerRow>;
 
 MoverPits moverPits(const Board& board, Side side);
-// The board, stores empty, on which `side` moves with those pits.
+// The board, stores empty, on which `side` moves with those pits: the way
+// back from a book's entry, for the book's maker (bench/) and its checks.
 Board boardOfMoverPits(const MoverPits& pits, Side side);
 
 }  // namespace sowpits

@@ -23,14 +23,16 @@ struct OpeningEntry {
   std::int8_t pit;  // 0 to 5, of the mover's row
 };
 
-// The book's positions, in order.
+// The book's positions, in order. The game only looks moves up
+// (openingMove); the whole book is there for its checks.
 std::span<const OpeningEntry> openingBook();
 
 // The book's move for the mover `side` (the board's pit index), when the
 // position is in the book.
 std::optional<int> openingMove(const Board& board, Side side);
 
-// Every position of the book holds more than this many seeds in its pits.
+// Every position of the book holds more than this many seeds in its pits:
+// the bound the book was made to, for its checks.
 int openingSeedsAbove();
 
 }  // namespace sowpits

@@ -25,8 +25,9 @@ inline constexpr CreditLines computerCreditLines{
 };
 inline constexpr std::string_view signatureLine = "Thanks for playing Sowpits!";
 
-// What Esc leads to, from anywhere in the game. Ends the program with status 0 by throwing
-// ProgramEnd; the goodbye screen, with `credits`, stays on display.
+// What Esc leads to, from anywhere in the game. Ends the program with status
+// 0 by throwing ProgramEnd; the goodbye screen, with `credits`, stays on
+// display.
 [[noreturn]] void leaveGame(Console& console, const CreditLines& credits = creditLines);
 
 }  // namespace sowpits

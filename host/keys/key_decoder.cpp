@@ -294,9 +294,9 @@ KeyDecoder::Step KeyDecoder::decodeAltCharacter(std::string_view bytes, bool com
   return {1 + utf8.length, std::nullopt};
 }
 
-// ESC P, up to the string terminator ESC \. Only a terminal sends one (Alt+P
-// is ESC P with nothing after it); an ESC that is not the terminator breaks
-// the string off, and begins what follows.
+// The longest of the terminal's own key strings (terminfo's) that the bytes
+// begin with, once no longer one can still come (until then a step of no
+// length, to wait); nothing when none of them begins the bytes.
 std::optional<KeyDecoder::Step> KeyDecoder::matchTerminalKey(std::string_view bytes, bool complete) const {
   const TerminfoKey* longest = nullptr;
   bool longerMayCome = false;

@@ -2,7 +2,8 @@
 // Turns the bytes a terminal sends for keys into key events: cuts them into
 // frames, each a key, a reply or a string to swallow. What a frame means on
 // the PC is host/keys/key_meanings.h's, which reply it is
-// host/keys/terminal_replies.h's, and the strings' bodies host/keys/string_swallow.h's.
+// host/keys/terminal_replies.h's, and the strings' bodies
+// host/keys/string_swallow.h's.
 //
 // The decoder owns no file and no clock: it is fed bytes with the time they
 // arrived and asked to expire what is pending at a later time, in

@@ -77,13 +77,6 @@ void CellOutput::forget() {
   lookKnown_ = false;
 }
 
-void CellOutput::lookIs(const TerminalColor& color, bool colored) {
-  lookKnown_ = true;
-  bold_ = color.bold;
-  shownForeground_ = colored ? color.foreground : -1;
-  shownBackground_ = colored ? color.background : -1;
-}
-
 void CellOutput::moveTo(int row, int column) {
   if (cursorAt(row, column)) {
     return;

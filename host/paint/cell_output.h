@@ -46,8 +46,6 @@ class CellOutput {
   // Where the cursor stands and what look is set are no longer known (some
   // other code wrote to the terminal).
   void forget();
-  // The look is known to be this one after some other code set it.
-  void lookIs(const TerminalColor& color, bool colored);
 
   // Rows and columns from 1; 0 while not known.
   int row() const { return row_; }
@@ -62,7 +60,8 @@ class CellOutput {
   void glyph(std::string_view bytes);
 
   const std::string& bytes() const { return bytes_; }
-  // The bytes so far, the buffer emptied.
+  // The bytes so far, the buffer emptied: for a host that sends them on
+  // itself, as the tests read them.
   std::string take();
   void clear() { bytes_.clear(); }
 

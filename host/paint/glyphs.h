@@ -3,8 +3,9 @@
 //
 // Every code is one cell: a Unicode character in a UTF-8 locale, an ASCII
 // look-alike in any other or where the terminal draws the code page's glyphs
-// two cells wide (host/queries/glyph_width.h), so the layout never changes. Codes 1 to 31 and
-// 127 show their graphic glyphs, never act as controls; 0 and 255 are blanks.
+// two cells wide (host/queries/glyph_width.h), so the layout never changes.
+// Codes 1 to 31 and 127 show their graphic glyphs, never act as controls; 0
+// and 255 are blanks.
 #pragma once
 
 #include <cstdint>

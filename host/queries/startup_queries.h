@@ -2,9 +2,9 @@
 // The questions the host asks the terminal at start, and what its answers
 // say: how wide the board's glyphs are drawn, whether kitty's keyboard
 // protocol is spoken, which cursor shape the terminal shows, and which
-// colours it can show. The device
-// attributes query goes last: every terminal answers it, and after its
-// answers to the others, so once its answer has come no other will.
+// colours it can show. The device attributes query goes last: every
+// terminal answers it, and after its answers to the others, so once its
+// answer has come no other will.
 //
 // The answers arrive among the keys, through the key decoder that notes and
 // swallows them; this owns no file and no clock: it is told the time, and

@@ -18,6 +18,8 @@ namespace sowpits {
 
 namespace {
 
+// SIGTRAP and SIGSYS end rather than crash: a breakpoint or a refused system
+// call does not recur when the handler returns.
 constexpr SignalRule fixedRules[] = {
     {SIGHUP, SignalRole::end},     {SIGINT, SignalRole::end},    {SIGQUIT, SignalRole::end},
     {SIGILL, SignalRole::crash},   {SIGTRAP, SignalRole::end},   {SIGABRT, SignalRole::crash},
@@ -29,8 +31,6 @@ constexpr SignalRule fixedRules[] = {
     {SIGWINCH, SignalRole::resize}, {SIGIO, SignalRole::end},    {SIGPWR, SignalRole::end},
     {SIGSYS, SignalRole::end},
 };
-// SIGTRAP and SIGSYS end rather than crash: a breakpoint or a refused system
-// call does not recur when the handler returns.
 
 constexpr int signalSlots = 65;  // numbers 1 to 64
 

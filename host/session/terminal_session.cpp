@@ -211,11 +211,6 @@ void TerminalSession::changed(TerminalChange change, std::string undo) {
   armSignals();
 }
 
-void TerminalSession::unchanged(TerminalChange change) {
-  changes_.undone(change);
-  armSignals();
-}
-
 // ncurses is told of the terminal's size up to a row and a column past the
 // game's screen: enough to tell whether the screen fills the terminal and to
 // keep the game's last cell off the terminal's corner, and no cell more.

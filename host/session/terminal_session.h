@@ -5,14 +5,14 @@
 //
 // The terminal's own screen is used, not the alternate one, so the last
 // screen stays on display after the end. What the program changes in the
-// terminal is kept in one list (host/session/terminal_changes.h) with the bytes
-// that undo each change: the ordinary end lets ncurses undo what it knows
-// and writes the rest, and the signal handlers are kept armed with the
+// terminal is kept in one list (host/session/terminal_changes.h) with the
+// bytes that undo each change: the ordinary end lets ncurses undo what it
+// knows and writes the rest, and the signal handlers are kept armed with the
 // whole list at every change, so that every way out hands the terminal back
-// as it was (see signals.h). Only the cells the game uses cost memory:
-// ncurses is told of a larger terminal as no larger than the game's screen
-// and a row and a column beyond it. One session at a time: the signal
-// handlers serve one.
+// as it was (see host/session/signals.h). Only the cells the game uses cost
+// memory: ncurses is told of a larger terminal as no larger than the game's
+// screen and a row and a column beyond it. One session at a time: the
+// signal handlers serve one.
 #pragma once
 
 #include <termios.h>
@@ -35,9 +35,9 @@ class TerminalSession {
  public:
   // Takes the terminal: ncurses on the terminal's own screen, in raw mode,
   // the cursor hidden, the signal handlers armed; the colours are started
-  // later (startColors). Throws HostError, having written nothing and waited for nothing,
-  // when standard input or output is not a terminal, standard input cannot
-  // be read, or the terminal type cannot run the game.
+  // later (startColors). Throws HostError, having written nothing and
+  // waited for nothing, when standard input or output is not a terminal,
+  // standard input cannot be read, or the terminal type cannot run the game.
   TerminalSession();
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
@@ -60,9 +60,8 @@ class TerminalSession {
   int rows() const { return rows_; }
   int columns() const { return columns_; }
 
-  // A change that the hand-back must undo, or one that no longer stands.
+  // A change that the hand-back must undo.
   void changed(TerminalChange change, std::string undo);
-  void unchanged(TerminalChange change);
   bool has(TerminalChange change) const { return changes_.has(change); }
 
   // Reads the terminal's size and tells ncurses (LINES and COLS). False

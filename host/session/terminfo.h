@@ -58,9 +58,10 @@ std::vector<std::string> colorEntries(std::string_view name, ColorDepth depth);
 // With ncurses started, before its colours: the screen runs on the first
 // of `entries` that can clear the screen, address the cursor and send the
 // colours of `depth` (see sendsColors); the capabilities blanked in the
-// type it ran on must be blanked again. Returns the type it ran on, to be deleted
-// (deleteTerminalType) only after the screen is: ncurses keeps pointers
-// into it. Null when none of them would do: the screen runs on as it was.
+// type it ran on must be blanked again. Returns the type it ran on, to be
+// deleted (deleteTerminalType) only after the screen is: ncurses keeps
+// pointers into it. Null when none of them would do: the screen runs on as
+// it was.
 ::term* runScreenOn(const std::vector<std::string>& entries, ColorDepth depth);
 void deleteTerminalType(::term* type);
 

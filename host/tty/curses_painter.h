@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The game's screen handed to ncurses as well as painted: the bytes that
-// draw what changed come from the screen painter (host/paint/screen_painter.h),
-// and ncurses is given the cells as the terminal shows them, each glyph in
-// its look (host/paint/pair_looks.h), and what pair 0 shows (rows and
-// columns from 1 here, from 0 in ncurses).
+// draw what changed come from the screen painter
+// (host/paint/screen_painter.h), and ncurses is given the cells as the
+// terminal shows them, each glyph in its look (host/paint/pair_looks.h),
+// and what pair 0 shows (rows and columns from 1 here, from 0 in ncurses).
 //
 // Pair 0 shows the usual colours, those the screen was last cleared in, only
 // while the game's screen fills the terminal: ncurses takes the cells around

@@ -34,7 +34,6 @@ constexpr int veryVisible = 2;
 // Whether the terminal, as ncurses sizes it, is smaller than the game's screen.
 bool windowTooSmall() { return LINES < screenRows || COLS < screenColumns; }
 
-// A capability with a number; nothing where the terminal lacks it.
 // Whether a line feed only moves down: ncurses' nonl() turns off the
 // output's line ends, but the terminal's modes decide.
 bool lineFeedMovesDown() {
@@ -44,7 +43,8 @@ bool lineFeedMovesDown() {
 
 bool usable(const std::string& move) { return move.find('\n') == std::string::npos || lineFeedMovesDown(); }
 
-// Each string made once: filling one in is costly beside a write.
+// A capability with a number, each string made once: filling one in is
+// costly beside a write. Nothing where the terminal cannot use it.
 std::function<std::string(int)> withNumber(const char* name) {
   std::string format = capability(name);
   if (format.empty() || !usable(format)) {

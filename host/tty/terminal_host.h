@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The console's terminal on the real tty: the session with the terminal
 // (host/session/terminal_session.h), the questions asked at start
-// (host/queries/startup_queries.h), keys read and decoded (host/tty/key_pump.h), stops
-// and continues (host/session/job_control.h) and what is shown (host/tty/presenter.h),
-// put together behind the console's one face.
+// (host/queries/startup_queries.h), keys read and decoded
+// (host/tty/key_pump.h), stops and continues (host/session/job_control.h)
+// and what is shown (host/tty/presenter.h), put together behind the
+// console's one face.
 //
 // The 25 x 80 screen stands at the top-left of the terminal, one cell a code
 // page 437 code (rows and columns from 1 here, from 0 in ncurses). Keys are
@@ -13,15 +14,15 @@
 // so that a lone Esc needs no wait; one whose cursor shape can be set is
 // asked which shape it shows, to get it back at the end; one that draws the
 // code page's glyphs two cells wide gets ASCII look-alikes
-// (host/queries/glyph_width.h). Colours are the PC's own (host/paint/pc_colors.h), none at
-// all when NO_COLOR is set and not empty. While nothing happens the host
-// sleeps: it wakes for a key, a resize, a signal, or the end of a key's wait
-// for the rest of its bytes.
+// (host/queries/glyph_width.h). Colours are the PC's own
+// (host/paint/pc_colors.h), none at all when NO_COLOR is set and not empty.
+// While nothing happens the host sleeps: it wakes for a key, a resize, a
+// signal, or the end of a key's wait for the rest of its bytes.
 //
 // Every way out hands the terminal back as it was: restore() or the
 // destructor, a hung-up terminal (as SIGHUP), and every signal whose default
-// ends the process, crashes among them (see signals.h). One host at a time:
-// the signal handlers serve one.
+// ends the process, crashes among them (see host/session/signals.h). One
+// host at a time: the signal handlers serve one.
 #pragma once
 
 #include <chrono>

@@ -1,14 +1,15 @@
 # SPDX-License-Identifier: MIT
 """A running process as /proc shows it: its state, the processor time and
 memory it has used, how often it has slept, and whether it waits for
-nothing but input; and the signals that end a process by default. Times are
-in seconds."""
+nothing but input; the processes a test has started, to end them; and the
+signals that end a process by default. Times are in seconds."""
 
 import os
 import signal
 import time
 
 CLOCK_TICK = os.sysconf("SC_CLK_TCK")
+PR_SET_CHILD_SUBREAPER = 36  # prctl(2), Linux
 # Long enough for a timer a program sets while it works (the 25 ms wait
 # after a bare Esc, a frame of an animation) to fire and show.
 IDLE_SPAN = 0.05
@@ -33,12 +34,125 @@ def state(pid):
     return _stat_fields(pid)[0]
 
 
+def group_states(group):
+    """The state of every process in process group `group`, by pid."""
+    states = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                fields = _stat_fields(entry)
+            except (FileNotFoundError, ProcessLookupError):
+                continue
+            if int(fields[2]) == group:
+                states[int(entry)] = fields[0]
+    return states
+
+
 def process_ended(pid):
     """True once the process is gone or a zombie."""
     try:
         return state(pid) in ("Z", "X")
     except (FileNotFoundError, ProcessLookupError):
         return True
+
+
+def _running():
+    """{pid: (parent's pid, session, start time)} of every process that has
+    not ended; pid and start time together name one process for good, where
+    a pid alone may come again."""
+    running = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                fields = _stat_fields(entry)
+            except (FileNotFoundError, ProcessLookupError):
+                continue
+            if fields[0] not in ("Z", "X"):
+                running[int(entry)] = (int(fields[1]), int(fields[3]), int(fields[19]))
+    return running
+
+
+def _started(pid):
+    """The start time of process pid, None once it has ended."""
+    try:
+        fields = _stat_fields(pid)
+    except (FileNotFoundError, ProcessLookupError):
+        return None
+    return None if fields[0] in ("Z", "X") else int(fields[19])
+
+
+def descendants(root=None):
+    """(pid, start time) of every process below root (this process by
+    default) that has not ended."""
+    root = os.getpid() if root is None else root
+    children = {}
+    for pid, (parent, _, start) in _running().items():
+        children.setdefault(parent, []).append((pid, start))
+    found, waiting = [], [root]
+    while waiting:
+        below = children.get(waiting.pop(), [])
+        found += below
+        waiting += [pid for pid, _ in below]
+    return found
+
+
+def session_members(session):
+    """(pid, start time) of every process of session `session` that has not
+    ended."""
+    return [(pid, start) for pid, (_, member_of, start) in _running().items() if member_of == session]
+
+
+def command_line(pid):
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as source:
+            return source.read().rstrip(b"\0").replace(b"\0", b" ").decode(errors="replace")
+    except (FileNotFoundError, ProcessLookupError):
+        return "?"
+
+
+def reap():
+    """Collects every child of this process that has ended: those a child
+    subreaper (see `adopt_orphans`) has taken in. Only once no child is
+    waited for by a subprocess.Popen any more, whose status it would take."""
+    while True:
+        try:
+            pid, _ = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            return
+        if pid == 0:
+            return
+
+
+def end_processes(processes, timeout=5.0):
+    """Sends SIGKILL to each (pid, start time) still that process, and waits
+    until all are gone or zombies. Children of this process among them are
+    collected."""
+    for pid, start in processes:
+        if _started(pid) == start:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+    deadline = time.monotonic() + timeout
+    for pid, start in processes:
+        while _started(pid) == start and time.monotonic() < deadline:
+            time.sleep(0.01)
+        try:
+            os.waitpid(pid, os.WNOHANG)
+        except ChildProcessError:
+            pass
+
+
+def adopt_orphans():
+    """Makes this process a child subreaper: a process started below it
+    whose parent ends (a daemon such as tmux's server, a program whose
+    terminal's owner ended) comes to it, not to init, and stays below it,
+    where CTest's kill of a test that runs too long reaches it too."""
+    try:
+        import ctypes
+        ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+    except (OSError, AttributeError):
+        pass
 
 
 def cpu_seconds(pid):

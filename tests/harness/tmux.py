@@ -30,12 +30,14 @@ import time
 
 from .capture import parse_capture
 from .checks import Skip, TestFailure, check
-from .process import idle, process_ended, state
+from .process import end_processes, idle, process_ended, session_members, state
 
 PROMPT_MARKER = "PROMPT>"
 
 
 class Session:
+    pane_session = None
+
     def __init__(self, argv, term="tmux-256color", width=80, height=25, lang="C.UTF-8",
                  shell_setup="", redirect="", record=False):
         if shutil.which("tmux") is None:
@@ -82,6 +84,13 @@ class Session:
             *([";", "pipe-pane", "-o", "-t", "test", "cat > " + shlex.quote(self._path("written"))]
               if self.record else []),
         )
+        self.note_pane()
+
+    def note_pane(self):
+        """Notes the session of the pane's processes, whose leader the pane's
+        own process is, to end them all at the close: also those that outlive
+        the pane, such as a shell that ignores the hang-up."""
+        self.pane_session = int(self.pane("#{pane_pid}"))
 
     def _path(self, name):
         return os.path.join(self.directory, name)
@@ -100,6 +109,8 @@ class Session:
     def close(self):
         subprocess.run(["tmux", "-L", self.name, "-f", "/dev/null", "kill-server"],
                        env=self.environment, capture_output=True)
+        if self.pane_session is not None:
+            end_processes(session_members(self.pane_session))
         # A program that survives its terminal (the fault a hang-up test
         # looks for) is ended here, not left running.
         pid = (self.file("pid") or "").strip()

@@ -19,6 +19,9 @@ import tempfile
 # What playing needs: a compiler, CMake, ncurses (with the terminal
 # descriptions of ncurses-term, for the Linux console's kin, PuTTY, rxvt...).
 PLAY = {"cmake", "ninja-build", "pkg-config", "g++", "libncurses-dev", "ncurses-base", "ncurses-term"}
+# What the Debian package's build runs besides: dpkg-buildflags and
+# dpkg-shlibdeps, and file, which dpkg-shlibdeps runs.
+PACKAGE = {"dpkg-dev", "file"}
 # Some of what only the tests need.
 TEST_ONLY = {"clang", "libclang-rt-dev", "libgtest-dev", "googletest", "libbenchmark-dev", "valgrind", "tmux",
              "screen", "xterm", "xvfb", "xdotool", "lintian", "devscripts", "mandoc", "chromium", "nodejs", "npm"}
@@ -116,9 +119,10 @@ def test_installs_everything(args):
     for why in ("to build and run the game", "to serve the game to a web browser", "to run the tests",
                 "for the web tests"):
         check(f"Installing {why}" in result.stdout, f"no word of what is installed {why}:\n{result.stdout}")
-    listed = subprocess.run([os.path.join(args.source, "scripts/ensure-deps"), "--list", "play"],
-                            capture_output=True, text=True)
-    check(set(listed.stdout.split()) == PLAY, f"--list play gives {listed.stdout.split()}")
+    for group, expected in (("play", PLAY), ("package", PLAY | PACKAGE)):
+        listed = subprocess.run([os.path.join(args.source, "scripts/ensure-deps"), "--list", group],
+                                capture_output=True, text=True)
+        check(set(listed.stdout.split()) == expected, f"--list {group} gives {listed.stdout.split()}")
 
 
 def unknown_group(args):

@@ -7,8 +7,8 @@ Usage: computer_terminal_tests.py --game PATH [--term TERM] TEST
 
 The command line's answers are checked with no terminal at all, on a
 pseudo-terminal of the test's own and in a tmux pane; the game against the
-computer is played in a tmux pane, read with game_terminal_tests.py's board
-readers. Exit status 0 passes, 1 fails, 77 skips (tmux is not installed).
+computer is played in a tmux pane, read with game_pane.py's board readers.
+Exit status 0 passes, 1 fails, 77 skips (tmux is not installed).
 
 Rows and columns count from 1.
 """
@@ -27,7 +27,8 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
-import game_terminal_tests as board  # noqa: E402
+import game_pane as board  # noqa: E402
+import job_shell  # noqa: E402
 import sowing_model as model  # noqa: E402
 from harness.checks import check  # noqa: E402
 from harness.cli import Tests, run_tests  # noqa: E402
@@ -365,7 +366,7 @@ def job_control_while_thinking(args):
         out.write(f"#!/bin/sh\nexec {shlex.quote(os.path.abspath(args.game))} --computer=5 \"$@\"\n")
     os.chmod(wrapper, 0o755)
     args.game = wrapper
-    with board.JobShell(args) as shell:
+    with job_shell.JobShell(args) as shell:
         shell.type("Ann")
         shell.send("Enter")
         grid = shell.wait_for(lambda g: board.text_at(g, 18, 3, 8) == "Computer", "the board with Computer")
@@ -374,13 +375,13 @@ def job_control_while_thinking(args):
         # The computer's turn: stopped at once, in its thinking or its steps.
         shell.send("C-z")
         shell.wait_state("T", "stopping")
-        board.check_shell_has_terminal(shell, "stopped while the computer thinks", handed_back=True)
+        job_shell.check_shell_has_terminal(shell, "stopped while the computer thinks", handed_back=True)
         shell.type("fg")
         shell.send("Enter")
         shell.wait_state("RS", "brought back")
-        board.check_taken_back(shell, "fg")
+        job_shell.check_taken_back(shell, "fg")
         watch_computer(shell, timeout=20.0)
-        board.end_job(shell, at_prompt=False)
+        job_shell.end_job(shell, at_prompt=False)
 
 
 if __name__ == "__main__":

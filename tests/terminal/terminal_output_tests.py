@@ -18,7 +18,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
-import game_terminal_tests as board  # noqa: E402
+import game_pane as board  # noqa: E402
 from harness.checks import TestFailure, check  # noqa: E402
 from harness.cli import Tests, run_tests  # noqa: E402
 from harness.tmux import Session, check_restored, check_whole_screen  # noqa: E402

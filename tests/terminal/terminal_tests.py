@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """Real-terminal tests of the console demo, run by CTest; the game's own are
-in game_terminal_tests.py.
+in game_*_tests.py.
 
 Usage: terminal_tests.py --demo PATH --game PATH [--term TERM] [--sanitized] TEST
 

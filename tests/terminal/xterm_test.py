@@ -27,6 +27,7 @@ sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 from harness.checks import Skip, TestFailure, check  # noqa: E402
 from harness.cli import Tests, run_tests  # noqa: E402
+from harness.process import descendants, end_processes  # noqa: E402
 
 TESTS = Tests()
 test = TESTS.test
@@ -83,23 +84,25 @@ class Xterm:
             self.xterm = subprocess.Popen(arguments + ["-e", "sh", "-c", command], env=self.environment,
                                           stdout=subprocess.DEVNULL, stderr=errors)
         self.window = None
-        # A machine busy with other tests may take a while to map it.
+        # A machine busy with other tests may take a while to map it. A key
+        # sent to the window before it is mapped is lost.
         deadline = time.monotonic() + 30
         while self.window is None and time.monotonic() < deadline:
             if self.xterm.poll() is not None:
                 with open(self.errors, errors="replace") as errors:
                     said = errors.read().strip().split("\n")[-1]
                 raise TestFailure(f"xterm ended with status {self.xterm.returncode} before its window showed: {said}")
-            found = subprocess.run(["xdotool", "search", "--pid", str(self.xterm.pid)], env=self.environment,
-                                   capture_output=True, text=True)
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.xterm.pid)],
+                                   env=self.environment, capture_output=True, text=True)
             self.window = found.stdout.split()[0] if found.stdout.split() else None
             time.sleep(0.05)
         check(self.window is not None, "xterm's window never showed")
 
     def key(self, *names):
         for name in names:
-            subprocess.run(["xdotool", "key", "--window", self.window, name], env=self.environment,
-                           capture_output=True)
+            sent = subprocess.run(["xdotool", "key", "--window", self.window, name], env=self.environment,
+                                  capture_output=True, text=True)
+            check(sent.returncode == 0, f"xdotool key {name} failed: {sent.stderr.strip()}")
 
     def text(self):
         """All xterm holds, scrollback first, as it prints it."""
@@ -126,6 +129,9 @@ class Xterm:
             time.sleep(0.1)
 
     def close(self):
+        # xterm's end hangs up the shell it ran, not what runs under it:
+        # script(1) blocks the hang-up and keeps the game under it going.
+        under = descendants(self.xterm.pid) if self.xterm is not None else []
         for process in (self.xterm, self.server):
             if process is not None and process.poll() is None:
                 process.send_signal(signal.SIGTERM)
@@ -134,6 +140,7 @@ class Xterm:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
+        end_processes(under)
 
 
 @test

@@ -27,8 +27,12 @@ const ACKNOWLEDGE_EVERY = 16 * 1024;
 // The screen reader's sentence waits for the screen to stay unchanged this long.
 const SETTLE_MS = 300;
 const LEVELS = ['1', '2', '3', '4', '5'];
-// Closed by the server for a secret that leads to no game.
+// Closed by the server for a secret that leads to no game, and for a new
+// game without its token.
 const NO_SUCH_GAME = 4404;
+const NO_TOKEN = 4403;
+const NEEDS_TOKEN = 'A new game on this server starts only from the address it printed, with its token, ' +
+  'or from a game\'s play or watch link.';
 const BUSY = 1013;
 // A phone held sideways has its keys beside the screen, not under it.
 const SIDEWAYS = window.matchMedia('(pointer: coarse) and (orientation: landscape)');
@@ -60,18 +64,39 @@ function isLoopbackName(name) {
   return name === 'localhost' || name === '[::1]' || /^127\.\d+\.\d+\.\d+$/.test(name);
 }
 
-// The page's address with these parameters and nothing else: the server's
-// token stays out of every link given out.
-function pageAddress(parameters) {
-  const address = new URL(window.location.pathname, window.location.origin);
+// The page's address with these parameters and nothing else, on its own
+// origin or another: the server's token stays out of every link given out.
+function pageAddress(parameters, origin = window.location.origin) {
+  const address = new URL(window.location.pathname, origin);
   for (const [name, value] of Object.entries(parameters)) {
     if (value !== null && value !== undefined) address.searchParams.set(name, value);
   }
   return address.href;
 }
 
-// A link to a new game.
-function offerNewGame() {
+function forgetToken() {
+  try {
+    window.sessionStorage.removeItem(TOKEN_KEY);
+  } catch {
+    // Never kept.
+  }
+}
+
+// Whether a new game can start on the server from this page: never
+// without the token of a server that needs one.
+function canStartOnServer(config) {
+  return !config.tokenNeeded || token !== null;
+}
+
+// Whether a new game can start from this page: a game in the page needs no
+// token.
+function canStartGame(config) {
+  return config.local || canStartOnServer(config);
+}
+
+// A link to a new game, where one can start from here.
+function offerNewGame(config) {
+  if (!canStartGame(config)) return;
   element('new-game').querySelector('a').href = pageAddress({ reader: query.get('reader') });
   element('new-game').hidden = false;
 }
@@ -85,7 +110,8 @@ async function serverConfig() {
   } catch {
     // Offline, or no server behind the page.
   }
-  return { server: false, local: true, computer: false, loopbackOnly: false, graceSeconds: null };
+  return { server: false, local: true, computer: false, loopbackOnly: false, tokenNeeded: false, linkOrigin: null,
+    graceSeconds: null };
 }
 
 // The game's WebAssembly module and its script, fetched whole before the
@@ -113,7 +139,8 @@ function tellWhere(text) {
 // FONT_SIZE; on a phone held sideways, with its keys beside it, the height too.
 function fitTerminal(terminal) {
   const screen = document.querySelector('#terminal .xterm-screen');
-  if (!screen) return;
+  // Hidden, while the player chooses: fitted once shown.
+  if (!screen || screen.offsetWidth === 0) return;
   const sides = (box, first, second) => parseFloat(getComputedStyle(box)[first]) + parseFloat(getComputedStyle(box)[second]);
   const frame = element('terminal');
   const main = document.querySelector('main');
@@ -122,7 +149,9 @@ function fitTerminal(terminal) {
   const width = document.documentElement.clientWidth - sides(main, 'paddingLeft', 'paddingRight') -
     sides(frame, 'paddingLeft', 'paddingRight') - (sideways ? keys.offsetWidth + KEYS_GAP : 0);
   // Below what stands above it on the page, and above the page's own margin.
-  const top = frame.getBoundingClientRect().top + window.scrollY;
+  // Its row's top, not its own: beside taller keys it stands lower the
+  // smaller it is, and would be fitted smaller still.
+  const top = element('play').getBoundingClientRect().top + window.scrollY;
   const height = window.innerHeight - top - sides(frame, 'paddingTop', 'paddingBottom') - parseFloat(getComputedStyle(main).paddingBottom);
   const fits = () => screen.offsetWidth <= width && (!sideways || screen.offsetHeight <= height);
   const ratio = Math.min(width / screen.offsetWidth, sideways ? height / screen.offsetHeight : Infinity);
@@ -140,12 +169,15 @@ function fitTerminal(terminal) {
 // choice leaves.
 function chooseOpponent(terminal, config) {
   const choice = element('choice');
+  // No empty screen under the choice.
+  element('play').hidden = true;
   choice.hidden = false;
-  element('apart').hidden = !(config.local && config.server);
+  element('apart').hidden = !(config.local && config.server && canStartOnServer(config));
   choice.querySelector('.levels').hidden = !(config.local || config.computer);
   return new Promise((resolve) => {
     const chosen = (answer) => {
       choice.hidden = true;
+      element('play').hidden = false;
       fitTerminal(terminal);
       resolve(answer);
     };
@@ -232,8 +264,12 @@ function copyButton(button, link) {
 }
 
 function showLinks(game, config, readerOn) {
-  const play = pageAddress({ join: game.join });
-  const watch = pageAddress({ watch: game.watch });
+  // A page opened at a loopback name gives out the address where others
+  // reach the server, where it has one.
+  const here = isLoopbackName(window.location.hostname);
+  const origin = here && config.linkOrigin ? config.linkOrigin : window.location.origin;
+  const play = pageAddress({ join: game.join }, origin);
+  const watch = pageAddress({ watch: game.watch }, origin);
   element('play-link').href = play;
   element('play-link').textContent = play;
   element('watch-link').href = watch;
@@ -245,7 +281,9 @@ function showLinks(game, config, readerOn) {
     `You play against the computer at level ${game.computer}. The watch link lets others watch; ` +
       'what they type changes nothing.' :
     'To play with a friend elsewhere, send them the play link; anyone with the watch link can watch.';
-  element('loopback-note').hidden = !(config.loopbackOnly && isLoopbackName(window.location.hostname));
+  const local = here && !config.linkOrigin;
+  element('loopback-note').hidden = !(local && config.loopbackOnly);
+  element('no-address-note').hidden = !(local && !config.loopbackOnly);
   element('sharing').hidden = false;
   window.history.replaceState(null, '', pageAddress({ join: game.join, reader: readerOn ? '1' : null }));
 }
@@ -259,6 +297,8 @@ async function gameQuery(config, terminal) {
     if (!config.server) return { refused: 'A link to a shared game needs the server that gave it, which is out of reach.' };
     return { query: { [name]: secret } };
   }
+  // Said before any choice, which could only end in the server's refusal.
+  if (!canStartGame(config)) return { refused: NEEDS_TOKEN };
   const withToken = token === null ? {} : { token };
   const asked = query.get('computer');
   if (asked !== null) {
@@ -306,7 +346,7 @@ async function playHere(state, level, module) {
     state.ended = ended;
     if (ended.failed) {
       say(`The game cannot go on here: ${ended.failed}`);
-      offerNewGame();
+      offerNewGame(state.config);
     } else {
       say('The game has ended. Reload the page to start a new one.');
     }
@@ -332,7 +372,11 @@ async function start() {
   terminal.open(frame);
   fitTerminal(terminal);
   requestAnimationFrame(() => fitTerminal(terminal));
-  window.addEventListener('resize', () => fitTerminal(terminal));
+  // Fitted again on every change of size or orientation, however it comes.
+  const fit = () => fitTerminal(terminal);
+  window.addEventListener('resize', fit);
+  SIDEWAYS.addEventListener('change', fit);
+  window.screen.orientation?.addEventListener('change', fit);
   // A tap on the screen brings up a phone's keyboard, for the names.
   frame.addEventListener('click', () => {
     if (!window.sowpits?.game?.watching) terminal.focus();
@@ -367,8 +411,9 @@ async function start() {
   }
   const asked = await gameQuery(config, terminal);
   if (asked.refused) {
+    element('play').hidden = true;
     say(asked.refused);
-    offerNewGame();
+    offerNewGame(config);
     return;
   }
   terminal.focus();
@@ -438,32 +483,43 @@ async function start() {
 
   socket.addEventListener('close', (event) => {
     // Whatever the game had written is shown before the notice.
-    terminal.write('', () => {
+    // With the game gone there is nothing to type at: no cursor.
+    terminal.write('\x1b[?25l', () => {
       terminal.options.disableStdin = true;
-      terminal.options.cursorBlink = false;
       state.closed = true;
       const fresh = pageAddress({ reader: reader.on ? '1' : null });
       const watching = state.game?.watching;
+      element('watching').hidden = true;
+      // A game that never showed anything leaves no empty screen behind.
+      if (state.shownBytes === 0) element('play').hidden = true;
       if (state.ended) {
-        // A reload now starts a new game rather than looking for this one.
+        // A reload now starts a new game rather than looking for this one;
+        // of a server that is stopping, there is none left to find.
         window.history.replaceState(null, '', fresh);
         const reason = state.ended.reason ? ` ${state.ended.reason}` : '';
-        say(`The game has ended.${reason} Reload the page to start a new one.`);
+        const next = state.ended.stopping ? '' : ' Reload the page to start a new one.';
+        say(`The game has ended.${reason}${next}`);
         element('sharing').hidden = true;
       } else if (event.code === NO_SUCH_GAME) {
         window.history.replaceState(null, '', fresh);
-        say('This link leads to no game: it is wrong, or its game is over.');
-        offerNewGame();
+        const start = canStartGame(config) ? '' : ` ${NEEDS_TOKEN}`;
+        say(`This link leads to no game: it is wrong, or its game is over.${start}`);
+        offerNewGame(config);
+      } else if (event.code === NO_TOKEN) {
+        // A token kept from before that the server no longer takes.
+        forgetToken();
+        say(NEEDS_TOKEN);
       } else if (state.refused !== null) {
         say(`The server refused the game: ${state.refused}`);
-        offerNewGame();
+        offerNewGame(config);
       } else if (state.failed !== null) {
         say(state.failed || 'The game could not start.');
-        offerNewGame();
+        offerNewGame(config);
       } else if (event.code === BUSY) {
         // A link's game may have room again later; a new game, once fewer are open.
-        const again = asked.query.join || asked.query.watch ? 'try again' : 'start a new game';
-        say(`${event.reason || 'The server is busy.'} Reload the page to ${again}.`);
+        const again = asked.query.join || asked.query.watch ? 'later to try again' :
+          'to start a new game once one has ended';
+        say(`${event.reason || 'The server is busy.'} Reload the page ${again}.`);
       } else {
         const lost = event.reason ? `The connection to the game was closed: ${event.reason}` :
           'The connection to the game was lost.';

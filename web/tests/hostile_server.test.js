@@ -327,3 +327,44 @@ describe('a game that cannot start', () => {
     }
   });
 });
+
+describe('a game that lets go of its terminal', () => {
+  // The pseudo-terminals this process holds open, as the server's games' own.
+  function terminalsOpen() {
+    return fs.readdirSync('/proc/self/fd').filter((fd) => {
+      try {
+        return fs.readlinkSync(`/proc/self/fd/${fd}`) === '/dev/ptmx';
+      } catch {
+        return false;
+      }
+    }).length;
+  }
+
+  test('keys sent once its terminal has closed reach nothing else, though its number is soon another\'s', async () => {
+    // It closes its side of the terminal, and lives on through the hang-up.
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'sowpits-let-go-'));
+    const game = path.join(folder, 'game');
+    fs.writeFileSync(game, "#!/bin/sh\ntrap '' HUP\nstty raw -echo\necho ready\nexec sleep 3600 0<&- 1>&- 2>&-\n",
+      { mode: 0o755 });
+    const server = await startServer({ game });
+    const open = [];
+    try {
+      const first = await connect(server, { terminal: false });
+      open.push(first);
+      await message(first.received, 'game');
+      await waitFor(() => terminalsOpen() === 0, 'the server to close the game\'s terminal');
+      // Sockets made now take the lowest free descriptors: the terminal's among them.
+      const second = await connect(server, { terminal: false });
+      open.push(second);
+      await message(second.received, 'game');
+      for (let key = 0; key < 20; key++) first.socket.send(JSON.stringify({ keys: `keys for the first game ${key}` }));
+      await sleep(500);
+      assert.equal(second.received.closed, null, 'the second game\'s connection is whole');
+      assert.equal(first.received.closed, null);
+      assert.deepEqual(server.lines.filter((line) => /keys not written|connection:/.test(line)), []);
+    } finally {
+      for (const { socket } of open) socket.terminate();
+      await server.close();
+    }
+  });
+});

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The server's memory whatever a client does: keys far faster than the game
 // reads them, a browser that never reads, and one that acknowledges output
-// it never took. The server runs in a process of its own, whose resident
-// memory is sampled while the client is at it.
+// it never took. The server runs in a process of its own, which is asked
+// what it holds, its garbage collected, while the client is at it.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -13,13 +13,18 @@ const os = require('node:os');
 const path = require('node:path');
 const { describe, test } = require('node:test');
 const { KNOWN_START_GAME, processEnded, sleep, waitFor, waitIdle } = require('./support');
-const { connect, message, residentKiB, send, startChild, stopMain } = require('./server_client');
+const { connect, holds, message, send, startChild, stopMain } = require('./server_client');
 
-// Resident memory may grow by this much over its idle figure.
-const ALLOWED_GROWTH_KIB = 6 * 1024;
+// What the server holds may grow by this much over its idle figure: a game's
+// own session and the output it may keep for a browser (256 KiB), well below
+// the megabytes of keys or output each test offers it.
+const ALLOWED_GROWTH_KIB = 2 * 1024;
 const FLOOD_MS = 4000;
 // The warm-up's flood: a short one of the same kind.
 const WARM_UP_MS = 500;
+// How often the server is asked what it holds: each asking costs it a
+// collection.
+const SAMPLE_EVERY_MS = 100;
 
 // A game that puts its terminal in raw mode, as the real one does, and then
 // never reads a key.
@@ -30,14 +35,18 @@ function deafGame() {
   return file;
 }
 
-// The highest resident memory of the process while `during` runs.
-async function peakKiB(pid, during) {
-  let peak = 0;
+// The most the server held while `during` ran, and its resident memory then.
+async function peakHeld(server, during) {
+  const peak = { heldKiB: 0, residentKiB: 0 };
+  const sample = async () => {
+    const now = await holds(server);
+    if (now.heldKiB > peak.heldKiB) Object.assign(peak, now);
+  };
   let sampling = true;
   const sampler = (async () => {
     while (sampling) {
-      peak = Math.max(peak, residentKiB(pid));
-      await sleep(20);
+      await sample();
+      await sleep(SAMPLE_EVERY_MS);
     }
   })();
   try {
@@ -46,16 +55,39 @@ async function peakKiB(pid, during) {
     sampling = false;
     await sampler;
   }
-  return Math.max(peak, residentKiB(pid));
+  await sample();
+  return peak;
 }
 
-// The server's figure once it has run two short rounds of what is measured,
-// so that what it loads, compiles and sizes its heap for on first use
-// counts as idle: what is measured is what a long flood adds to that.
-async function idleKiB(server, warmUp) {
+// What the server holds once it has run two short rounds of what is
+// measured and their games have ended, so that what it loads and compiles on
+// first use counts as idle: what is measured is what a long flood adds to
+// that.
+async function idleHeld(server, warmUp) {
   for (let round = 0; round < 2; round++) await warmUp();
-  await sleep(500);
-  return residentKiB(server.child.pid);
+  return waitFor(async () => {
+    const now = await holds(server);
+    return now.games === 0 && now;
+  }, 'the warm-up\'s games to end');
+}
+
+// "idle 1.2 MiB held (56.0 MiB resident), peak ...": the diagnostic line.
+function account(idle, peak) {
+  const mib = (kib) => (kib / 1024).toFixed(1);
+  return `idle ${mib(idle.heldKiB)} MiB held (${mib(idle.residentKiB)} MiB resident), ` +
+    `peak ${mib(peak.heldKiB)} MiB held (${mib(peak.residentKiB)} MiB resident)`;
+}
+
+function assertHeldStays(idle, peak) {
+  const growth = peak.heldKiB - idle.heldKiB;
+  assert.ok(growth < ALLOWED_GROWTH_KIB, `what the server holds grew by ${growth} KiB`);
+}
+
+// The process of the server's game that started `count`th, from 0, once its
+// start is logged.
+function gamePidAt(server, count) {
+  const line = server.lines.filter((entry) => / started, process/.test(entry))[count];
+  return line && Number(line.match(/process (\d+)/)[1]);
 }
 
 // Opens the game socket by hand and then never reads from it.
@@ -104,25 +136,31 @@ describe('memory whatever a client does', () => {
     const server = await startChild({ game: deafGame() });
     try {
       const target = { address: server.address };
-      const idle = await idleKiB(server, async () => {
+      let rounds = 0;
+      const idle = await idleHeld(server, async () => {
         const client = await connect(target, { terminal: false });
         await message(client.received, 'game');
+        const round = rounds++;
+        const pid = await waitFor(() => gamePidAt(server, round), 'the warm-up game');
         await floodKeys(client, 'x'.repeat(15000), WARM_UP_MS);
         client.socket.terminate();
+        // The server holds the socket back for a game that never reads, so
+        // it sees no close: the game is ended here instead.
+        process.kill(pid, 'SIGKILL');
       });
       let sent = 0;
       let client;
-      const peak = await peakKiB(server.child.pid, async () => {
+      const peak = await peakHeld(server, async () => {
         client = await connect(target, { terminal: false });
         await message(client.received, 'game');
         sent = await floodKeys(client, 'x'.repeat(15000));
       });
-      t.diagnostic(`idle ${(idle / 1024).toFixed(1)} MiB, peak ${(peak / 1024).toFixed(1)} MiB with ` +
+      t.diagnostic(`${account(idle, peak)} with ` +
         `${(sent / 1048576).toFixed(1)} MiB of keys offered, ${(client.socket.bufferedAmount / 1048576).toFixed(1)} MiB ` +
         'of them still in the client');
       assert.ok(client.socket.bufferedAmount > 512 * 1024, 'the server stopped reading the flood');
       assert.equal(client.received.closed, null, 'a client held back is not closed');
-      assert.ok(peak - idle < ALLOWED_GROWTH_KIB, `grew by ${peak - idle} KiB`);
+      assertHeldStays(idle, peak);
       client.socket.terminate();
     } finally {
       await stopMain(server);
@@ -149,24 +187,25 @@ describe('memory whatever a client does', () => {
         client.acknowledging = setInterval(() => send(client.socket, { ack: client.received.bytes }), 20);
         return { client, pid };
       };
-      const idle = await idleKiB(server, async () => {
+      const idle = await idleHeld(server, async () => {
         const { client } = await atBoard();
         await floodKeys(client, '46'.repeat(7000), WARM_UP_MS);
         clearInterval(client.acknowledging);
-        client.socket.close();
+        // Not a close frame, which would wait behind the keys still to go.
+        client.socket.terminate();
       });
       let game;
       let sent = 0;
-      const peak = await peakKiB(server.child.pid, async () => {
+      const peak = await peakHeld(server, async () => {
         game = await atBoard();
         sent = await floodKeys(game.client, '46'.repeat(7000));
       });
       clearInterval(game.client.acknowledging);
-      t.diagnostic(`idle ${(idle / 1024).toFixed(1)} MiB, peak ${(peak / 1024).toFixed(1)} MiB with ` +
+      t.diagnostic(`${account(idle, peak)} with ` +
         `${(sent / 1048576).toFixed(1)} MiB of keys offered`);
       assert.ok(!processEnded(game.pid), 'the game goes on');
       assert.equal(game.client.received.closed, null);
-      assert.ok(peak - idle < ALLOWED_GROWTH_KIB, `grew by ${peak - idle} KiB`);
+      assertHeldStays(idle, peak);
       game.client.socket.terminate();
     } finally {
       await stopMain(server);
@@ -180,7 +219,7 @@ describe('memory whatever a client does', () => {
       const server = await startChild({ game: '/usr/bin/yes', stallMs });
       try {
         const target = { address: server.address };
-        const idle = await idleKiB(server, async () => {
+        const idle = await idleHeld(server, async () => {
           const client = await connect(target, { terminal: false });
           const acknowledging = setInterval(() => send(client.socket, { ack: client.received.bytes }), 10);
           await waitFor(() => client.received.bytes > 4 * 1024 * 1024, 'output from yes');
@@ -189,7 +228,7 @@ describe('memory whatever a client does', () => {
           await waitFor(() => client.received.closed, 'the close');
         });
         let socket;
-        const peak = await peakKiB(server.child.pid, async () => {
+        const peak = await peakHeld(server, async () => {
           socket = await deafSocket(server);
           const until = Date.now() + stallMs / 2;
           for (let ack = 1; Date.now() < until; ack *= 2) {
@@ -203,8 +242,8 @@ describe('memory whatever a client does', () => {
         await waitFor(() => processEnded(pid), 'its game to be hung up');
         await waitFor(() => socket.destroyed || socket.readableEnded || socket.closed, 'the socket to be closed',
           { timeout: 5000 }).catch(() => {});
-        t.diagnostic(`idle ${(idle / 1024).toFixed(1)} MiB, peak ${(peak / 1024).toFixed(1)} MiB`);
-        assert.ok(peak - idle < ALLOWED_GROWTH_KIB, `grew by ${peak - idle} KiB`);
+        t.diagnostic(account(idle, peak));
+        assertHeldStays(idle, peak);
         socket.destroy();
       } finally {
         await stopMain(server);

@@ -9,15 +9,17 @@ const childProcess = require('node:child_process');
 const crypto = require('node:crypto');
 const fs = require('node:fs');
 const http = require('node:http');
+const https = require('node:https');
 const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
 const { describe, test } = require('node:test');
-const { GAME, KNOWN_START_GAME, SOURCE, processEnded, startServer, waitFor, waitIdle } = require('./support');
+const { BUILD, GAME, KNOWN_START_GAME, SOURCE, processEnded, startServer, waitFor, waitIdle } = require('./support');
 const { connect, message, screenOf, send, startMain, stopMain } = require('./server_client');
 
 const MAIN = path.join(__dirname, '..', 'main.js');
-const UNIT = path.join(__dirname, '..', 'deploy', 'sowpits-web.service');
+const DEPLOY = path.join(__dirname, '..', 'deploy');
+const UNIT = path.join(DEPLOY, 'sowpits-web.service');
 
 function runMain(args) {
   return childProcess.spawnSync(process.execPath, [MAIN, ...args], { encoding: 'utf8', timeout: 10000 });
@@ -88,16 +90,26 @@ describe('starting the server', () => {
     }
   });
 
-  test('on every address it prints the machine\'s own addresses, never 0.0.0.0 or ::', async () => {
+  test('on every address it prints the machine\'s own addresses, never 0.0.0.0 or ::, one others reach first', async () => {
     const own = Object.values(os.networkInterfaces()).flat().map((entry) => entry.address);
+    const loopback = (address) => address === '::1' || address.startsWith('127.');
     for (const host of ['0.0.0.0', '::']) {
       if (host === '::' && !own.includes('::1')) continue;
       const main = await startMain(['--host', host, '--port', '0', '--game', KNOWN_START_GAME]);
       try {
         await waitFor(() => main.lines.some((line) => line.startsWith('The server listens beyond')), 'the notice');
-        const printed = main.lines.filter((line) => /^(Sowpits: open|  or )/.test(line))
-          .map((line) => new URL(line.match(/(http:\S+)/)[1]));
+        const lines = main.lines.filter((line) => /^(Sowpits: open|  or )/.test(line));
+        const printed = lines.map((line) => new URL(line.match(/(http:\S+)/)[1]));
         assert.ok(printed.length >= 1);
+        // Beside others, a loopback address says it opens here alone.
+        const others = printed.some((url) => !loopback(url.hostname.replace(/^\[|\]$/g, '')));
+        assert.equal(others, own.some((address) => !loopback(address) && (host === '::' || net.isIPv4(address))));
+        assert.equal(main.lines.some((line) => line.startsWith('This machine has no address but its loopback one')), !others);
+        if (others) assert.ok(!loopback(printed[0].hostname.replace(/^\[|\]$/g, '')), lines[0]);
+        lines.forEach((line, index) => {
+          const here = loopback(printed[index].hostname.replace(/^\[|\]$/g, ''));
+          assert.equal(line.endsWith(' (from this machine only)'), others && here, line);
+        });
         for (const url of printed) {
           const address = url.hostname.replace(/^\[|\]$/g, '');
           assert.ok(own.includes(address), `${address} is this machine's`);
@@ -110,6 +122,18 @@ describe('starting the server', () => {
       } finally {
         await stopMain(main);
       }
+    }
+  });
+
+  test('behind a reverse proxy it prints the public origin first, then its own address for this machine', async () => {
+    const main = await startMain(['--port', '0', '--public-origin', 'https://games.example.org', '--game', KNOWN_START_GAME]);
+    try {
+      const local = await waitFor(() => main.lines.find((line) => line.startsWith('  or ')), 'its own address');
+      assert.equal(main.lines[0], 'Sowpits: open https://games.example.org/ in a web browser (Ctrl+C stops the server).');
+      assert.match(local, /^ {2}or http:\/\/127\.0\.0\.1:\d+\/ \(from this machine only\)$/);
+      assert.equal(await request(new URL(local.match(/http:\S+/)[0]).port, { Host: 'games.example.org' }), 200);
+    } finally {
+      await stopMain(main);
     }
   });
 });
@@ -134,7 +158,11 @@ describe('stopping the server', () => {
         assert.ok(took < 2000, `ended after ${took} ms`);
         for (const pid of pids) await waitFor(() => processEnded(pid), `game ${pid} to be gone`, { timeout: 1000 });
         assert.ok(main.lines.includes(`Stopping (${signal}): every game is hung up.`), main.lines.join('\n'));
+        // Told before the server ended, and closed as normal.
+        assert.deepEqual(polite.received.text.at(-1),
+          { ended: { status: null, signal: 'SIGKILL', reason: 'The server is stopping.', stopping: true } });
         await waitFor(() => polite.received.closed, 'the polite client to be closed');
+        assert.deepEqual(polite.received.closed, { code: 1000, reason: 'The server is stopping.' });
         silent.destroy();
         assert.deepEqual(main.errors, []);
       } finally {
@@ -214,41 +242,93 @@ describe('addresses, ports and origins', () => {
 
 describe('the reverse proxy configuration', () => {
   const nginx = [process.env.SOWPITS_NGINX, '/usr/sbin/nginx'].find((file) => file && fs.existsSync(file));
+  // The name the recipe in web/deploy puts where the files say games.example.org.
+  const NAME = 'play.example.net';
 
-  // The nginx.conf of web/deploy, its map and its location as they stand,
-  // in a server on a port of the test's own without TLS.
-  function testConfiguration(folder, listen, upstream) {
-    const text = fs.readFileSync(path.join(__dirname, '..', 'deploy', 'nginx.conf'), 'utf8');
-    const map = text.match(/^map [^{]*\{[^}]*\}/m)[0];
-    const location = text.match(/^ {4}location \/ \{[^}]*\}/m)[0].replace('http://127.0.0.1:8080', `http://127.0.0.1:${upstream}`);
-    return `daemon off;\npid ${folder}/nginx.pid;\nerror_log stderr;\nevents {}\nhttp {\n access_log off;\n` +
-      ['client_body', 'proxy', 'fastcgi', 'uwsgi', 'scgi'].map((kind) => ` ${kind}_temp_path ${folder}/${kind};\n`).join('') +
-      `${map}\nserver {\n listen 127.0.0.1:${listen};\n server_name games.example.org;\n${location}\n}\n}\n`;
-  }
-
-  test('nginx as configured passes the page and a game through', async (t) => {
-    if (!nginx) return t.skip('nginx is not installed');
-    const server = await startServer({ publicOrigins: ['https://games.example.org'] });
-    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'sowpits-nginx-'));
-    const listen = await new Promise((resolve) => {
+  function freePort() {
+    return new Promise((resolve) => {
       const probe = net.createServer().listen(0, '127.0.0.1', () => {
         const { port } = probe.address();
         probe.close(() => resolve(port));
       });
     });
-    fs.writeFileSync(path.join(folder, 'nginx.conf'), testConfiguration(folder, listen, server.port));
-    const proxy = childProcess.spawn(nginx, ['-p', folder, '-c', path.join(folder, 'nginx.conf')], { stdio: ['ignore', 'ignore', 'pipe'] });
-    let errors = '';
-    proxy.stderr.on('data', (data) => (errors += data));
+  }
+
+  function replaceOnce(text, from, to) {
+    assert.ok(text.includes(from), `nginx.conf has ${from}`);
+    return text.replace(from, to);
+  }
+
+  // web/deploy/nginx.conf whole, with the name replaced as the recipe does, in
+  // an nginx of the test's own: its ports on 127.0.0.1, a certificate of the
+  // test's own for that name, the test's folder for certbot's challenges and
+  // its server as the upstream.
+  function testConfiguration(folder, ports) {
+    let site = fs.readFileSync(path.join(DEPLOY, 'nginx.conf'), 'utf8').replaceAll('games.example.org', NAME);
+    site = site.replace(/^ *listen \[::\]:\d+.*\n/gm, '');
+    site = replaceOnce(site, 'listen 443 ssl;', `listen 127.0.0.1:${ports.tls} ssl;`);
+    site = replaceOnce(site, 'listen 80;', `listen 127.0.0.1:${ports.plain};`);
+    site = replaceOnce(site, `/etc/letsencrypt/live/${NAME}/fullchain.pem`, `${folder}/certificate.pem`);
+    site = replaceOnce(site, `/etc/letsencrypt/live/${NAME}/privkey.pem`, `${folder}/key.pem`);
+    site = replaceOnce(site, 'root /var/www/html;', `root ${folder}/webroot;`);
+    site = replaceOnce(site, 'http://127.0.0.1:8080', `http://127.0.0.1:${ports.upstream}`);
+    return `daemon off;\npid ${folder}/nginx.pid;\nerror_log stderr;\nevents {}\nhttp {\n access_log off;\n` +
+      ['client_body', 'proxy', 'fastcgi', 'uwsgi', 'scgi'].map((kind) => ` ${kind}_temp_path ${folder}/${kind};\n`).join('') +
+      `${site}}\n`;
+  }
+
+  function get(port, urlPath, { tls } = {}) {
+    return new Promise((resolve, reject) => {
+      const options = { host: '127.0.0.1', port, path: urlPath, headers: { Host: NAME } };
+      const sent = (tls ? https : http).get({ ...options, ...tls }, (response) => {
+        let body = '';
+        response.setEncoding('utf8');
+        response.on('data', (data) => (body += data));
+        response.on('end', () => resolve({ status: response.statusCode, location: response.headers.location, body }));
+      });
+      sent.on('error', reject);
+    });
+  }
+
+  test('nginx as configured, TLS and all, passes the page and a game through, and sends plain HTTP to https', async (t) => {
+    if (!nginx) return t.skip('nginx is not installed');
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'sowpits-nginx-'));
+    // nginx's workers, which serve the challenge folder, run as nobody.
+    fs.chmodSync(folder, 0o755);
+    const openssl = childProcess.spawnSync('openssl', ['req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1',
+      '-nodes', '-days', '1', '-subj', `/CN=${NAME}`, '-addext', `subjectAltName=DNS:${NAME}`,
+      '-keyout', path.join(folder, 'key.pem'), '-out', path.join(folder, 'certificate.pem')], { encoding: 'utf8' });
+    if (openssl.error) return t.skip('openssl is not installed');
+    assert.equal(openssl.status, 0, openssl.stderr);
+    const challenge = path.join(folder, 'webroot', '.well-known', 'acme-challenge');
+    fs.mkdirSync(challenge, { recursive: true, mode: 0o755 });
+    fs.writeFileSync(path.join(challenge, 'token-1'), 'token-1.thumbprint', { mode: 0o644 });
+    const server = await startServer({ publicOrigins: [`https://${NAME}`] });
+    let proxy;
     try {
+      const ports = { tls: await freePort(), plain: await freePort(), upstream: server.port };
+      const configuration = path.join(folder, 'nginx.conf');
+      fs.writeFileSync(configuration, testConfiguration(folder, ports));
+      const check = childProcess.spawnSync(nginx, ['-t', '-p', folder, '-c', configuration], { encoding: 'utf8' });
+      assert.equal(check.status, 0, check.stderr);
+      assert.doesNotMatch(check.stderr, /\[(warn|emerg|alert|crit|error)\]/, 'nginx -t says nothing but that it is fine');
+      proxy = childProcess.spawn(nginx, ['-p', folder, '-c', configuration], { stdio: ['ignore', 'ignore', 'pipe'] });
+      let errors = '';
+      proxy.stderr.on('data', (data) => (errors += data));
       await waitFor(() => new Promise((resolve) => {
-        const probe = net.connect(listen, '127.0.0.1', () => probe.end(() => resolve(true)));
+        const probe = net.connect(ports.tls, '127.0.0.1', () => probe.end(() => resolve(true)));
         probe.on('error', () => resolve(false));
       }), 'nginx to listen', { describe: () => errors });
-      assert.equal(await request(listen, { Host: 'games.example.org' }), 200);
-      // As a browser on https://games.example.org sends it.
-      const client = await connect({ address: `http://127.0.0.1:${listen}/` },
-        { origin: 'https://games.example.org', headers: { Host: 'games.example.org' } });
+      const tls = { ca: fs.readFileSync(path.join(folder, 'certificate.pem')), servername: NAME };
+      assert.equal((await get(ports.tls, '/', { tls })).status, 200);
+      const plain = await get(ports.plain, '/?join=x');
+      assert.deepEqual([plain.status, plain.location], [301, `https://${NAME}/?join=x`], 'plain HTTP is sent to https');
+      const challenged = await get(ports.plain, '/.well-known/acme-challenge/token-1');
+      assert.deepEqual([challenged.status, challenged.body], [200, 'token-1.thumbprint'],
+        'certbot\'s challenge is answered over plain HTTP');
+      // As a browser on https://NAME sends it.
+      const client = await connect({ address: `https://127.0.0.1:${ports.tls}/` },
+        { origin: `https://${NAME}`, headers: { Host: NAME }, tls });
       await message(client.received, 'game');
       const pid = await waitFor(() => server.gamePids()[0], 'the game');
       await waitIdle(pid, 'the start');
@@ -260,8 +340,10 @@ describe('the reverse proxy configuration', () => {
       client.socket.close();
       await waitFor(() => processEnded(pid), 'the game to end with its page');
     } finally {
-      proxy.kill('SIGQUIT');
-      await new Promise((resolve) => (proxy.exitCode !== null ? resolve() : proxy.once('exit', resolve)));
+      if (proxy) {
+        proxy.kill('SIGQUIT');
+        await new Promise((resolve) => (proxy.exitCode !== null ? resolve() : proxy.once('exit', resolve)));
+      }
       await server.close();
     }
   });
@@ -278,6 +360,21 @@ describe('the systemd unit', () => {
     assert.equal(setting('User').length, 0, 'no fixed user');
   });
 
+  test('what it runs is where the Debian package and web/install put it, and it asserts each is there', () => {
+    const [node, main, ...args] = setting('ExecStart')[0].split(' ');
+    const game = args[args.indexOf('--game') + 1];
+    const stamp = fs.readFileSync(path.join(__dirname, '..', 'install'), 'utf8').match(/^stamp=(\S+)$/m)[1];
+    const asserted = [...setting('AssertFileIsExecutable'), ...setting('AssertPathExists')];
+    for (const file of [node, game, `/opt/sowpits/web/${stamp}`]) assert.ok(asserted.includes(file), `asserts ${file}`);
+    assert.ok(fs.existsSync(main.replace('/opt/sowpits', SOURCE)), main);
+    // The package's files are the install rules' under /usr.
+    const staged = fs.mkdtempSync(path.join(os.tmpdir(), 'sowpits-staged-'));
+    const install = childProcess.spawnSync('cmake', ['--install', BUILD, '--prefix', '/usr'],
+      { encoding: 'utf8', env: { ...process.env, DESTDIR: staged }, timeout: 60000 });
+    assert.equal(install.status, 0, install.stderr);
+    assert.ok(fs.statSync(path.join(staged, game)).mode & 0o111, `${game} is installed, executable`);
+  });
+
   test('systemd-analyze verify finds nothing wrong in it', (t) => {
     const analyze = ['/usr/bin/systemd-analyze', '/bin/systemd-analyze'].find((file) => fs.existsSync(file));
     if (!analyze) return t.skip('systemd-analyze is not installed');
@@ -286,7 +383,7 @@ describe('the systemd unit', () => {
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'sowpits-unit-'));
     const copy = path.join(folder, 'sowpits-web.service');
     fs.writeFileSync(copy, unit.replaceAll('/opt/sowpits', SOURCE).replaceAll('/usr/games/sowpits', GAME)
-      .replace('/usr/bin/node', process.execPath));
+      .replaceAll('/usr/bin/node', process.execPath));
     const run = childProcess.spawnSync(analyze, ['verify', '--man=no', copy], { encoding: 'utf8', timeout: 30000 });
     // Without systemd running, verify says so alone; anything else about
     // the unit is a fault.
@@ -307,9 +404,9 @@ describe('the systemd unit', () => {
     child.stdout.on('data', (data) => lines.push(...String(data).split('\n').filter(Boolean)));
     child.stderr.on('data', (data) => lines.push(...String(data).split('\n').filter(Boolean)));
     try {
-      const first = await waitFor(() => lines.find((line) => line.startsWith('Sowpits: open')), 'the address',
-        { timeout: 10000, describe: () => lines.join('\n') });
-      const address = first.match(/open (\S+) in/)[1];
+      // The server's own address, printed after the public one.
+      const address = await waitFor(() => lines.map((line) => line.match(/ (http:\/\/127\.0\.0\.1:\d+\/)/)?.[1]).find(Boolean),
+        'the address', { timeout: 10000, describe: () => lines.join('\n') });
       // As the proxy would pass it on.
       const client = await connect({ address }, { origin: 'https://games.example.org',
         headers: { Host: 'games.example.org', 'X-Forwarded-For': '203.0.113.7' } });

@@ -7,6 +7,7 @@
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const { after, before, describe, test } = require('node:test');
 const {
@@ -14,7 +15,7 @@ const {
   waitIdle,
 } = require('./support');
 const {
-  BOARD_NAME_ROW, FIRST_PROMPT, PROMPT_ROW, SECOND_PROMPT, cursorOf, openTwoPlayerGame, waitForRow,
+  BOARD_NAME_ROW, FIRST_PROMPT, PROMPT_ROW, SECOND_PROMPT, cursorLook, cursorOf, openTwoPlayerGame, waitForRow,
 } = require('./page_support');
 
 // Player 2, who moves first at noon, has the arrow's head on row 15 and its
@@ -256,8 +257,9 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
       await friend.goto(first.links.play);
       await waitForRow(friend, PROMPT_ROW, (text) => text === FIRST_PROMPT, 'the friend in the game');
       await third.goto(first.links.watch);
-      await waitFor(async () => / Reload the page to try again\.$/.test(await third.textContent('#notice')),
-        'the third browser told the game is full', { describe: () => third.textContent('#notice') });
+      await waitFor(async () => (await third.textContent('#notice')) ===
+        'This game has as many browsers as it takes. Reload the page later to try again.',
+      'the third browser told the game is full', { describe: () => third.textContent('#notice') });
       assert.equal(third.url(), first.links.watch, 'the link kept for another try');
       await first.page.closeAll();
     } finally {
@@ -292,6 +294,42 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
     }
   });
 
+  test('a browser that comes late, as player, watcher or by a reload, shows the cursor as the game set it', async () => {
+    const first = await openGame();
+    const late = [];
+    try {
+      first.links = await first.links();
+      // At a name prompt the game shows a blinking underline; at the board it
+      // hides the cursor.
+      const stages = [
+        ['a name prompt', 'xterm-cursor xterm-cursor-blink xterm-cursor-underline', async () => {}],
+        ['the board', null, async () => {
+          await first.page.keyboard.type('Ann\rBob\r');
+          await waitForRow(first.page, BOARD_NAME_ROW, (text) => text.startsWith('  Bob'), 'the board');
+        }],
+      ];
+      for (const [stage, look, reach] of stages) {
+        await reach();
+        await waitIdle(first.pid, stage);
+        assert.equal(await cursorLook(first.page), look, `the first browser's cursor at ${stage}`);
+        const friend = await newPage();
+        const watcher = await newPage();
+        late.push(friend, watcher);
+        await friend.goto(first.links.play);
+        await watcher.goto(first.links.watch);
+        await first.page.reload();
+        const screen = await sameScreens([first.page, friend, watcher], `the late browsers at ${stage}`);
+        for (const [page, who] of [[friend, 'a friend'], [watcher, 'a watcher'], [first.page, 'a reload']]) {
+          assert.equal(await cursorLook(page), look, `${who}'s cursor at ${stage}\n${dump(screen)}`);
+          assert.deepEqual(await cursorOf(page), await cursorOf(friend), `${who}'s cursor's place at ${stage}`);
+        }
+      }
+    } finally {
+      await first.page.closeAll();
+      for (const page of late) await page.closeAll();
+    }
+  });
+
   test('a game with no player left waits out the grace time for one, watchers or not, then is hung up', async () => {
     const short = await startServer({ graceMs: GRACE_MS });
     const watcher = await newPage();
@@ -315,6 +353,10 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
       const waited = Date.now() - left;
       assert.ok(waited >= GRACE_MS, `the game was hung up ${waited} ms after its last player left`);
       await waitFor(() => watcher.evaluate(() => window.sowpits.closed), 'the watcher to see the end');
+      assert.equal(await watcher.textContent('#notice'),
+        'The game has ended. The players left; the game was hung up. Reload the page to start a new one.');
+      assert.ok(!(await watcher.isVisible('#watching')), 'still told it watches a game that has ended');
+      assert.equal(await cursorLook(watcher), null, 'a cursor left on the screen of a game that has ended');
       const again = await newPage();
       await again.goto(first.links.play);
       await waitFor(async () => (await again.textContent('#notice')) === NO_GAME, 'the play link refused');
@@ -324,6 +366,63 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
       await short.close();
     }
   });
+
+  test('a stopping server tells its player and its watcher so, and offers no reload that cannot work', async () => {
+    const stopping = await startServer();
+    const watcher = await newPage();
+    let first;
+    try {
+      first = await openGame({}, stopping);
+      first.links = await first.links();
+      await watcher.goto(first.links.watch);
+      await sameScreens([first.page, watcher], 'the watcher came');
+      await stopping.close();
+      for (const [page, who] of [[first.page, 'the player'], [watcher, 'the watcher']]) {
+        await waitFor(() => page.evaluate(() => window.sowpits.closed), `${who} to see the server stop`);
+        assert.equal(await page.textContent('#notice'), 'The game has ended. The server is stopping.', who);
+        for (const offer of ['#new-game', '#sharing', '#watching']) {
+          assert.ok(!(await page.isVisible(offer)), `${who}: ${offer}`);
+        }
+      }
+    } finally {
+      await first?.page.closeAll();
+      await watcher.closeAll();
+      await stopping.close();
+    }
+  });
+
+  test('off loopback without the token: told at once what starts a game, with no choice and no link that cannot work',
+    async () => {
+      // The game as shipped, whose page would first ask how to play.
+      const open = await startServer({ game: GAME, host: '0.0.0.0' });
+      try {
+        const origin = `http://127.0.0.1:${open.port}`;
+        const told = 'A new game on this server starts only from the address it printed, with its token, ' +
+          'or from a game\'s play or watch link.';
+        // A token the server does not take: the page learns so only from its refusal.
+        const wrongToken = `${origin}/?token=${'x'.repeat(32)}`;
+        for (const [address, notice] of [[`${origin}/`, told], [`${origin}/?computer=2`, told], [wrongToken, told],
+          [`${origin}/?join=${'A'.repeat(24)}`, `${NO_GAME} ${told}`]]) {
+          const page = await newPage();
+          try {
+            await page.goto(address);
+            await waitFor(async () => {
+              if (address === wrongToken && await page.isVisible('#two-players')) await page.click('#two-players');
+              return (await page.textContent('#notice')) === notice;
+            }, `the notice for ${address}`, { describe: () => page.textContent('#notice') });
+            if (address !== wrongToken) assert.ok(!(await page.isVisible('#choice')), address);
+            for (const offer of ['#new-game', '#terminal']) {
+              assert.ok(!(await page.isVisible(offer)), `${address}: ${offer}`);
+            }
+            assert.equal(startedLines(open).length, 0);
+          } finally {
+            await page.closeAll();
+          }
+        }
+      } finally {
+        await open.close();
+      }
+    });
 
   test('off loopback: the printed address starts games, its token kept out of the links and the address bar',
     async () => {
@@ -336,17 +435,31 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
         const token = printed.searchParams.get('token');
         assert.ok(token, open.address);
         const bare = new URL(printed.pathname, printed.origin).href;
-        await page.goto(bare);
-        await waitFor(async () => (await page.textContent('#notice')).startsWith('The server refused the game:'),
-          'a new game refused without the token');
-        assert.equal(startedLines(open).length, 0);
         await openTwoPlayerGame(page, printed.href);
         const links = await linksOf(page);
         assert.ok(!(await page.isVisible('#loopback-note')), 'the note for a server on loopback');
         for (const address of [links.play, links.watch, page.url()]) {
           assert.ok(!address.includes(token), `the token in ${address}`);
         }
-        assert.equal(page.url(), links.play);
+        // Opened at a loopback address, its links name one that others reach,
+        // where this machine has one; the page's own address stays its own.
+        const reachable = Object.values(os.networkInterfaces()).flat()
+          .filter((entry) => entry.family === 'IPv4' && !entry.address.startsWith('127.')).map((entry) => entry.address);
+        const linked = new URL(links.play);
+        assert.equal(new URL(links.watch).origin, linked.origin);
+        assert.equal(page.url(), new URL(linked.search, printed.origin).href);
+        if (reachable.length === 0) {
+          assert.equal(linked.origin, printed.origin);
+          assert.ok(await page.isVisible('#no-address-note'), 'no word that the links work here only');
+        } else {
+          assert.ok(reachable.includes(linked.hostname), `${links.play} names an address others can reach`);
+          assert.equal(Number(linked.port), open.port);
+          assert.ok(!(await page.isVisible('#no-address-note')));
+          const friend = await newPage();
+          await friend.goto(links.play);
+          await waitForRow(friend, PROMPT_ROW, (text) => text === FIRST_PROMPT, 'the friend in the game by the play link');
+          await friend.closeAll();
+        }
         // A reload of the play link, then the end: a reload then starts a new game.
         await page.reload();
         await waitForRow(page, PROMPT_ROW, (text) => text === FIRST_PROMPT, 'the game again');
@@ -380,6 +493,7 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
       const games = startedLines(shipped).length;
       await page.goto(shipped.address);
       await page.waitForSelector('#choice', { state: 'visible' });
+      assert.ok(!(await page.isVisible('#terminal')), 'an empty screen under the choice');
       assert.ok(await page.getByRole('button', { name: 'Two players here' }).isVisible());
       for (let level = 1; level <= 5; level++) {
         assert.ok(await page.getByRole('button', { name: `Against the computer at level ${level}` }).isVisible());
@@ -389,6 +503,7 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
       await waitFor(() => page.evaluate(() => window.sowpits.game), 'the game against the computer');
       assert.equal(await page.evaluate(() => window.sowpits.game.computer), 3);
       assert.ok(!(await page.isVisible('#choice')));
+      assert.ok(await page.isVisible('#terminal'));
       assert.ok(!(await page.isVisible('#play-row')), 'a play link to a game whose second player is the computer');
       assert.ok(await page.isVisible('#watch-row'));
       assert.match(await page.textContent('#sharing-note'), /against the computer at level 3.*watch/i);
@@ -579,6 +694,7 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
   test('on a phone held sideways: the whole screen in view with the keys beside it; on a desktop, no keys',
     async () => {
       const sideways = await openGame(phone(LANDSCAPE));
+      const upright = await openGame(phone(PORTRAIT));
       const desktop = await openGame();
       try {
         const seen = await layout(sideways.page);
@@ -592,17 +708,24 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
         }
         await sideways.page.getByRole('button', { name: /^Enter: / }).tap();
         await waitForRow(sideways.page, PROMPT_ROW + 1, (text) => text === SECOND_PROMPT, 'Enter tapped');
-        // Turned upright, it fits the new width.
-        await sideways.page.setViewportSize(PORTRAIT);
-        await waitFor(async () => {
-          const upright = await layout(sideways.page);
-          return upright.scrollWidth <= PORTRAIT.width && upright.screen.right <= PORTRAIT.width;
-        }, 'the screen fitted to the phone turned upright');
+        // Turned either way, each fits as one loaded that way does.
+        const loaded = { [LANDSCAPE.width]: seen, [PORTRAIT.width]: await layout(upright.page) };
+        for (const [{ page }, viewport] of [[sideways, PORTRAIT], [upright, LANDSCAPE]]) {
+          await page.setViewportSize(viewport);
+          const fitted = (look) => [look.fontSize, look.screen.width, look.screen.height, look.scrollWidth];
+          let turned;
+          await waitFor(async () => {
+            turned = await layout(page);
+            return JSON.stringify(fitted(turned)) === JSON.stringify(fitted(loaded[viewport.width]));
+          }, `the screen fitted to the phone turned to ${viewport.width} x ${viewport.height}`,
+          { describe: () => `turned ${fitted(turned)}, loaded ${fitted(loaded[viewport.width])}` });
+        }
         const onDesktop = await layout(desktop.page);
         assert.equal(onDesktop.fontSize, 16);
         assert.ok(onDesktop.keys.every((key) => key.width === 0), 'keys shown on a desktop');
       } finally {
         await sideways.page.closeAll();
+        await upright.page.closeAll();
         await desktop.page.closeAll();
       }
     });

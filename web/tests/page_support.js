@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // What the browser tests of the page share: opening a game, waiting for a
-// row of its screen, and the page's own cursor.
+// row of its screen, and the page's own cursor: where it is and how it looks.
 'use strict';
 
 const { browserScreen, dump, rowText, waitFor } = require('./support');
@@ -39,6 +39,17 @@ function cursorOf(page) {
   });
 }
 
+// How the page draws its cursor while its terminal has the focus: the
+// cursor's classes (its shape and whether it blinks), or null for none.
+async function cursorLook(page) {
+  await page.focus('.xterm-helper-textarea');
+  // Drawn at the next frame.
+  return page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => {
+    const cell = document.querySelector('#terminal .xterm-rows .xterm-cursor');
+    resolve(cell ? [...cell.classList].filter((name) => name.startsWith('xterm-cursor')).sort().join(' ') : null);
+  }))));
+}
+
 module.exports = {
-  BOARD_NAME_ROW, FIRST_PROMPT, PROMPT_ROW, SECOND_PROMPT, cursorOf, openTwoPlayerGame, waitForRow,
+  BOARD_NAME_ROW, FIRST_PROMPT, PROMPT_ROW, SECOND_PROMPT, cursorLook, cursorOf, openTwoPlayerGame, waitForRow,
 };

@@ -4,7 +4,6 @@
 'use strict';
 
 const childProcess = require('node:child_process');
-const fs = require('node:fs');
 const path = require('node:path');
 const readline = require('node:readline');
 const WebSocket = require('ws');
@@ -14,7 +13,7 @@ const { waitFor } = require('./support');
 // The address of the server's game socket, with a query.
 function gameUrl(address, query = {}) {
   const url = new URL('game', address);
-  url.protocol = 'ws:';
+  url.protocol = url.protocol === 'https:' ? 'wss:' : 'ws:';
   for (const [name, value] of Object.entries(query)) url.searchParams.set(name, value);
   return url;
 }
@@ -26,9 +25,10 @@ const ACKNOWLEDGE_EVERY = 16 * 1024;
 // has received so far: output bytes, text frames as parsed JSON, and the
 // close. Unless it is told not to, the output goes to a headless terminal of
 // 80 x 25 that answers the game's questions (cursor position, attributes)
-// and acknowledges what it has shown, as the page's terminal does.
-function connect(server, { query = {}, origin, address = server.address, headers = {}, terminal = true } = {}) {
-  const socket = new WebSocket(gameUrl(address, query), { origin: origin ?? new URL(address).origin, headers });
+// and acknowledges what it has shown, as the page's terminal does. `tls`
+// holds the TLS options of an https address.
+function connect(server, { query = {}, origin, address = server.address, headers = {}, terminal = true, tls = {} } = {}) {
+  const socket = new WebSocket(gameUrl(address, query), { origin: origin ?? new URL(address).origin, headers, ...tls });
   const received = { bytes: 0, text: [], closed: null };
   if (terminal) {
     received.terminal = new Terminal({ cols: 80, rows: 25, scrollback: 0, allowProposedApi: true });
@@ -116,9 +116,25 @@ function startMain(args, options) {
   return startProcess(process.execPath, [path.join(__dirname, '..', 'main.js'), ...args], options);
 }
 
-// A GameServer with these options, in a process of its own.
+// A GameServer with these options, in a process of its own, which holds()
+// can ask what it holds.
 function startChild(options) {
-  return startProcess(process.execPath, [path.join(__dirname, 'server_child.js'), JSON.stringify(options)]);
+  return startProcess(process.execPath, ['--expose-gc', path.join(__dirname, 'server_child.js'), JSON.stringify(options)],
+    { stdio: ['ignore', 'pipe', 'pipe', 'ipc'] });
+}
+
+// What the server of startChild holds once its garbage is collected, its
+// resident memory then, and its games open: { heldKiB, residentKiB, games }.
+function holds(server) {
+  return new Promise((resolve, reject) => {
+    const ended = () => reject(new Error('the server ended before it said what it holds'));
+    server.child.once('exit', ended);
+    server.child.once('message', (answer) => {
+      server.child.off('exit', ended);
+      resolve(answer);
+    });
+    server.child.send('held');
+  });
 }
 
 async function stopMain(main) {
@@ -126,8 +142,4 @@ async function stopMain(main) {
   return main.exited;
 }
 
-function residentKiB(pid) {
-  return Number(fs.readFileSync(`/proc/${pid}/status`, 'utf8').match(/^VmRSS:\s+(\d+) kB$/m)[1]);
-}
-
-module.exports = { connect, gameUrl, message, residentKiB, screenOf, send, startChild, startMain, startProcess, stopMain };
+module.exports = { connect, gameUrl, holds, message, screenOf, send, startChild, startMain, startProcess, stopMain };

@@ -116,6 +116,58 @@ describe('players and watchers of one game', () => {
     }
   });
 
+  test('a late browser is shown the cursor as the game last set it: hidden or shown, blinking, its shape', async () => {
+    // Each stage's output, then its name, written once the player presses
+    // Enter; and the cursor a terminal shows after all the output so far.
+    const stages = [
+      ['hidden bar', '\x1b[?25l\x1b[5 q', { shown: false, blinking: false, shape: ['bar', true] }],
+      ['shown steady block', '\x1b[?25h\x1b[?12h\x1b[2 q', { shown: true, blinking: true, shape: ['block', false] }],
+      ['hidden underline', '\x1b[?25l\x1b[?12l\x1b[4 q', { shown: false, blinking: false, shape: ['underline', false] }],
+      ['soft reset', '\x1b[!p', { shown: true, blinking: false, shape: [null, null] }],
+      ['hidden, then a hard reset', '\x1b[6 q\x1b[?25l\x1bc', { shown: false, blinking: false, shape: [null, null] }],
+    ];
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'sowpits-cursor-'));
+    const game = path.join(folder, 'game');
+    // printf's own escapes: \033 for ESC.
+    fs.writeFileSync(game, `#!/bin/sh\n${stages.map(([text, output]) =>
+      `printf '${output.replaceAll('\x1b', '\\033')}${text}\\n'; read line\n`).join('')}`, { mode: 0o755 });
+    const server = await startServer({ game });
+    // The terminal's cursor: shown (25) and blinking (12) as it answers
+    // DECRQM; no query answers the shape DECSCUSR gave, which it keeps here.
+    const cursorOf = async (terminal) => {
+      let said = '';
+      const listening = terminal.onData((data) => (said += data));
+      await new Promise((resolve) => terminal.write('\x1b[?25$p\x1b[?12$p', resolve));
+      listening.dispose();
+      const { cursorStyle, cursorBlink } = terminal._core.coreService.decPrivateModes;
+      return {
+        shown: said.includes('\x1b[?25;1$y'),
+        blinking: said.includes('\x1b[?12;1$y'),
+        shape: [cursorStyle ?? null, cursorBlink ?? null],
+      };
+    };
+    const open = [];
+    try {
+      const first = await connect(server);
+      open.push(first);
+      const secrets = await message(first.received, 'game');
+      for (const [index, [text, , cursor]] of stages.entries()) {
+        if (index > 0) send(first.socket, { keys: '\r' });
+        // A watcher, whose terminal's answers go nowhere; the first's go to
+        // the game, which reads them into its line and ignores them.
+        const late = await connect(server, { query: { watch: secrets.watch } });
+        open.push(late);
+        await waitFor(async () => (await screenOf(late.received)).text.some((row) => row.startsWith(text)),
+          `the late browser at "${text}"`);
+        assert.deepEqual(await cursorOf(late.received.terminal), cursor, text);
+        assert.deepEqual(await cursorOf(first.received.terminal), cursor, `${text}, for the first browser`);
+      }
+    } finally {
+      for (const { socket } of open) socket.close();
+      await server.close();
+    }
+  });
+
   test('a wrong, stale or mistaken secret gets a clear message and no game, and the secret is not logged', async () => {
     const server = await startServer();
     try {
@@ -237,7 +289,7 @@ describe('against the computer', () => {
     const server = await startServer({ game: computerGame() });
     try {
       assert.deepEqual(await (await fetch(new URL('/config.json', server.address))).json(),
-        { computer: true, loopbackOnly: true, graceSeconds: 0, local: false });
+        { computer: true, loopbackOnly: true, tokenNeeded: false, linkOrigin: null, graceSeconds: 0, local: false });
       for (const level of ['1', '5']) {
         const { socket, received } = await connect(server, { query: { computer: level } });
         const game = await message(received, 'game');
@@ -268,7 +320,7 @@ describe('against the computer', () => {
     const server = await startServer();
     try {
       assert.deepEqual(await (await fetch(new URL('/config.json', server.address))).json(),
-        { computer: false, loopbackOnly: true, graceSeconds: 0, local: false });
+        { computer: false, loopbackOnly: true, tokenNeeded: false, linkOrigin: null, graceSeconds: 0, local: false });
       const { received } = await connect(server, { query: { computer: '3' } });
       await waitFor(() => received.closed, 'the refusal');
       assert.equal(received.closed.code, 4400);

@@ -41,6 +41,8 @@ function findChromium() {
 // Why the browser tests cannot run here, or null.
 function browserMissing() {
   if (!findChromium()) return 'chromium is not installed';
+  // playwright-core's own least version, above the server's.
+  if (Number(process.versions.node.split('.')[0]) < 20) return `playwright-core needs Node.js 20 or newer, not ${process.version}`;
   try {
     require.resolve('playwright-core');
   } catch {

@@ -15,7 +15,7 @@
 #include "game/model/rules.h"
 #include "game/model/search/lookahead.h"
 #include "game/play/driver.h"
-#include "tests/game/play/game_harness.h"
+#include "tests/support/game_harness.h"
 
 namespace sowpits::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/program_end.h"
-#include "tests/game/play/game_harness.h"
+#include "tests/support/game_harness.h"
 
 namespace sowpits::testing {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "tests/game/play/game_harness.h"
+#include "tests/support/game_harness.h"
 #include "tests/support/worked_moves.h"
 
 namespace sowpits::testing {

@@ -21,7 +21,7 @@
 #include "game/play/driver.h"
 #include "game/play/leave.h"
 #include "game/play/wipe.h"
-#include "tests/game/play/game_harness.h"
+#include "tests/support/game_harness.h"
 
 namespace sowpits::testing {
 namespace {

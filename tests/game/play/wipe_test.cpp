@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/random.h"
-#include "tests/game/play/game_harness.h"
+#include "tests/support/game_harness.h"
 
 namespace sowpits::testing {
 namespace {

@@ -145,7 +145,8 @@ TEST(CellOutput, ColoursChangeOnlyWhereTheyDiffer) {
   strings.foreground = [](int color) { return "\x1b[38;5;" + std::to_string(color) + "m"; };
   strings.background = [](int color) { return "\x1b[48;5;" + std::to_string(color) + "m"; };
   CellOutput output(strings);
-  output.lookIs(TerminalColor{248, 19, false}, true);
+  output.look(TerminalColor{248, 19, false}, true);
+  output.take();
   output.look(TerminalColor{248, 19, false}, true);
   EXPECT_EQ(output.take(), "");
   output.look(TerminalColor{15, 19, false}, true);

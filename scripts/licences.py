@@ -3,7 +3,7 @@
 """Every source file names its licence: an SPDX-License-Identifier: MIT line
 among its first lines, as a comment of its language.
 
-Usage: licence_test.py SOURCE_DIR [--stamp]
+Usage: scripts/licences.py SOURCE_DIR [--stamp]
 
 Source files are those git tracks (every file below SOURCE_DIR when it is
 not a git work tree): C++, CMake, Python, shell scripts (by their #! line
@@ -101,7 +101,7 @@ def main():
         return 1
     if lacking:
         print(f"{len(lacking)} of {len(files)} source files lack '{IDENTIFIER}' in their first {HEAD_LINES} lines "
-              f"(licence_test.py {root} --stamp adds it):\n  " + "\n  ".join(path for path, _ in lacking))
+              f"(scripts/licences.py {root} --stamp adds it):\n  " + "\n  ".join(path for path, _ in lacking))
         return 1
     print(f"all {len(files)} source files name their licence")
     return 0
