@@ -386,6 +386,8 @@ async function start() {
   const reader = screenReader(terminal, (on) => {
     if (state.game && !state.game.watching && !state.closed) {
       window.history.replaceState(null, '', pageAddress({ join: state.game.join, reader: on ? '1' : null }));
+    } else if (state.here && !state.closed) {
+      window.history.replaceState(null, '', pageAddress({ computer: query.get('computer'), reader: on ? '1' : null }));
     }
   });
   copyButton(element('copy-play'), element('play-link'));
