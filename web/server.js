@@ -201,12 +201,18 @@ function checkGame(file) {
   }
 }
 
-// The module's files in `folder` as assets, or none where one is missing.
+// Whether `folder` holds the game's module.
+function hasModule(folder) {
+  return MODULE_FILES.every(([, name]) => fs.existsSync(path.join(folder, name)));
+}
+
+// The module's files in `folder` as assets; none without a folder.
 function moduleAssets(folder) {
   if (!folder) return new Map();
-  const assets = MODULE_FILES.map(([address, name, type]) => [address, { file: path.join(path.resolve(folder), name), type }]);
-  if (!assets.every(([, asset]) => fs.existsSync(asset.file))) return new Map();
-  return new Map(assets);
+  if (!hasModule(folder)) {
+    throw new Error(`the game's module is not in ${folder} (${MODULE_FILES.map(([, name]) => name).join(', ')})`);
+  }
+  return new Map(MODULE_FILES.map(([address, name, type]) => [address, { file: path.join(path.resolve(folder), name), type }]));
 }
 
 // Whether the game offers --computer: its --help names the option.
@@ -234,9 +240,6 @@ class GameServer {
     this.computer = false;
     this.moduleAssets = moduleAssets(this.options.module);
     this.local = this.moduleAssets.size > 0;
-    if (this.options.module && !this.local) {
-      this.log(`no game module in ${this.options.module}: the page plays every game on the server`);
-    }
     this.securityHeaders = securityHeaders(this.local);
     this.http = http.createServer({
       headersTimeout: this.options.headersTimeoutMs,
@@ -494,4 +497,4 @@ class GameServer {
   }
 }
 
-module.exports = { ASSETS, DEFAULTS, GameServer, checkGame };
+module.exports = { ASSETS, DEFAULTS, GameServer, checkGame, hasModule };
