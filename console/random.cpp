@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "console/random.h"
 
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace sowpits {
 
@@ -19,7 +19,11 @@ double RandomSequence::randomUnit() {
 }
 
 void RandomSequence::seedRandom(double seed) {
-  const auto bits = std::bit_cast<std::uint64_t>(seed);
+  // std::memcpy rather than std::bit_cast, which not every standard library
+  // has yet.
+  std::uint64_t bits = 0;
+  static_assert(sizeof bits == sizeof seed);
+  std::memcpy(&bits, &seed, sizeof bits);
   const auto high = static_cast<std::uint32_t>(bits >> 48) & 0xFFFFU;
   const auto middle = static_cast<std::uint32_t>(bits >> 32) & 0xFFFFU;
   state_ = ((high ^ middle) << 8) | (state_ & 0xFFU);

@@ -7,13 +7,12 @@
 
 #include <algorithm>
 #include <cassert>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
-#include <system_error>
 
 #include "console/program_end.h"
+#include "console/shortest_decimal.h"
 
 namespace sowpits {
 
@@ -43,29 +42,6 @@ constexpr std::uint8_t down = 31;
 constexpr std::string_view illegalFunctionCallMessage = "Illegal function call";
 
 std::uint32_t rowBit(int row) { return std::uint32_t{1} << (row - 1); }
-
-// A real as decimal digits d1 d2 ... dn (d1 not 0) and the power of ten of d1.
-struct Decimal {
-  std::string digits;
-  int exponent = 0;
-};
-
-// The shortest digits that read back as the same double, so that 0.1 is one
-// digit and not the binary value's long tail.
-Decimal shortestDecimal(double magnitude) {
-  char buffer[64];
-  const auto [end, error] =
-      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
-  assert(error == std::errc{});
-  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
-  const std::size_t e = text.find('e');
-  Decimal decimal;
-  for (char c : text.substr(0, e)) {
-    if (c != '.') decimal.digits.push_back(c);
-  }
-  decimal.exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
-  return decimal;
-}
 
 // Keeps `significantDigits` digits, a first dropped digit of 5 or more
 // rounding up, then drops trailing zeros.

@@ -15,10 +15,14 @@ if (Number(process.versions.node.split('.')[0]) < leastNode) {
 
 const path = require('node:path');
 const { parseArgs } = require('node:util');
-const { GameServer, DEFAULTS } = require('./server');
+const { GameServer, DEFAULTS, hasModule } = require('./server');
 
 const USAGE = `Usage: node main.js [OPTION]...
   --game PATH               the game to run (build/sowpits)
+  --module DIR              the game in WebAssembly, which the page runs itself for
+                            a game at one screen (build-wasm, where the wasm preset
+                            builds it, if it is there); without it every game runs
+                            on the server
   --host ADDRESS            where to listen (${DEFAULTS.host}); 0.0.0.0 or :: for every address
   --port N                  the port (${DEFAULTS.port}; 0 for any free one)
   --max-games N             games open at once (${DEFAULTS.maxGames})
@@ -28,6 +32,9 @@ const USAGE = `Usage: node main.js [OPTION]...
   --idle-minutes N          a game with no key for this long is hung up (${DEFAULTS.idleMs / 60000})
   --public-origin ORIGIN    the address a reverse proxy serves the page at,
                             such as https://games.example.org (may be repeated)`;
+
+// Where the wasm preset builds the game's module.
+const DEFAULT_MODULE = path.join(__dirname, '..', 'build-wasm');
 
 // Stopping hangs up the games at once and kills what is left after a second;
 // this is the last word, should anything still hold on.
@@ -45,6 +52,7 @@ function options() {
   const { values } = parseArgs({
     options: {
       game: { type: 'string', default: path.join(__dirname, '..', 'build', 'sowpits') },
+      module: { type: 'string' },
       host: { type: 'string', default: DEFAULTS.host },
       port: { type: 'string', default: String(DEFAULTS.port) },
       'max-games': { type: 'string', default: String(DEFAULTS.maxGames) },
@@ -65,6 +73,7 @@ function options() {
   if (port > 65535) throw new Error(`--port wants a port from 0 to 65535, not ${port}`);
   return {
     game: values.game,
+    module: values.module ?? (hasModule(DEFAULT_MODULE) ? DEFAULT_MODULE : undefined),
     host: values.host,
     port,
     maxGames: wholeNumber(values['max-games'], 'max-games', 1),

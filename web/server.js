@@ -30,7 +30,11 @@
 //
 // GET /config.json tells the page its choices:
 //   {"computer": bool, "loopbackOnly": bool, "tokenNeeded": bool,
-//    "linkOrigin": origin|null, "graceSeconds": n}.
+//    "linkOrigin": origin|null, "graceSeconds": n, "local": bool};
+// local says that the server has the game's WebAssembly module (the
+// `module` option, the wasm preset's build folder), with which the page
+// plays a game at one screen in the browser itself and asks the server for
+// games played apart alone.
 'use strict';
 
 const http = require('node:http');
@@ -41,7 +45,7 @@ const { Admission, authority, hostHeader, isEveryAddress, isLoopback, requestUrl
 const { checkGame, offersComputer } = require('./game_program');
 const { GameRegistry } = require('./game_registry');
 const { CLOSE } = require('./game_session');
-const { sendText, serveFile } = require('./static_files');
+const { hasModule, moduleAssets, securityHeaders, sendText, serveFile } = require('./static_files');
 const { errorText } = require('./text');
 
 const DEFAULTS = {
@@ -104,6 +108,9 @@ class GameServer {
     this.log = this.options.log || ((line) => console.log(line));
     this.registry = new GameRegistry(this.options, this.log);
     this.computer = false;
+    this.module = moduleAssets(this.options.module);
+    this.local = this.module.size > 0;
+    this.security = securityHeaders(this.local);
     this.http = http.createServer({
       headersTimeout: this.options.headersTimeoutMs,
       requestTimeout: this.options.requestTimeoutMs,
@@ -231,9 +238,10 @@ class GameServer {
 
   serve(request, response) {
     const url = requestUrl(request);
-    if (!url || hostHeader(request) === null) return sendText(request, response, 400, 'Bad request');
-    if (!this.admission.hostKnown(request)) return sendText(request, response, 421, 'Misdirected request');
-    serveFile(request, response, url.pathname, { config: () => this.config(), log: this.log });
+    const security = this.security;
+    if (!url || hostHeader(request) === null) return sendText(request, response, 400, 'Bad request', {}, security);
+    if (!this.admission.hostKnown(request)) return sendText(request, response, 421, 'Misdirected request', {}, security);
+    serveFile(request, response, url.pathname, { config: () => this.config(), log: this.log, module: this.module, security });
   }
 
   // What the page needs to know to offer its choices. A page opened at a
@@ -247,6 +255,7 @@ class GameServer {
       tokenNeeded: this.token !== null,
       linkOrigin: reachable ? new URL(reachable.url).origin : null,
       graceSeconds: this.options.graceMs / 1000,
+      local: this.local,
     };
   }
 
@@ -296,4 +305,4 @@ class GameServer {
   }
 }
 
-module.exports = { DEFAULTS, GameServer };
+module.exports = { DEFAULTS, GameServer, hasModule };

@@ -7,6 +7,7 @@
 #include <cassert>
 #include <chrono>
 
+#include "game/model/fair_draw.h"
 #include "game/model/opening.h"
 #include "game/model/rules.h"
 #include "game/model/search/lookahead.h"
@@ -52,8 +53,7 @@ Computer::Computer(int level, std::uint32_t seed, bool timeLimited)
 
 int Computer::anyOf(const std::vector<int>& pits) {
   assert(!pits.empty());
-  std::uniform_int_distribution<std::size_t> pick(0, pits.size() - 1);
-  return pits[pick(random_)];
+  return pits[drawBelow(random_, static_cast<std::uint32_t>(pits.size()))];
 }
 
 int Computer::choosePit(const Board& board, Side side, const SearchCheckIn& checkIn) {
@@ -80,7 +80,7 @@ int Computer::choosePit(const Board& board, Side side, const SearchCheckIn& chec
         deepestLookahead(board, side, deepestFallback, {lookaheadNodeLimit, late(thinkingTime)}, checkIn).bestPits);
   }
   // A beginner does not always look before sowing.
-  if (level_ == weakestLevel && std::bernoulli_distribution(0.5)(random_)) {
+  if (level_ == weakestLevel && drawHalf(random_)) {
     return anyOf(legalPits(board, side));
   }
   return anyOf(lookahead(board, side, depthOf(level_), checkIn).bestPits);

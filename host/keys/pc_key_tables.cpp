@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 namespace sowpits {
@@ -215,12 +216,14 @@ static_assert(!twoAlike(finalByteKeys,
               "two rows for one sequence");
 static_assert(!twoAlike(tildeKeys, sameNumber), "two rows for one ~ number");
 static_assert(!twoAlike(kittyKeypadCharacters, sameNumber) && !twoAlike(kittyKeys, sameNumber) &&
-                  std::ranges::none_of(kittyKeys,
-                                       [](const NumberedKey& key) {
-                                         return std::ranges::find(kittyKeypadCharacters, key.number,
-                                                                  &KittyCharacter::number) !=
-                                                std::end(kittyKeypadCharacters);
-                                       }),
+                  std::none_of(std::begin(kittyKeys), std::end(kittyKeys),
+                               [](const NumberedKey& key) {
+                                 return std::find_if(std::begin(kittyKeypadCharacters),
+                                                     std::end(kittyKeypadCharacters),
+                                                     [&key](const KittyCharacter& character) {
+                                                       return character.number == key.number;
+                                                     }) != std::end(kittyKeypadCharacters);
+                               }),
               "two rows for one of kitty's numbers");
 static_assert(!twoAlike(controlCharacterKeys, sameCharacter), "two rows for one control character");
 static_assert(!twoAlike(ctrlCodes, sameCharacter), "two rows for one key with Ctrl");
@@ -241,7 +244,10 @@ std::optional<Key> keyOf(PcCode code) {
 
 template <typename Row, std::size_t count, typename Value, typename Field>
 const Row* rowOf(const Row (&rows)[count], const Value& value, Field field) {
-  const Row* row = std::ranges::find(rows, value, field);
+  // std::find_if rather than std::ranges::find, which not every standard
+  // library has yet.
+  const Row* row = std::find_if(std::begin(rows), std::end(rows),
+                                [&](const Row& candidate) { return std::invoke(field, candidate) == value; });
   return row == std::end(rows) ? nullptr : row;
 }
 

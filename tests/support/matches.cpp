@@ -4,6 +4,7 @@
 #include <chrono>
 #include <random>
 
+#include "game/model/fair_draw.h"
 #include "game/model/rules.h"
 
 namespace sowpits::testing {
@@ -33,8 +34,8 @@ Player greedyPlayer(std::uint32_t seed) {
     if (capturePit >= 0) {
       return capturePit;
     }
-    std::uniform_int_distribution<std::size_t> pick(0, pits.size() - 1);
-    return pits[pick(*random)];
+    // Drawn as the computer draws, so that every build plays the same rounds.
+    return pits[drawBelow(*random, static_cast<std::uint32_t>(pits.size()))];
   };
 }
 

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The page: a terminal of 80 x 25 cells joined to one run of the game on the
-// server. Keys go to the game as typed; what the game writes is shown, and
-// acknowledged once shown, so that the server can hold the game back while
-// the page falls behind. A game can be shared: its play link lets a second
-// browser in as a player, its watch link as a watcher.
+// The page: a terminal of 80 x 25 cells and one run of the game. A game at
+// this screen, for two players or against the computer, runs in the page
+// itself where the game's WebAssembly module is at hand (game.js), with no
+// server taking part; the page then keeps working offline (sw.js). A game
+// on the server is joined over a WebSocket: keys go to it as typed; what it
+// writes is shown, and acknowledged once shown, so that the server can hold
+// the game back while the page falls behind. A game on the server can be
+// shared: its play link lets a second browser in as a player, its watch
+// link as a watcher.
 //
 // Whatever comes from the game or from another player reaches the page only
 // as terminal cells or as textContent, never as markup.
@@ -78,10 +82,16 @@ function forgetToken() {
   }
 }
 
-// Whether a new game can start from this page: never without the token
-// of a server that needs one.
-function canStartGame(config) {
+// Whether a new game can start on the server from this page: never
+// without the token of a server that needs one.
+function canStartOnServer(config) {
   return !config.tokenNeeded || token !== null;
+}
+
+// Whether a new game can start from this page: a game in the page needs no
+// token.
+function canStartGame(config) {
+  return config.local || canStartOnServer(config);
 }
 
 // A link to a new game, where one can start from here.
@@ -91,14 +101,38 @@ function offerNewGame(config) {
   element('new-game').hidden = false;
 }
 
+// What the server offers; without an answer there is no server of ours (a
+// folder of static files, or a server out of reach) and the page plays here.
 async function serverConfig() {
   try {
     const response = await fetch('config.json', { cache: 'no-store' });
-    if (response.ok) return await response.json();
+    if (response.ok) return { server: true, ...await response.json() };
   } catch {
-    // An older server: none of what it would tell.
+    // Offline, or no server behind the page.
   }
-  return { computer: false, loopbackOnly: false, tokenNeeded: false, linkOrigin: null, graceSeconds: null };
+  return { server: false, local: true, computer: false, loopbackOnly: false, tokenNeeded: false, linkOrigin: null,
+    graceSeconds: null };
+}
+
+// The game's WebAssembly module and its script, fetched whole before the
+// choice is offered: from then on a game here needs no network.
+async function loadModule() {
+  const response = await fetch('sowpits_web.wasm');
+  if (!response.ok) throw new Error(`the game's module did not load (${response.status})`);
+  const wasmBinary = await response.arrayBuffer();
+  await new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = 'sowpits_web.js';
+    script.onload = resolve;
+    script.onerror = () => reject(new Error('the game\'s script did not load'));
+    document.head.append(script);
+  });
+  return { createModule: window.createSowpits, wasmBinary };
+}
+
+function tellWhere(text) {
+  element('where').textContent = text;
+  element('where').hidden = false;
 }
 
 // The font size at which the terminal fills the width it has, at most
@@ -128,23 +162,29 @@ function fitTerminal(terminal) {
   while (!fits() && terminal.options.fontSize > SMALLEST_FONT_SIZE) terminal.options.fontSize -= 0.25;
 }
 
-// Waits for the player's choice of opponent: null for two players here, or
-// the computer's level. The screen is fitted again to the room the choice leaves.
-function chooseOpponent(terminal) {
+// Waits for the player's choice: { level } with null for two players, or
+// the computer's level, and apart for two players in two browsers. The
+// levels are offered where some game has the computer, playing apart where
+// games here run in the page. The screen is fitted again to the room the
+// choice leaves.
+function chooseOpponent(terminal, config) {
   const choice = element('choice');
   // No empty screen under the choice.
   element('play').hidden = true;
   choice.hidden = false;
+  element('apart').hidden = !(config.local && config.server && canStartOnServer(config));
+  choice.querySelector('.levels').hidden = !(config.local || config.computer);
   return new Promise((resolve) => {
-    const chosen = (level) => {
+    const chosen = (answer) => {
       choice.hidden = true;
       element('play').hidden = false;
       fitTerminal(terminal);
-      resolve(level);
+      resolve(answer);
     };
-    element('two-players').addEventListener('click', () => chosen(null), { once: true });
+    element('two-players').addEventListener('click', () => chosen({ level: null }), { once: true });
+    element('apart').addEventListener('click', () => chosen({ level: null, apart: true }), { once: true });
     for (const button of choice.querySelectorAll('[data-level]')) {
-      button.addEventListener('click', () => chosen(button.dataset.level), { once: true });
+      button.addEventListener('click', () => chosen({ level: button.dataset.level }), { once: true });
     }
     element('two-players').focus();
   });
@@ -248,24 +288,69 @@ function showLinks(game, config, readerOn) {
   window.history.replaceState(null, '', pageAddress({ join: game.join, reader: readerOn ? '1' : null }));
 }
 
-// What the game's query asks of the server, or a reason why none can be made.
+// What the game's query asks of the server; or { here: level } for a game
+// in the page, null for two players; or a reason why no game can be made.
 async function gameQuery(config, terminal) {
   for (const name of ['join', 'watch']) {
     const secret = query.get(name);
-    if (secret !== null) return { query: { [name]: secret } };
+    if (secret === null) continue;
+    if (!config.server) return { refused: 'A link to a shared game needs the server that gave it, which is out of reach.' };
+    return { query: { [name]: secret } };
   }
   // Said before any choice, which could only end in the server's refusal.
   if (!canStartGame(config)) return { refused: NEEDS_TOKEN };
   const withToken = token === null ? {} : { token };
   const asked = query.get('computer');
   if (asked !== null) {
-    if (!config.computer) return { refused: 'This server offers no computer to play against.' };
+    if (!config.computer && !config.local) return { refused: 'This server offers no computer to play against.' };
     if (!LEVELS.includes(asked)) return { refused: 'The computer plays at a level from 1 to 5.' };
+    if (config.local) return { here: asked };
     return { query: { ...withToken, computer: asked } };
   }
-  if (!config.computer) return { query: withToken };
-  const level = await chooseOpponent(terminal);
+  if (!config.computer && !config.local) return { query: withToken };
+  const { level, apart } = await chooseOpponent(terminal, config);
+  if (config.local && !apart) return { here: level };
   return { query: level === null ? withToken : { ...withToken, computer: level } };
+}
+
+// A game in the page: no server takes part, and the network may go.
+async function playHere(state, level, module) {
+  const { terminal } = state;
+  tellWhere(level === null ?
+    'This game runs in your browser, for two players at this screen: no server takes part, and it goes on without a network.' :
+    `This game runs in your browser, against the computer at level ${level}: no server takes part, and it goes on without a network.`);
+  const game = window.sowpitsLocalGame.startGame(module.createModule, {
+    args: level === null ? [] : [`--computer=${level}`],
+    write: (bytes) => terminal.write(bytes, () => {
+      state.shownBytes += bytes.length;
+    }),
+    beep: () => terminal.write('\x07'),
+    moduleOptions: { wasmBinary: module.wasmBinary },
+  });
+  state.here = game;
+  terminal.onData((data) => game.type(data));
+  for (const button of element('keys').querySelectorAll('[data-key]')) {
+    button.addEventListener('click', () => game.type(KEYS[button.dataset.key]));
+  }
+  let ended;
+  try {
+    ended = { status: await game.ended };
+  } catch (error) {
+    ended = { failed: error.message };
+  }
+  // Whatever the game had written is shown before the notice.
+  terminal.write('', () => {
+    terminal.options.disableStdin = true;
+    terminal.options.cursorBlink = false;
+    state.closed = true;
+    state.ended = ended;
+    if (ended.failed) {
+      say(`The game cannot go on here: ${ended.failed}`);
+      offerNewGame(state.config);
+    } else {
+      say('The game has ended. Reload the page to start a new one.');
+    }
+  });
 }
 
 // The terminal of 80 x 25 cells in its frame, fitted to the room it has.
@@ -416,6 +501,8 @@ async function start() {
   const reader = screenReader(terminal, (on) => {
     if (state.game && !state.game.watching && !state.closed) {
       window.history.replaceState(null, '', pageAddress({ join: state.game.join, reader: on ? '1' : null }));
+    } else if (state.here && !state.closed) {
+      window.history.replaceState(null, '', pageAddress({ computer: query.get('computer'), reader: on ? '1' : null }));
     }
   });
   copyButton(element('copy-play'), element('play-link'));
@@ -427,6 +514,18 @@ async function start() {
 
   const config = await configLoaded;
   state.config = config;
+  let module = null;
+  if (config.local) {
+    try {
+      module = await loadModule();
+      // Where games run here, the page can come back without a network.
+      navigator.serviceWorker?.register('sw.js').catch(() => {});
+    } catch (error) {
+      // The server plays every game then; with no server there is none.
+      if (!config.server) throw error;
+      config.local = false;
+    }
+  }
   const asked = await gameQuery(config, terminal);
   if (asked.refused) {
     element('play').hidden = true;
@@ -435,6 +534,11 @@ async function start() {
     return;
   }
   terminal.focus();
+  if (asked.here !== undefined) {
+    await playHere(state, asked.here, module);
+    return;
+  }
+  tellWhere('This game runs on the server.');
 
   const socket = openSocket(asked.query);
   state.socket = socket;

@@ -79,6 +79,7 @@ describe('starting the server', () => {
       [['--game', GAME, '--public-origin', 'ftp://games.example.org'], /^sowpits-web: not a web origin: ftp:/],
       [['--game', GAME, '--public-origin', 'games example'], /^sowpits-web: Invalid URL/],
       [['--game', GAME, '--colour'], /^sowpits-web: Unknown option '--colour'/],
+      [['--game', GAME, '--module', folder], /^sowpits-web: the game's module is not in .* \(sowpits_web.js, sowpits_web.wasm\)$/],
     ];
     for (const [args, pattern] of table) {
       const run = runMain(args);

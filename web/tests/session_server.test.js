@@ -289,7 +289,7 @@ describe('against the computer', () => {
     const server = await startServer({ game: computerGame() });
     try {
       assert.deepEqual(await (await fetch(new URL('/config.json', server.address))).json(),
-        { computer: true, loopbackOnly: true, tokenNeeded: false, linkOrigin: null, graceSeconds: 0 });
+        { computer: true, loopbackOnly: true, tokenNeeded: false, linkOrigin: null, graceSeconds: 0, local: false });
       for (const level of ['1', '5']) {
         const { socket, received } = await connect(server, { query: { computer: level } });
         const game = await message(received, 'game');
@@ -320,7 +320,7 @@ describe('against the computer', () => {
     const server = await startServer();
     try {
       assert.deepEqual(await (await fetch(new URL('/config.json', server.address))).json(),
-        { computer: false, loopbackOnly: true, tokenNeeded: false, linkOrigin: null, graceSeconds: 0 });
+        { computer: false, loopbackOnly: true, tokenNeeded: false, linkOrigin: null, graceSeconds: 0, local: false });
       const { received } = await connect(server, { query: { computer: '3' } });
       await waitFor(() => received.closed, 'the refusal');
       assert.equal(received.closed.code, 4400);

@@ -57,6 +57,13 @@ async function launchBrowser() {
   return chromium.launch({ executablePath: findChromium(), headless: true, args: CHROMIUM_FLAGS });
 }
 
+// A browser on a profile kept in `folder`, as a person's is: unlike
+// launchBrowser's, its pages may be added to a home screen.
+async function launchProfile(folder) {
+  const { chromium } = require('playwright-core');
+  return chromium.launchPersistentContext(folder, { executablePath: findChromium(), headless: true, args: CHROMIUM_FLAGS });
+}
+
 // A server on a free port of its own; its log lines are kept in .lines.
 // Its games end as soon as their last player leaves, unless graceMs says
 // otherwise.
@@ -252,6 +259,6 @@ class TmuxGame {
 
 module.exports = {
   BUILD, GAME, GAME_BLUE, KNOWN_START_GAME, SOURCE, TmuxGame,
-  browserMissing, browserScreen, differences, dump, gamePid, launchBrowser, processEnded,
+  browserMissing, browserScreen, differences, dump, gamePid, launchBrowser, launchProfile, processEnded,
   rowText, sleep, startServer, waitFor, waitIdle,
 };

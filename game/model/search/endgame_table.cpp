@@ -56,7 +56,7 @@ EndgameTable::EndgameTable(int maxSeeds, std::span<const std::uint8_t> solved)
       maxSeeds_ = std::max(maxSeeds_, s);
     }
   }
-  values_.assign(offsets_[static_cast<std::size_t>(maxSeeds_) + 1] - solvedCount_, unknown);
+  values_.assign(static_cast<std::size_t>(offsets_[static_cast<std::size_t>(maxSeeds_) + 1] - solvedCount_), unknown);
 }
 
 std::vector<std::uint8_t> EndgameTable::packed(int seeds) const {

@@ -65,13 +65,13 @@ class EndgameTable {
     if (rank < solvedCount_) {
       // Two values a byte, each as the mover's share of the seeds left: the
       // rest of the round hands every seed to one store or the other.
-      const unsigned share = (solved_[rank / 2] >> (4 * (rank % 2))) & 0xFU;
+      const unsigned share = (solved_[static_cast<std::size_t>(rank / 2)] >> (4 * (rank % 2))) & 0xFU;
       return static_cast<std::int8_t>(2 * static_cast<int>(share) - seedsLeft);
     }
-    return values_[rank - solvedCount_];
+    return values_[static_cast<std::size_t>(rank - solvedCount_)];
   }
   std::int8_t value(const Board& board, int seedsLeft) const { return valueAt(rank(board, seedsLeft), seedsLeft); }
-  void learn(std::uint64_t rank, int value) { values_[rank - solvedCount_] = static_cast<std::int8_t>(value); }
+  void learn(std::uint64_t rank, int value) { values_[static_cast<std::size_t>(rank - solvedCount_)] = static_cast<std::int8_t>(value); }
 
   // The sizes up to `seeds` whole, two values a byte as valueAt reads them;
   // empty unless they have all been solved.

@@ -1,0 +1,226 @@
+// SPDX-License-Identifier: MIT
+// The page that plays in the browser, in headless Chromium.
+//
+// From a plain static server (Python's http.server): a round for two players
+// at one screen and a round against the computer at level 5, each with the
+// network cut once the page has loaded; then, once its service worker holds
+// the page, a reload with the static server gone; and the manifest that lets
+// a phone add the page to its home screen.
+//
+// From the web server with the module beside the native game: a game at one
+// screen runs in the page, the server starting no game and serving nothing
+// once the page has loaded; playing apart asks the server for a game, with
+// its links.
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { spawn } = require('node:child_process');
+const { WASM_BUILD } = require('./support');
+const web = require('../../web/tests/support');
+
+const FIRST_PROMPT = ' Player 1 Enter name...?';
+const PROMPT_ROW = 5;
+const SWEEP = [...'5656565656', ...'5454545454'];
+const ROUND_OVER = /\b(wins|draw)/;
+const PAGE = path.join(WASM_BUILD, 'page');
+
+// Python's own static server on a free port; resolves with its address.
+function staticServer(folder) {
+  const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', folder, '0'],
+    { stdio: ['ignore', 'pipe', 'pipe'] });
+  const address = new Promise((resolve, reject) => {
+    let seen = '';
+    server.stdout.on('data', (data) => {
+      seen += data;
+      const port = /port (\d+)/.exec(seen);
+      if (port) resolve(`http://127.0.0.1:${port[1]}/`);
+    });
+    server.on('exit', (code) => reject(new Error(`the static server stopped (${code}): ${seen}`)));
+  });
+  const stop = () => new Promise((resolve) => {
+    if (server.exitCode !== null || server.signalCode !== null) return resolve();
+    server.once('exit', resolve);
+    server.kill();
+  });
+  return { address, stop };
+}
+
+const screenText = async (page) => web.dump(await web.browserScreen(page));
+
+// Plays sweeps of keys until the round's result shows.
+async function playRound(page, timeout) {
+  const deadline = Date.now() + timeout;
+  for (let i = 0; Date.now() < deadline; i++) {
+    if (ROUND_OVER.test(await screenText(page))) return;
+    await page.keyboard.type(SWEEP[i % SWEEP.length]);
+    await web.sleep(40);
+  }
+  assert.fail(`no round's result within ${timeout} ms:\n${await screenText(page)}`);
+}
+
+async function waitForFirstPrompt(page) {
+  await web.waitFor(async () => web.rowText(await web.browserScreen(page), PROMPT_ROW) === FIRST_PROMPT,
+    'the first name prompt', { describe: () => screenText(page) });
+}
+
+// From the choice on the page to the game's end by Esc: the names, a whole
+// round, Esc; the game ends with status 0 and the goodbye on the screen.
+async function playToTheEnd(page, choose, names) {
+  await page.click(choose);
+  await waitForFirstPrompt(page);
+  for (const name of names) {
+    await page.keyboard.type(name);
+    await page.keyboard.press('Enter');
+    await web.sleep(100);
+  }
+  await web.waitFor(async () => (await screenText(page)).includes(' Ann '), 'the board', { describe: () => screenText(page) });
+  await playRound(page, 90000);
+  assert.match(await screenText(page), /Score {2}1/);
+  await page.keyboard.press('Escape');
+  await web.waitFor(() => page.evaluate(() => window.sowpits.ended !== null), 'the game\'s end',
+    { timeout: 10000, describe: () => screenText(page) });
+  assert.deepStrictEqual(await page.evaluate(() => window.sowpits.ended), { status: 0 });
+  assert.match(await screenText(page), /Bye Bye/);
+}
+
+// Whatever the page asks of the network, once it is cut.
+function requestsOf(page) {
+  const requests = [];
+  page.on('request', (request) => requests.push(request.url()));
+  page.on('websocket', (socket) => requests.push(socket.url()));
+  return requests;
+}
+
+const CASES = [
+  { name: 'two players at one screen', choose: '#two-players', names: ['Ann', 'Bob'], says: /for two players at this screen/ },
+  { name: 'against the computer at level 5', choose: '[data-level="5"]', names: ['Ann'], says: /against the computer at level 5/ },
+];
+
+const missing = web.browserMissing();
+test('the page from a static server', { skip: missing ?? false }, async (t) => {
+  const browser = await web.launchBrowser();
+  t.after(() => browser.close());
+
+  for (const c of CASES) {
+    await t.test(`${c.name}, with the network cut once loaded`, async () => {
+      const statics = staticServer(PAGE);
+      const context = await browser.newContext();
+      try {
+        const page = await context.newPage();
+        await page.goto(await statics.address);
+        await page.waitForSelector('#choice:not([hidden])');
+        // No server of ours behind it: neither playing apart nor a link.
+        assert.ok(!(await page.isVisible('#apart')));
+        await context.setOffline(true);
+        const requests = requestsOf(page);
+        await playToTheEnd(page, c.choose, c.names);
+        assert.match(await page.textContent('#where'), c.says);
+        assert.match(await page.textContent('#where'), /runs in your browser/);
+        assert.deepStrictEqual(requests, []);
+      } finally {
+        await context.close();
+        await statics.stop();
+      }
+    });
+  }
+
+  await t.test('a reload with the static server gone: the service worker serves the page, which plays', async () => {
+    const statics = staticServer(PAGE);
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'sowpits-profile-'));
+    const context = await web.launchProfile(profile);
+    try {
+      const page = context.pages()[0] ?? await context.newPage();
+      const address = await statics.address;
+      await page.goto(`${address}?reader=1`);
+      await page.waitForSelector('#choice:not([hidden])');
+      assert.ok(await page.evaluate(() => Promise.race([navigator.serviceWorker.ready.then(() => true),
+        new Promise((resolve) => setTimeout(() => resolve(false), 10000))])), 'a service worker within 10 s');
+      // What Chromium finds missing for adding the page to a home screen.
+      const devtools = await context.newCDPSession(page);
+      const { installabilityErrors } = await devtools.send('Page.getInstallabilityErrors');
+      assert.deepStrictEqual(installabilityErrors, []);
+      await statics.stop();
+      await context.setOffline(true);
+      const reloaded = await page.reload();
+      assert.ok(reloaded.fromServiceWorker(), 'the page came from the service worker');
+      await page.waitForSelector('#choice:not([hidden])');
+      await page.click('[data-level="3"]');
+      await waitForFirstPrompt(page);
+      assert.match(await page.textContent('#where'), /runs in your browser, against the computer at level 3/);
+      // The reader's choice came back with the page's address.
+      assert.strictEqual(await page.getAttribute('#reader', 'aria-pressed'), 'true');
+      await page.keyboard.type('Ann\r');
+      await web.waitFor(async () => (await screenText(page)).includes(' Ann '), 'the board', { describe: () => screenText(page) });
+    } finally {
+      await context.close();
+      await statics.stop();
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+  });
+});
+
+test('the web server\'s page with the module', { skip: missing ?? false }, async (t) => {
+  const server = await web.startServer({ module: WASM_BUILD });
+  t.after(() => server.close());
+  const browser = await web.launchBrowser();
+  t.after(() => browser.close());
+
+  // A page of the server whose console shows no refusal of its policy.
+  async function openPage(context) {
+    const page = await context.newPage();
+    const refusals = [];
+    page.on('console', (message) => {
+      if (/Content.Security.Policy/i.test(message.text())) refusals.push(message.text());
+    });
+    const response = await page.goto(server.address);
+    assert.match(response.headers()['content-security-policy'], /script-src 'self' 'wasm-unsafe-eval';/);
+    await page.waitForSelector('#choice:not([hidden])');
+    return { page, refusals };
+  }
+
+  for (const c of CASES) {
+    await t.test(`${c.name}: in the page, no game on the server, the network cut once loaded`, async () => {
+      const context = await browser.newContext();
+      try {
+        const { page, refusals } = await openPage(context);
+        assert.ok(await page.isVisible('#apart'));
+        await context.setOffline(true);
+        const requests = requestsOf(page);
+        await playToTheEnd(page, c.choose, c.names);
+        assert.match(await page.textContent('#where'), c.says);
+        assert.deepStrictEqual(requests, []);
+        assert.strictEqual(server.gameCount, 0, 'the server started no game');
+        assert.deepStrictEqual(refusals, []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  await t.test('two players apart: a game on the server, with its links', async () => {
+    const context = await browser.newContext();
+    try {
+      const { page, refusals } = await openPage(context);
+      const sockets = [];
+      page.on('websocket', (socket) => sockets.push(new URL(socket.url()).pathname));
+      await page.click('#apart');
+      await waitForFirstPrompt(page);
+      await page.waitForSelector('#sharing:not([hidden])');
+      assert.match(await page.textContent('#where'), /runs on the server/);
+      assert.deepStrictEqual(sockets, ['/game']);
+      assert.strictEqual(server.games.size, 1);
+      // The friend's link leads to the same game.
+      const friend = await context.newPage();
+      await friend.goto(await page.getAttribute('#play-link', 'href'));
+      await waitForFirstPrompt(friend);
+      assert.strictEqual(server.gameCount, 1);
+      assert.deepStrictEqual(refusals, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
