@@ -3,6 +3,7 @@
 // a lone --computer taking the default level, and -- ending the options.
 #include "host/program/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -69,20 +70,40 @@ std::string readPosition(std::string_view text, Board& board) {
   return {};
 }
 
-// A number of seconds, more than none and at most an hour, as 2 or 0.5.
+// A number of seconds, more than none and at most an hour, as 2 or 0.5, to
+// the millisecond. Read as whole numbers, which every standard library reads
+// alike and which no locale changes.
 std::optional<std::chrono::milliseconds> secondsOf(std::string_view text) {
-  double seconds = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || !(seconds > 0) ||
-      seconds > 3600) {
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+  const auto digits = [](std::string_view part) {
+    return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if ((whole.empty() && fraction.empty()) || whole.size() > 4 || !digits(whole) || !digits(fraction) ||
+      (point != std::string_view::npos && fraction.empty())) {
     return std::nullopt;
   }
-  return std::chrono::milliseconds(static_cast<long long>(seconds * 1000 + 0.5));
+  long long milliseconds = 0;
+  for (char c : whole) milliseconds = milliseconds * 10 + (c - '0');
+  milliseconds *= 1000;
+  long long scale = 100;
+  for (std::size_t i = 0; i < fraction.size(); ++i, scale /= 10) {
+    // The first digit past the millisecond rounds; the rest cannot change it.
+    if (scale == 0) {
+      if (fraction[i] >= '5') ++milliseconds;
+      break;
+    }
+    milliseconds += (fraction[i] - '0') * scale;
+  }
+  if (milliseconds <= 0 || milliseconds > 3600 * 1000) {
+    return std::nullopt;
+  }
+  return std::chrono::milliseconds(milliseconds);
 }
 
 // An option's value: after '=' in the same argument, else the next argument.
-std::optional<std::string_view> valueOf(std::string_view name, std::span<const char* const> arguments,
-                                        std::size_t& i) {
+std::optional<std::string_view> valueOf(std::string_view name, std::span<const char* const> arguments, std::size_t& i) {
   const std::string_view argument = arguments[i];
   if (argument.size() > name.size() && argument[name.size()] == '=') {
     return argument.substr(name.size() + 1);
@@ -190,9 +211,9 @@ ParsedOptions parseOptions(std::span<const char* const> arguments) {
 
 std::string usageText(const char* programName) {
   const std::string name = programName;
-  return "Usage: " + name + " [--computer[=LEVEL]]\n" +
-         "   or: " + name + " --analyse 'B0 B1 ... B13' --mover P [--time=SECONDS]\n" +
-         "   or: " + name + " --help | --version\n"
+  return "Usage: " + name + " [--computer[=LEVEL]]\n" + "   or: " + name +
+         " --analyse 'B0 B1 ... B13' --mover P [--time=SECONDS]\n" + "   or: " + name +
+         " --help | --version\n"
          "A sowing game on an 80 x 25 text screen. Without options two players take\n"
          "turns at one keyboard: 4 and 6 move the arrow, 5 sows the pit, Esc leaves.\n"
          "\n"
@@ -213,7 +234,8 @@ std::string usageText(const char* programName) {
          "  3  looks four moves ahead\n"
          "  4  looks seven moves ahead\n"
          "  5  perfect play: a book of opening moves, then an exact solver\n"
-         "For example: " + name + " --analyse '0 3 7 0 0 2 11 1 3 8 1 1 8 3' --mover 2\n";
+         "For example: " +
+         name + " --analyse '0 3 7 0 0 2 11 1 3 8 1 1 8 3' --mover 2\n";
 }
 
 std::string versionText(const char* programName) { return std::string(programName) + " " SOWPITS_VERSION "\n"; }

@@ -64,12 +64,13 @@ std::vector<std::uint8_t> EndgameTable::packed(int seeds) const {
     return {};
   }
   const std::uint64_t count = offsets_[static_cast<std::size_t>(seeds) + 1];
-  std::vector<std::uint8_t> bytes((count + 1) / 2, 0);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>((count + 1) / 2), 0);
   for (int s = 0; s <= seeds; ++s) {
     for (std::uint64_t rank = offsets_[static_cast<std::size_t>(s)]; rank < offsets_[static_cast<std::size_t>(s) + 1];
          ++rank) {
       const auto share = static_cast<unsigned>((valueAt(rank, s) + s) / 2);
-      bytes[rank / 2] = static_cast<std::uint8_t>(bytes[rank / 2] | share << (4 * (rank % 2)));
+      auto& pair = bytes[static_cast<std::size_t>(rank / 2)];
+      pair = static_cast<std::uint8_t>(pair | share << (4 * (rank % 2)));
     }
   }
   return bytes;

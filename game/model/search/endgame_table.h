@@ -71,7 +71,9 @@ class EndgameTable {
     return values_[static_cast<std::size_t>(rank - solvedCount_)];
   }
   std::int8_t value(const Board& board, int seedsLeft) const { return valueAt(rank(board, seedsLeft), seedsLeft); }
-  void learn(std::uint64_t rank, int value) { values_[static_cast<std::size_t>(rank - solvedCount_)] = static_cast<std::int8_t>(value); }
+  void learn(std::uint64_t rank, int value) {
+    values_[static_cast<std::size_t>(rank - solvedCount_)] = static_cast<std::int8_t>(value);
+  }
 
   // The sizes up to `seeds` whole, two values a byte as valueAt reads them;
   // empty unless they have all been solved.

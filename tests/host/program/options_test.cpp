@@ -28,7 +28,12 @@ TEST(Options, TakesEachFormOfTheOptions) {
       {{"--computer=5"}, Action::play, 5, "the strongest level"},
       {{"--computer", "4"}, Action::play, 4, "the level as the next argument"},
       {{"--computer", "--"}, Action::play, 3, "-- is no level"},
-      {{"--", }, Action::play, std::nullopt, "-- alone"},
+      {{
+           "--",
+       },
+       Action::play,
+       std::nullopt,
+       "-- alone"},
       {{"--computer=2", "--computer=5"}, Action::play, 5, "the last one counts"},
       {{"--help"}, Action::help, std::nullopt, "help"},
       {{"--version"}, Action::version, std::nullopt, "version"},
@@ -82,6 +87,9 @@ TEST(Options, TakesAPositionToAnalyse) {
       {{"--analyse", "4 4 4 4 4 4 0 4 4 4 4 4 4 0", "--mover", "2"}, 2, 1000},
       {{"--analyze=4 4 4 4 4 4 0 4 4 4 4 4 4 0", "--mover=1", "--time=2.5"}, 1, 2500},
       {{"--mover", "1", "--time", "30", "--analyse", "  4 4 4 4 4 4 0 4 4 4 4 4 4 0 "}, 1, 30000},
+      {{"--analyse", "4 4 4 4 4 4 0 4 4 4 4 4 4 0", "--mover", "1", "--time=.25"}, 1, 250},
+      {{"--analyse", "4 4 4 4 4 4 0 4 4 4 4 4 4 0", "--mover", "1", "--time=0.0005"}, 1, 1},
+      {{"--analyse", "4 4 4 4 4 4 0 4 4 4 4 4 4 0", "--mover", "1", "--time=3600.0004"}, 1, 3600000},
   };
   for (const Case& c : cases) {
     const ParsedOptions result = parsed(c.arguments);
@@ -107,21 +115,29 @@ TEST(Options, NamesEachPositionThatIsNone) {
   const Case cases[]{
       {{"--analyse", "4 4 4", "--mover", "1"}, "not a position: 3 counts where a board has 14", false},
       {{"--analyse", "4 4 4 4 4 4 0 4 4 4 4 4 4 0 0", "--mover", "1"},
-       "not a position: 15 counts where a board has 14", false},
-      {{"--analyse", "4 4 4 4 4 4 0 4 4 4 4 4 4 2", "--mover", "1"}, "not a position: the counts add up to 50, not 48",
+       "not a position: 15 counts where a board has 14",
+       false},
+      {{"--analyse", "4 4 4 4 4 4 0 4 4 4 4 4 4 2", "--mover", "1"},
+       "not a position: the counts add up to 50, not 48",
        false},
       {{"--analyse", "48 48 0 0 0 0 0 0 0 0 0 0 0 0", "--mover", "1"},
-       "not a position: the counts add up to 96, not 48", false},
+       "not a position: the counts add up to 96, not 48",
+       false},
       {{"--analyse", "49 0 0 0 0 0 0 0 0 0 0 0 0 0", "--mover", "1"},
-       "not a position: '49' is not a count from 0 to 48", false},
+       "not a position: '49' is not a count from 0 to 48",
+       false},
       {{"--analyse", "4 4 4 4 4 4 0 4 4 4 4 4 +4 0", "--mover", "1"},
-       "not a position: '+4' is not a count from 0 to 48", false},
+       "not a position: '+4' is not a count from 0 to 48",
+       false},
       {{"--analyse", "4 4 4 4 4 4 0 4 4 4 4 4 4 -0", "--mover", "1"},
-       "not a position: '-0' is not a count from 0 to 48", false},
+       "not a position: '-0' is not a count from 0 to 48",
+       false},
       {{"--analyse", "4,4 4 4 4 4 0 4 4 4 4 4 4 0", "--mover", "1"},
-       "not a position: '4,4' is not a count from 0 to 48", false},
+       "not a position: '4,4' is not a count from 0 to 48",
+       false},
       {{"--analyse", "4 4 4 4 4 4 0 4 4 4 4 4 4 99999999999999999999999", "--mover", "1"},
-       "not a position: '99999999999999999999999' is not a count from 0 to 48", false},
+       "not a position: '99999999999999999999999' is not a count from 0 to 48",
+       false},
       {{"--analyse", start}, "no mover: --analyse needs --mover 1 or 2", false},
       {{"--analyse", start, "--mover", "3"}, "no mover: --mover takes 1 or 2, not '3'", false},
       {{"--analyse", start, "--mover=02"}, "no mover: --mover takes 1 or 2, not '02'", false},
@@ -130,9 +146,26 @@ TEST(Options, NamesEachPositionThatIsNone) {
       {{"--mover", "1"}, "option '--mover' goes with --analyse", true},
       {{"--time=2"}, "option '--time' goes with --analyse", true},
       {{"--analyse", start, "--mover", "1", "--time=0"},
-       "invalid time '0' for --time (seconds, more than 0, at most 3600)", true},
+       "invalid time '0' for --time (seconds, more than 0, at most 3600)",
+       true},
       {{"--analyse", start, "--mover", "1", "--time=nan"},
-       "invalid time 'nan' for --time (seconds, more than 0, at most 3600)", true},
+       "invalid time 'nan' for --time (seconds, more than 0, at most 3600)",
+       true},
+      {{"--analyse", start, "--mover", "1", "--time=3600.001"},
+       "invalid time '3600.001' for --time (seconds, more than 0, at most 3600)",
+       true},
+      {{"--analyse", start, "--mover", "1", "--time=0.0004"},
+       "invalid time '0.0004' for --time (seconds, more than 0, at most 3600)",
+       true},
+      {{"--analyse", start, "--mover", "1", "--time=1e3"},
+       "invalid time '1e3' for --time (seconds, more than 0, at most 3600)",
+       true},
+      {{"--analyse", start, "--mover", "1", "--time=-1"},
+       "invalid time '-1' for --time (seconds, more than 0, at most 3600)",
+       true},
+      {{"--analyse", start, "--mover", "1", "--time=2."},
+       "invalid time '2.' for --time (seconds, more than 0, at most 3600)",
+       true},
       {{"--analyse", start, "--mover", "1", "--computer"}, "--analyse and --computer do not go together", true},
   };
   for (const Case& c : cases) {
@@ -144,8 +177,8 @@ TEST(Options, NamesEachPositionThatIsNone) {
 
 TEST(Options, UsageNamesEveryOptionAndLevel) {
   const std::string usage = usageText("sowpits");
-  for (const char* word : {"Usage: sowpits", "--computer[=LEVEL]", "--analyse", "--mover P", "--time=SECONDS",
-                           "--help", "--version", "--", "(default 3)"}) {
+  for (const char* word : {"Usage: sowpits", "--computer[=LEVEL]", "--analyse", "--mover P", "--time=SECONDS", "--help",
+                           "--version", "--", "(default 3)"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
   for (char level = '1'; level <= '5'; ++level) {
