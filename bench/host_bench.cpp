@@ -148,8 +148,7 @@ void onPtyHost(benchmark::State& state, Body body) {
     const long long before = stage.bytesRead();
     body(state, host, screen);
     const long long written = stage.bytesRead() - before;
-    state.counters["bytes"] =
-        benchmark::Counter(static_cast<double>(written), benchmark::Counter::kAvgIterations);
+    state.counters["bytes"] = benchmark::Counter(static_cast<double>(written), benchmark::Counter::kAvgIterations);
     host.restore();
   } catch (const HostError& error) {
     failure = error.what();

@@ -46,8 +46,7 @@ struct Segment {
 std::optional<TimeOfDay> parseTimeOfDay(const char* text) {
   TimeOfDay time;
   char end = '\0';
-  if (std::sscanf(text, "%2d:%2d:%2d.%2d%c", &time.hours, &time.minutes, &time.seconds, &time.hundredths, &end) !=
-      4) {
+  if (std::sscanf(text, "%2d:%2d:%2d.%2d%c", &time.hours, &time.minutes, &time.seconds, &time.hundredths, &end) != 4) {
     return std::nullopt;
   }
   if (time.hours < 0 || time.hours > 23 || time.minutes < 0 || time.minutes > 59 || time.seconds < 0 ||
@@ -88,9 +87,10 @@ void print(int index, const Segment& segment) {
     presents += part.presents;
     parts += (parts.empty() ? "[" : ", [") + std::to_string(part.least) + ", " + std::to_string(part.presents) + "]";
   }
-  std::printf("{\"delivery\": %d, \"keys\": \"%s\", \"least\": %lld, \"presents\": %d, \"glyphs\": \"%s\", "
-              "\"parts\": [%s]}\n",
-              index, hex(segment.keys).c_str(), least, presents, hex(segment.glyphs).c_str(), parts.c_str());
+  std::printf(
+      "{\"delivery\": %d, \"keys\": \"%s\", \"least\": %lld, \"presents\": %d, \"glyphs\": \"%s\", "
+      "\"parts\": [%s]}\n",
+      index, hex(segment.keys).c_str(), least, presents, hex(segment.glyphs).c_str(), parts.c_str());
 }
 
 int usage() {

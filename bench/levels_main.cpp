@@ -48,9 +48,8 @@ using namespace sowpits;
 using namespace sowpits::testing;
 
 std::function<Player(int)> level(int number) {
-  return [number](int round) {
-    return computerPlayer(number, static_cast<std::uint32_t>(1000 * number + round), true);
-  };
+  return
+      [number](int round) { return computerPlayer(number, static_cast<std::uint32_t>(1000 * number + round), true); };
 }
 
 void report(const char* pairing, const Tally& tally, int level, std::vector<double>& seconds) {
@@ -59,8 +58,8 @@ void report(const char* pairing, const Tally& tally, int level, std::vector<doub
   const double largest = seconds.empty() ? 0.0 : seconds.back();
   std::printf("%-22s %4d won %4d lost %4d drawn", pairing, tally.wins, tally.losses, tally.draws);
   if (level > 0) {
-    std::printf("   level %d: %6zu moves, median %8.3f ms, largest %8.1f ms", level, seconds.size(),
-                median * 1000.0, largest * 1000.0);
+    std::printf("   level %d: %6zu moves, median %8.3f ms, largest %8.1f ms", level, seconds.size(), median * 1000.0,
+                largest * 1000.0);
   }
   std::printf("\n");
   std::fflush(stdout);
@@ -85,16 +84,14 @@ void checkFallbacks(const std::vector<Fallback>& fallbacks, int exactChoices, in
     const auto exact = solver.bestPits(move.board, move.side);
     const int chosen = *solver.valueOfPit(move.board, move.side, move.pit);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const bool ofTheBest =
-        std::find(exact->bestPits.begin(), exact->bestPits.end(), move.pit) != exact->bestPits.end();
+    const bool ofTheBest = std::find(exact->bestPits.begin(), exact->bestPits.end(), move.pit) != exact->bestPits.end();
     best += ofTheBest ? 1 : 0;
     std::printf("fallback:");
     for (std::int16_t count : move.board) {
       std::printf(" %d", count);
     }
     std::printf(", player %d to move, %d seeds in the pits: sowed pit %d, worth %d; best %d by pit(s)",
-                playerOf(move.side), pitSeeds(move.board), move.pit, chosen,
-                exact->value);
+                playerOf(move.side), pitSeeds(move.board), move.pit, chosen, exact->value);
     for (int pit : exact->bestPits) {
       std::printf(" %d", pit);
     }
@@ -117,9 +114,9 @@ std::vector<std::pair<Board, Side>> positionsOf5(int games) {
     const auto seed = static_cast<std::uint32_t>(game);
     std::mt19937 random(seed);
     Player opponent = kind == 0   ? Player([&random](const Board& board, Side side) {
-                                    const std::vector<int> pits = legalPits(board, side);
-                                    return pits[random() % pits.size()];
-                                  })
+      const std::vector<int> pits = legalPits(board, side);
+      return pits[random() % pits.size()];
+    })
                       : kind == 1 ? greedyPlayer(seed)
                       : kind == 6 ? computerPlayer(strongestLevel, seed)
                                   : computerPlayer(kind - 1, seed);
@@ -219,9 +216,10 @@ int everyPosition(int games) {
     std::printf(" %d", count);
   }
   std::printf(", player %d to move, %.1f ms\n", playerOf(slowest.second.second), slowest.first * 1000.0);
-  std::printf("judged by the solver (up to %d seeds in the pits): %d moves, %d not of the best value (worst %d seeds "
-              "lost)\n",
-              judged, checked, notBest, worstLoss);
+  std::printf(
+      "judged by the solver (up to %d seeds in the pits): %d moves, %d not of the best value (worst %d seeds "
+      "lost)\n",
+      judged, checked, notBest, worstLoss);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("peak resident size: %.1f MiB (the judge's tables included)\n",
@@ -270,9 +268,10 @@ int analyses(int count) {
       proven += analysis.bestProven ? 1 : 0;
     }
     std::sort(seconds.begin(), seconds.end());
-    std::printf("%d to %d seeds in the pits, outside the book: %d positions, the best line exact in %d, its pit "
-                "proven best in %d; time median %.3f s, largest %.3f s\n",
-                least, most, count, exact, proven, seconds[seconds.size() / 2], seconds.back());
+    std::printf(
+        "%d to %d seeds in the pits, outside the book: %d positions, the best line exact in %d, its pit "
+        "proven best in %d; time median %.3f s, largest %.3f s\n",
+        least, most, count, exact, proven, seconds[seconds.size() / 2], seconds.back());
     std::printf("  the slowest:");
     for (std::int16_t seedCount : slowest.second.first) {
       std::printf(" %d", seedCount);
@@ -303,8 +302,8 @@ int main(int argc, char** argv) {
   }
   {
     std::vector<double> seconds;
-    const Tally tally = playMatch([](int round) { return greedyPlayer(static_cast<std::uint32_t>(round)); },
-                                  level(1), rounds);
+    const Tally tally =
+        playMatch([](int round) { return greedyPlayer(static_cast<std::uint32_t>(round)); }, level(1), rounds);
     report("greedy vs level 1", tally, 0, seconds);
   }
   for (int upper = 2; upper < strongestLevel; ++upper) {
@@ -354,10 +353,11 @@ int main(int argc, char** argv) {
     const Tally tally = playMatch(counted, level(strongestLevel - 1), played, &seconds);
     report("level 5 vs level 4", tally, strongestLevel, seconds);
     const auto [choices, exact, booked] = of5;
-    std::printf("level 5 (%s) made %d of its %d choices exactly (%.1f%%): %d from the book, %d solved, %d by its "
-                "fallback\n",
-                fresh ? "made afresh every round" : "one for all its rounds", exact, choices,
-                100.0 * exact / std::max(1, choices), booked, exact - booked, choices - exact);
+    std::printf(
+        "level 5 (%s) made %d of its %d choices exactly (%.1f%%): %d from the book, %d solved, %d by its "
+        "fallback\n",
+        fresh ? "made afresh every round" : "one for all its rounds", exact, choices,
+        100.0 * exact / std::max(1, choices), booked, exact - booked, choices - exact);
     const std::array<const char*, 3> kinds{"book", "solver", "fallback"};
     for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
       std::vector<double>& times = secondsOf5[kind];
@@ -371,8 +371,8 @@ int main(int argc, char** argv) {
   // Level 1's own times, against the greedy player.
   {
     std::vector<double> seconds;
-    const Tally tally = playMatch(level(1), [](int round) { return greedyPlayer(static_cast<std::uint32_t>(round)); },
-                                  rounds, &seconds);
+    const Tally tally = playMatch(
+        level(1), [](int round) { return greedyPlayer(static_cast<std::uint32_t>(round)); }, rounds, &seconds);
     report("level 1 vs greedy", tally, 1, seconds);
   }
   rusage usage{};

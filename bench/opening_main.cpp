@@ -80,7 +80,6 @@ void nextPositions(const MoverPits& pits, int pit, std::set<MoverPits>& out) {
   }
 }
 
-
 // A position's move, and what the rest of the round adds to the mover's lead.
 struct Line {
   int move = 0;
@@ -128,8 +127,7 @@ Earlier readBook(const std::string& name) {
 // `reached` is the number of the computer's moves into the round that the book
 // covers, or -1 once it covers every one. Until then the earlier book's moves
 // are kept too, with what it said of its reach.
-bool writeBook(const std::string& name, int most, int reached, std::map<MoverPits, Line> book,
-               const Earlier& earlier) {
+bool writeBook(const std::string& name, int most, int reached, std::map<MoverPits, Line> book, const Earlier& earlier) {
   if (reached >= 0) {
     book.insert(earlier.book.begin(), earlier.book.end());
   }

@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--endgame") == 0 && i + 1 < argc) {
       endgameSeeds = std::atoi(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: %s [--start] [--plies N,N,...] [--table LOG2] [--endgame SEEDS] [--fill]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--start] [--plies N,N,...] [--table LOG2] [--endgame SEEDS] [--fill]\n",
+                   argv[0]);
       return 2;
     }
   }
@@ -96,7 +97,8 @@ int main(int argc, char** argv) {
   double totalSeconds = 0;
   std::uint64_t totalNodes = 0;
   for (const Sample& p : positions) {
-    Solver solver = fill ? Solver(filled, std::size_t{1} << tableLog2) : Solver(std::size_t{1} << tableLog2, endgameSeeds);
+    Solver solver =
+        fill ? Solver(filled, std::size_t{1} << tableLog2) : Solver(std::size_t{1} << tableLog2, endgameSeeds);
     const auto begin = std::chrono::steady_clock::now();
     const auto choice = solver.bestPits(p.board, p.side);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
@@ -107,8 +109,8 @@ int main(int argc, char** argv) {
       pits += " " + std::to_string(pit);
     }
     std::printf("%-20s %2d seeds in pits  value %+3d  best%-10s %12llu nodes %9.2f s\n", p.why.c_str(),
-                pitSeeds(p.board), choice->value, pits.c_str(),
-                static_cast<unsigned long long>(solver.nodes()), seconds);
+                pitSeeds(p.board), choice->value, pits.c_str(), static_cast<unsigned long long>(solver.nodes()),
+                seconds);
     std::fflush(stdout);
   }
   rusage usage{};

@@ -97,8 +97,9 @@ int main(int argc, char** argv) {
   const bool toStandardOutput = argc > 1 && std::string_view(argv[1]) == "--standard-output";
   const int first = toStandardOutput ? 2 : 1;
   if (argc < first + 2) {
-    std::fprintf(stderr, "usage: sowpits_write_floor CALLS BYTES [RUNS]\n"
-                         "       sowpits_write_floor --standard-output CALLS BYTES\n");
+    std::fprintf(stderr,
+                 "usage: sowpits_write_floor CALLS BYTES [RUNS]\n"
+                 "       sowpits_write_floor --standard-output CALLS BYTES\n");
     return 2;
   }
   const long calls = std::strtol(argv[first], nullptr, 10);

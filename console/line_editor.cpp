@@ -27,8 +27,8 @@ bool isWordCharacter(unsigned char code) {
   }
   // The upper half's letters by their Unicode category: the accented Latin
   // letters (Ç to Ü, ƒ, á to º) and the Greek ones (α to δ, φ, ε).
-  return (code >= 128 && code <= 154) || code == 159 || (code >= 160 && code <= 167) ||
-         (code >= 224 && code <= 235) || code == 237 || code == 238;
+  return (code >= 128 && code <= 154) || code == 159 || (code >= 160 && code <= 167) || (code >= 224 && code <= 235) ||
+         code == 237 || code == 238;
 }
 
 LineEditor::LineEditor(int firstColumn) : firstColumn_(firstColumn) {

@@ -115,8 +115,7 @@ Text Console::readLine(std::string_view prompt) {
     while (result != EditResult::accepted && result != EditResult::interrupted) {
       if (changed) {
         echo.show(editor.line(), editor.cursor());
-        cursor_ = {editor.insertMode() ? CursorShape::halfBlock : CursorShape::underline,
-                   echo.cellOf(editor.cursor())};
+        cursor_ = {editor.insertMode() ? CursorShape::halfBlock : CursorShape::underline, echo.cellOf(editor.cursor())};
       }
       // A refused key may still have done part of its work (Tab at the
       // length limit); one that changed nothing needs no redraw, which keeps

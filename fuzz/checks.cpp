@@ -46,23 +46,22 @@ constexpr std::string_view breakPrompt = "Hit any key to return to system";
 // PC scan code, Backspace among them although the decoder must ignore it.
 std::vector<TerminfoKey> xtermKeys() {
   return {
-      {"\x1bOA", scanKey(scanCode::up)},          {"\x1bOB", scanKey(scanCode::down)},
-      {"\x1bOD", scanKey(scanCode::left)},        {"\x1bOC", scanKey(scanCode::right)},
-      {"\x1bOH", scanKey(scanCode::home)},        {"\x1bOF", scanKey(scanCode::end)},
-      {"\x1b[5~", scanKey(scanCode::pageUp)},     {"\x1b[6~", scanKey(scanCode::pageDown)},
-      {"\x1b[2~", scanKey(scanCode::insert)},     {"\x1b[3~", scanKey(scanCode::del)},
-      {"\x1bOP", scanKey(scanCode::f1)},          {"\x1bOQ", scanKey(scanCode::f1 + 1)},
-      {"\x1bOR", scanKey(scanCode::f1 + 2)},      {"\x1bOS", scanKey(scanCode::f1 + 3)},
-      {"\x1b[15~", scanKey(scanCode::f1 + 4)},    {"\x1b[17~", scanKey(scanCode::f1 + 5)},
-      {"\x1b[18~", scanKey(scanCode::f1 + 6)},    {"\x1b[19~", scanKey(scanCode::f1 + 7)},
-      {"\x1b[20~", scanKey(scanCode::f1 + 8)},    {"\x1b[21~", scanKey(scanCode::f1 + 9)},
-      {"\x1b[23~", scanKey(scanCode::f11)},       {"\x1b[24~", scanKey(scanCode::f12)},
-      {"\x1b[Z", scanKey(scanCode::shiftTab)},    {"\x1b[1;5D", scanKey(scanCode::ctrlLeft)},
+      {"\x1bOA", scanKey(scanCode::up)},           {"\x1bOB", scanKey(scanCode::down)},
+      {"\x1bOD", scanKey(scanCode::left)},         {"\x1bOC", scanKey(scanCode::right)},
+      {"\x1bOH", scanKey(scanCode::home)},         {"\x1bOF", scanKey(scanCode::end)},
+      {"\x1b[5~", scanKey(scanCode::pageUp)},      {"\x1b[6~", scanKey(scanCode::pageDown)},
+      {"\x1b[2~", scanKey(scanCode::insert)},      {"\x1b[3~", scanKey(scanCode::del)},
+      {"\x1bOP", scanKey(scanCode::f1)},           {"\x1bOQ", scanKey(scanCode::f1 + 1)},
+      {"\x1bOR", scanKey(scanCode::f1 + 2)},       {"\x1bOS", scanKey(scanCode::f1 + 3)},
+      {"\x1b[15~", scanKey(scanCode::f1 + 4)},     {"\x1b[17~", scanKey(scanCode::f1 + 5)},
+      {"\x1b[18~", scanKey(scanCode::f1 + 6)},     {"\x1b[19~", scanKey(scanCode::f1 + 7)},
+      {"\x1b[20~", scanKey(scanCode::f1 + 8)},     {"\x1b[21~", scanKey(scanCode::f1 + 9)},
+      {"\x1b[23~", scanKey(scanCode::f11)},        {"\x1b[24~", scanKey(scanCode::f12)},
+      {"\x1b[Z", scanKey(scanCode::shiftTab)},     {"\x1b[1;5D", scanKey(scanCode::ctrlLeft)},
       {"\x1b[1;5C", scanKey(scanCode::ctrlRight)}, {"\x1b[1;5F", scanKey(scanCode::ctrlEnd)},
       {"\x7f", Key(1, keyCode::backspace)},
   };
 }
-
 
 // Bytes in brackets, so that none at all still shows.
 std::string show(std::string_view bytes) { return "[" + describeBytes(bytes) + "]"; }
@@ -141,8 +140,7 @@ std::string checkKeyDecoder(Bytes data) {
   auto fail = [&](const std::string& what) {
     return "key decoder: " + what + "; bytes " + show(bytes) + ", feeds " +
            show({reinterpret_cast<const char*>(chunks.data()), chunks.size()}) +
-           (withTerminalKeys ? "" : ", without the terminal's key strings") +
-           (eightBitSet ? ", in ISO 8859-1" : "");
+           (withTerminalKeys ? "" : ", without the terminal's key strings") + (eightBitSet ? ", in ISO 8859-1" : "");
   };
 
   const milliseconds start{1000};
@@ -230,10 +228,9 @@ std::string checkLineEditor(Bytes data) {
     const Text& line = editor.line();
     const std::size_t cursor = editor.cursor();
     auto fail = [&](const std::string& what) {
-      return "line editor: " + what + "; from column " + std::to_string(firstColumn) + ", key " +
-             std::to_string(step) + " (" + describe(event) + ") on line " + show(before) + " at " +
-             std::to_string(cursorBefore) + (insertBefore ? " inserting" : "") + ", now line " + show(line) + " at " +
-             std::to_string(cursor);
+      return "line editor: " + what + "; from column " + std::to_string(firstColumn) + ", key " + std::to_string(step) +
+             " (" + describe(event) + ") on line " + show(before) + " at " + std::to_string(cursorBefore) +
+             (insertBefore ? " inserting" : "") + ", now line " + show(line) + " at " + std::to_string(cursor);
     };
 
     if (line.size() > maxLineLength) {
@@ -280,9 +277,8 @@ std::string checkLineInput(Bytes data) {
   }
   Events script = keyScript(data.size() > headerLength ? data.subspan(headerLength) : Bytes{});
   script.push_back({KeyEvent::Kind::key, Key(1, keyCode::enter)});
-  const bool escapePressed = std::ranges::any_of(script, [](const KeyEvent& event) {
-    return event.kind == KeyEvent::Kind::escape;
-  });
+  const bool escapePressed =
+      std::ranges::any_of(script, [](const KeyEvent& event) { return event.kind == KeyEvent::Kind::escape; });
   auto fail = [&](const std::string& what) {
     return "line input: " + what + "; at row " + std::to_string(row) + " column " + std::to_string(column) +
            " after a prompt of " + std::to_string(prompt.size()) + ", keys " + show(script);
@@ -365,8 +361,9 @@ std::string checkLineInput(Bytes data) {
     const Position at = console.screen().position();
     const int promptAt = at.row - 1;
     const std::string promptRow = promptAt >= 1 ? rowCodes(console.screen(), promptAt) : std::string{};
-    const bool breakShown = promptAt > 1 && (rowCodes(console.screen(), promptAt - 1).find(breakMessage) != std::string::npos ||
-                                           rowCodes(console.screen(), screenRows).find(breakMessage) != std::string::npos);
+    const bool breakShown =
+        promptAt > 1 && (rowCodes(console.screen(), promptAt - 1).find(breakMessage) != std::string::npos ||
+                         rowCodes(console.screen(), screenRows).find(breakMessage) != std::string::npos);
     if (at.column != 1 || !promptRow.starts_with(breakPrompt) || !breakShown) {
       return fail("Break left the screen at " + show(at) + " with that row " + show(promptRow));
     }

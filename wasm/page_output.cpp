@@ -43,10 +43,14 @@ OutputStrings xtermOutputStrings() {
   strings.bold = "\x1b[1m";
   // xterm-256color's setaf and setab.
   strings.foreground = [](int color) {
-    return color < 8 ? withNumber(30 + color, "m") : color < 16 ? withNumber(90 + color - 8, "m") : withNumber(color, "m").insert(2, "38;5;");
+    return color < 8    ? withNumber(30 + color, "m")
+           : color < 16 ? withNumber(90 + color - 8, "m")
+                        : withNumber(color, "m").insert(2, "38;5;");
   };
   strings.background = [](int color) {
-    return color < 8 ? withNumber(40 + color, "m") : color < 16 ? withNumber(100 + color - 8, "m") : withNumber(color, "m").insert(2, "48;5;");
+    return color < 8    ? withNumber(40 + color, "m")
+           : color < 16 ? withNumber(100 + color - 8, "m")
+                        : withNumber(color, "m").insert(2, "48;5;");
   };
   return strings;
 }

@@ -21,20 +21,12 @@ constexpr int inputPiece = 4096;
 constexpr double longestTurn = 25.0;
 
 // NOLINTBEGIN: the page's functions, reached from C++ through emscripten's macros.
-EM_JS(void, pageWrite, (const char* bytes, int size), {
-  Module["sowpitsWrite"](HEAPU8.slice(bytes, bytes + size));
-});
-EM_JS(int, pageTakeKeys, (char* into, int room), {
-  return Module["sowpitsTakeKeys"](HEAPU8, into, room);
-});
+EM_JS(void, pageWrite, (const char* bytes, int size), { Module["sowpitsWrite"](HEAPU8.slice(bytes, bytes + size)); });
+EM_JS(int, pageTakeKeys, (char* into, int room), { return Module["sowpitsTakeKeys"](HEAPU8, into, room); });
 // Resolves when a key has come or `limit` milliseconds have passed; a
 // negative limit waits for a key alone.
-EM_ASYNC_JS(void, pageWait, (double limit), {
-  await Module["sowpitsWait"](limit);
-});
-EM_JS(void, pageEnded, (int status), {
-  Module["sowpitsEnded"](status);
-});
+EM_ASYNC_JS(void, pageWait, (double limit), { await Module["sowpitsWait"](limit); });
+EM_JS(void, pageEnded, (int status), { Module["sowpitsEnded"](status); });
 EM_JS(void, pageBeep, (), {
   if (Module["sowpitsBeep"]) Module["sowpitsBeep"]();
 });

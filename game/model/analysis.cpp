@@ -31,9 +31,7 @@ struct PitSearch {
   bool over = false;
 };
 
-ValueBounds forMover(ValueBounds child, bool again) {
-  return again ? child : ValueBounds{-child.upper, -child.lower};
-}
+ValueBounds forMover(ValueBounds child, bool again) { return again ? child : ValueBounds{-child.upper, -child.lower}; }
 
 std::string signedValue(int value) { return value > 0 ? "+" + std::to_string(value) : std::to_string(value); }
 

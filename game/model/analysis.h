@@ -24,11 +24,11 @@ struct PitAnalysis {
 };
 
 struct Analysis {
-  bool roundOver = false;  // a row is empty: nothing is left to sow
-  Board swept{};           // the board with the rows swept, when the round is over
+  bool roundOver = false;                      // a row is empty: nothing is left to sow
+  Board swept{};                               // the board with the rows swept, when the round is over
   std::array<PitAnalysis, pitsPerRow> pits{};  // in the mover's sowing order
   int bestPit = 0;                             // of those, 0 to 5
-  ValueBounds best;                         // what is known of the best pit's value
+  ValueBounds best;                            // what is known of the best pit's value
   bool bestProven = false;                     // whether the best pit is known to be of the best value
 };
 

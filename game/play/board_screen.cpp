@@ -13,8 +13,7 @@ using namespace layout;
 
 namespace {
 
-constexpr std::array<int, hollowCount> drawOrder{0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12,
-                                                 storeOfPlayer1, storeOfPlayer2};
+constexpr std::array<int, hollowCount> drawOrder{0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, storeOfPlayer1, storeOfPlayer2};
 
 }  // namespace
 

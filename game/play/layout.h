@@ -51,14 +51,13 @@ inline constexpr int player2StoreColumn = 75;
 inline constexpr int arrowAreaTopRow = 11;
 inline constexpr int arrowAreaBottomRow = 15;
 inline constexpr int arrowAreaColumn = 8;
-inline constexpr std::string_view arrowAreaBlanks =
-    "                                                              ";
+inline constexpr std::string_view arrowAreaBlanks = "                                                              ";
 static_assert(arrowAreaBlanks.size() == 62);
 inline constexpr int arrowMiddleRow = 13;
 inline constexpr int arrowRightmostColumn = 66;  // first digit of the rightmost pits
 
-inline constexpr int shaftCode = 186;     // double vertical line
-inline constexpr int upArrowCode = 24;    // player 1's head; player 2's is the next code
+inline constexpr int shaftCode = 186;   // double vertical line
+inline constexpr int upArrowCode = 24;  // player 1's head; player 2's is the next code
 inline constexpr int arrowHeadBase = upArrowCode - 1;
 
 // The wipe: 77 steps over a corner that grows one row and one column a step

@@ -30,9 +30,7 @@ bool isParameterByte(unsigned char byte) { return byte >= 0x30 && byte <= 0x3F; 
 bool isIntermediateByte(unsigned char byte) { return byte >= 0x20 && byte <= 0x2F; }
 bool isFinalByte(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
 
-unsigned char byteAt(std::string_view bytes, std::size_t index) {
-  return static_cast<unsigned char>(bytes[index]);
-}
+unsigned char byteAt(std::string_view bytes, std::size_t index) { return static_cast<unsigned char>(bytes[index]); }
 
 }  // namespace
 
@@ -53,8 +51,9 @@ std::size_t KeyDecoder::feed(std::string_view bytes, Milliseconds now, std::vect
     lastByteAt_ = now;
     const std::size_t before = events.size();
     feedByte(bytes[index], events);
-    keys += static_cast<std::size_t>(std::count_if(events.begin() + static_cast<std::ptrdiff_t>(before), events.end(),
-                                                   [](const KeyEvent& event) { return event.kind != KeyEvent::Kind::escape; }));
+    keys += static_cast<std::size_t>(
+        std::count_if(events.begin() + static_cast<std::ptrdiff_t>(before), events.end(),
+                      [](const KeyEvent& event) { return event.kind != KeyEvent::Kind::escape; }));
     if (room != 0 && keys >= room) {
       return index + 1;
     }
@@ -319,8 +318,8 @@ std::optional<KeyDecoder::Step> KeyDecoder::matchTerminalKey(std::string_view by
   return std::nullopt;
 }
 
-KeyDecoder::Step KeyDecoder::decodeSequence(std::string_view bytes, std::size_t start, char introducer,
-                                            bool complete, Modifiers extra) {
+KeyDecoder::Step KeyDecoder::decodeSequence(std::string_view bytes, std::size_t start, char introducer, bool complete,
+                                            Modifiers extra) {
   const std::size_t size = bytes.size();
   if (introducer == '[' && start < size && bytes[start] == '[') {
     // The Linux console's F1 to F5: CSI [ A to CSI [ E.

@@ -9,15 +9,15 @@ bool leavesGame(const KeyEvent& event, LeaveBy leaveBy) {
   if (leaveBy == LeaveBy::anyKey || event.kind == KeyEvent::Kind::escape) {
     return true;
   }
-  return leaveBy == LeaveBy::ctrlC && (event.key == Key(1, keyCode::ctrlC) || event.key == scanKey(scanCode::ctrlBreak));
+  return leaveBy == LeaveBy::ctrlC &&
+         (event.key == Key(1, keyCode::ctrlC) || event.key == scanKey(scanCode::ctrlBreak));
 }
 
 void keepWaysOut(std::vector<KeyEvent>& events, std::size_t first, LeaveBy leaveBy) {
   const auto from = events.begin() + static_cast<std::ptrdiff_t>(std::min(first, events.size()));
-  events.erase(std::remove_if(from, events.end(), [leaveBy](const KeyEvent& event) {
-                 return !leavesGame(event, leaveBy);
-               }),
-               events.end());
+  events.erase(
+      std::remove_if(from, events.end(), [leaveBy](const KeyEvent& event) { return !leavesGame(event, leaveBy); }),
+      events.end());
 }
 
 }  // namespace sowpits

@@ -118,11 +118,10 @@ struct NumberedKey {
 // The vt220's numbers, as xterm, tmux, screen and the Linux console send
 // them; 7 and 8 for Home and End and 11 to 14 for F1 to F4 are rxvt's.
 constexpr NumberedKey tildeKeys[] = {
-    {1, homeKey},          {2, insertKey},        {3, deleteKey},        {4, endKey},
-    {5, pageUpKey},        {6, pageDownKey},      {7, homeKey},          {8, endKey},
-    {11, functionKey(1)},  {12, functionKey(2)},  {13, functionKey(3)},  {14, functionKey(4)},
-    {15, functionKey(5)},  {17, functionKey(6)},  {18, functionKey(7)},  {19, functionKey(8)},
-    {20, functionKey(9)},  {21, functionKey(10)}, {23, functionKey(11)}, {24, functionKey(12)},
+    {1, homeKey},         {2, insertKey},       {3, deleteKey},        {4, endKey},           {5, pageUpKey},
+    {6, pageDownKey},     {7, homeKey},         {8, endKey},           {11, functionKey(1)},  {12, functionKey(2)},
+    {13, functionKey(3)}, {14, functionKey(4)}, {15, functionKey(5)},  {17, functionKey(6)},  {18, functionKey(7)},
+    {19, functionKey(8)}, {20, functionKey(9)}, {21, functionKey(10)}, {23, functionKey(11)}, {24, functionKey(12)},
 };
 
 struct CharacterKey {
@@ -154,16 +153,9 @@ struct CtrlCode {
 
 // The keys besides the letters that type a character with Ctrl.
 constexpr CtrlCode ctrlCodes[] = {
-    {U'[', typed(keyCode::escape)},
-    {U'\\', typed('\x1c')},
-    {U']', typed('\x1d')},
-    {U'6', typed('\x1e')},
-    {U'^', typed('\x1e')},
-    {U'-', typed('\x1f')},
-    {U'_', typed('\x1f')},
-    {U'2', scan(ctrlTwo)},
-    {U'@', scan(ctrlTwo)},
-    {U' ', typed(' ')},
+    {U'[', typed(keyCode::escape)}, {U'\\', typed('\x1c')}, {U']', typed('\x1d')}, {U'6', typed('\x1e')},
+    {U'^', typed('\x1e')},          {U'-', typed('\x1f')},  {U'_', typed('\x1f')}, {U'2', scan(ctrlTwo)},
+    {U'@', scan(ctrlTwo)},          {U' ', typed(' ')},
 };
 
 struct KittyCharacter {
@@ -218,8 +210,7 @@ static_assert(!twoAlike(tildeKeys, sameNumber), "two rows for one ~ number");
 static_assert(!twoAlike(kittyKeypadCharacters, sameNumber) && !twoAlike(kittyKeys, sameNumber) &&
                   std::none_of(std::begin(kittyKeys), std::end(kittyKeys),
                                [](const NumberedKey& key) {
-                                 return std::find_if(std::begin(kittyKeypadCharacters),
-                                                     std::end(kittyKeypadCharacters),
+                                 return std::find_if(std::begin(kittyKeypadCharacters), std::end(kittyKeypadCharacters),
                                                      [&key](const KittyCharacter& character) {
                                                        return character.number == key.number;
                                                      }) != std::end(kittyKeypadCharacters);
@@ -235,9 +226,12 @@ static_assert(!twoAlike(altRows,
 
 std::optional<Key> keyOf(PcCode code) {
   switch (code.kind) {
-    case PcCode::Kind::none: return std::nullopt;
-    case PcCode::Kind::character: return Key(1, static_cast<char>(code.code));
-    case PcCode::Kind::scan: return scanKey(code.code);
+    case PcCode::Kind::none:
+      return std::nullopt;
+    case PcCode::Kind::character:
+      return Key(1, static_cast<char>(code.code));
+    case PcCode::Kind::scan:
+      return scanKey(code.code);
   }
   return std::nullopt;
 }

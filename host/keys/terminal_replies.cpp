@@ -110,8 +110,8 @@ bool readCapabilityAnswer(std::string_view answer, ColorsSaid& said) {
     answer.remove_prefix(std::min(end + 1, answer.size()));
     const std::size_t equals = entry.find('=');
     const auto name = fromHex(entry.substr(0, equals));
-    const auto value = equals == std::string_view::npos ? std::optional<std::string>{""}
-                                                         : fromHex(entry.substr(equals + 1));
+    const auto value =
+        equals == std::string_view::npos ? std::optional<std::string>{""} : fromHex(entry.substr(equals + 1));
     if (!name || !value) {
       continue;
     }

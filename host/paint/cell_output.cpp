@@ -21,7 +21,8 @@ std::vector<std::string> relativeMoves(const std::function<std::string(int)>& mo
     if (move) {
       best = move(count);
     }
-    if (!step.empty() && count <= longestSteps && (best.empty() || step.size() * static_cast<std::size_t>(count) < best.size())) {
+    if (!step.empty() && count <= longestSteps &&
+        (best.empty() || step.size() * static_cast<std::size_t>(count) < best.size())) {
       best.clear();
       for (int index = 0; index < count; ++index) {
         best += step;

@@ -34,15 +34,15 @@ void PairLooks::setPairZero(std::optional<ColorPair> usual) {
 
 Look PairLooks::of(ColorPair color, std::optional<PairDefinition>& define) {
   define.reset();
-  const auto index = static_cast<std::size_t>((color.foreground % pcColorCount) * pcColorCount +
-                                              color.background % pcColorCount);
+  const auto index =
+      static_cast<std::size_t>((color.foreground % pcColorCount) * pcColorCount + color.background % pcColorCount);
   Known& entry = known_[index];
   if (!entry.known) {
     const TerminalColor terminal = terminalColorOf(color.foreground, color.background, depth_);
     entry.look.bold = terminal.bold;
     entry.look.pair = 0;
-    const bool usual = pairZero_ && terminal.foreground == pairZero_->foreground &&
-                       terminal.background == pairZero_->background;
+    const bool usual =
+        pairZero_ && terminal.foreground == pairZero_->foreground && terminal.background == pairZero_->background;
     if (colored() && !usual) {
       const ColorPairs::Choice choice = pairs_.pairFor(terminal.foreground, terminal.background);
       if (choice.isNew) {

@@ -79,8 +79,9 @@ std::vector<std::string> tooSmallNotice(LeaveBy leaveBy, int columns, int rows, 
   };
   // Most terminals open at 80 x 24.
   if (columns == screenColumns && rows == screenRows - 1) {
-    paragraphs.push_back({"Most terminals open at " + now + ", one row short: enlarge the window by one row, "
-                          "and the game carries on where it was.",
+    paragraphs.push_back({"Most terminals open at " + now +
+                              ", one row short: enlarge the window by one row, "
+                              "and the game carries on where it was.",
                           "One row more will do.", "One row more."});
   } else {
     paragraphs.push_back({"Enlarge the window to " + needed + " or more, and the game carries on where it was.",

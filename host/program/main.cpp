@@ -52,6 +52,6 @@ int main(int argc, char** argv) {
   }
   sowpits::SystemClock clock;
   return sowpits::runOnTerminal(
-      [&computer](sowpits::Console& console) { sowpits::startGame(console, computer ? &*computer : nullptr); },
-      clock, programName);
+      [&computer](sowpits::Console& console) { sowpits::startGame(console, computer ? &*computer : nullptr); }, clock,
+      programName);
 }

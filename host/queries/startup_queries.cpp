@@ -19,7 +19,10 @@ constexpr std::string_view askDeviceAttributes = "\x1b[c";
 }  // namespace
 
 StartupQueries::StartupQueries(KeyDecoder& decoder, StartupQuestions questions, Milliseconds now)
-    : decoder_(decoder), askedColors_(questions.colors), probedWidth_(!questions.widthProbe.empty()), deadline_(now + replyWait) {
+    : decoder_(decoder),
+      askedColors_(questions.colors),
+      probedWidth_(!questions.widthProbe.empty()),
+      deadline_(now + replyWait) {
   if (probedWidth_) {
     bytes_ = std::move(questions.widthProbe);
     decoder.awaitCursorPosition();

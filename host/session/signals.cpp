@@ -21,14 +21,14 @@ namespace {
 // SIGTRAP and SIGSYS end rather than crash: a breakpoint or a refused system
 // call does not recur when the handler returns.
 constexpr SignalRule fixedRules[] = {
-    {SIGHUP, SignalRole::end},     {SIGINT, SignalRole::end},    {SIGQUIT, SignalRole::end},
-    {SIGILL, SignalRole::crash},   {SIGTRAP, SignalRole::end},   {SIGABRT, SignalRole::crash},
-    {SIGBUS, SignalRole::crash},   {SIGFPE, SignalRole::crash},  {SIGUSR1, SignalRole::end},
-    {SIGSEGV, SignalRole::crash},  {SIGUSR2, SignalRole::end},   {SIGPIPE, SignalRole::end},
-    {SIGALRM, SignalRole::end},    {SIGTERM, SignalRole::end},   {SIGSTKFLT, SignalRole::end},
-    {SIGCONT, SignalRole::resume}, {SIGTSTP, SignalRole::stop},  {SIGXCPU, SignalRole::end},
-    {SIGXFSZ, SignalRole::end},    {SIGVTALRM, SignalRole::end}, {SIGPROF, SignalRole::end},
-    {SIGWINCH, SignalRole::resize}, {SIGIO, SignalRole::end},    {SIGPWR, SignalRole::end},
+    {SIGHUP, SignalRole::end},      {SIGINT, SignalRole::end},    {SIGQUIT, SignalRole::end},
+    {SIGILL, SignalRole::crash},    {SIGTRAP, SignalRole::end},   {SIGABRT, SignalRole::crash},
+    {SIGBUS, SignalRole::crash},    {SIGFPE, SignalRole::crash},  {SIGUSR1, SignalRole::end},
+    {SIGSEGV, SignalRole::crash},   {SIGUSR2, SignalRole::end},   {SIGPIPE, SignalRole::end},
+    {SIGALRM, SignalRole::end},     {SIGTERM, SignalRole::end},   {SIGSTKFLT, SignalRole::end},
+    {SIGCONT, SignalRole::resume},  {SIGTSTP, SignalRole::stop},  {SIGXCPU, SignalRole::end},
+    {SIGXFSZ, SignalRole::end},     {SIGVTALRM, SignalRole::end}, {SIGPROF, SignalRole::end},
+    {SIGWINCH, SignalRole::resize}, {SIGIO, SignalRole::end},     {SIGPWR, SignalRole::end},
     {SIGSYS, SignalRole::end},
 };
 

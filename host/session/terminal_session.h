@@ -110,7 +110,7 @@ class TerminalSession {
   bool screenBroken_ = false;  // a resize failed half done: ncurses cannot free it
   termios savedModes_{};       // standard input's
   termios programModes_{};
-  bool outputApart_ = false;   // standard output is another terminal
+  bool outputApart_ = false;  // standard output is another terminal
   termios savedOutputModes_{};
   int rows_ = 0;
   int columns_ = 0;

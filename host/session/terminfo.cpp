@@ -72,14 +72,14 @@ struct Capability {
 // kLFT5, kRIT5 and kEND5 are extended names: terminals that have them give
 // Ctrl with Left, Right and End there.
 constexpr Capability capabilities[] = {
-    {"kcuu1", scanCode::up},       {"kcud1", scanCode::down},        {"kcub1", scanCode::left},
-    {"kcuf1", scanCode::right},    {"khome", scanCode::home},        {"kend", scanCode::end},
-    {"kpp", scanCode::pageUp},     {"knp", scanCode::pageDown},      {"kich1", scanCode::insert},
-    {"kdch1", scanCode::del},      {"kf1", scanCode::f1},            {"kf2", scanCode::f1 + 1},
-    {"kf3", scanCode::f1 + 2},     {"kf4", scanCode::f1 + 3},        {"kf5", scanCode::f1 + 4},
-    {"kf6", scanCode::f1 + 5},     {"kf7", scanCode::f1 + 6},        {"kf8", scanCode::f1 + 7},
-    {"kf9", scanCode::f1 + 8},     {"kf10", scanCode::f1 + 9},       {"kf11", scanCode::f11},
-    {"kf12", scanCode::f12},       {"kcbt", scanCode::shiftTab},     {"kLFT5", scanCode::ctrlLeft},
+    {"kcuu1", scanCode::up},        {"kcud1", scanCode::down},    {"kcub1", scanCode::left},
+    {"kcuf1", scanCode::right},     {"khome", scanCode::home},    {"kend", scanCode::end},
+    {"kpp", scanCode::pageUp},      {"knp", scanCode::pageDown},  {"kich1", scanCode::insert},
+    {"kdch1", scanCode::del},       {"kf1", scanCode::f1},        {"kf2", scanCode::f1 + 1},
+    {"kf3", scanCode::f1 + 2},      {"kf4", scanCode::f1 + 3},    {"kf5", scanCode::f1 + 4},
+    {"kf6", scanCode::f1 + 5},      {"kf7", scanCode::f1 + 6},    {"kf8", scanCode::f1 + 7},
+    {"kf9", scanCode::f1 + 8},      {"kf10", scanCode::f1 + 9},   {"kf11", scanCode::f11},
+    {"kf12", scanCode::f12},        {"kcbt", scanCode::shiftTab}, {"kLFT5", scanCode::ctrlLeft},
     {"kRIT5", scanCode::ctrlRight}, {"kEND5", scanCode::ctrlEnd},
 };
 

@@ -39,7 +39,8 @@ KeyPump::Input KeyPump::take(std::vector<KeyEvent>& events, std::size_t room, bo
         decoder_.feed(input_.pending().substr(0, piece - decoded), at, events, room == 0 ? 0 : room - keys);
     input_.take(used);
     decoded += used;
-    keys += static_cast<std::size_t>(std::count_if(events.begin() + static_cast<std::ptrdiff_t>(before), events.end(), isKeyEvent));
+    keys += static_cast<std::size_t>(
+        std::count_if(events.begin() + static_cast<std::ptrdiff_t>(before), events.end(), isKeyEvent));
   }
   return Input::open;
 }

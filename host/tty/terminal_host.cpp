@@ -136,7 +136,8 @@ void TerminalHost::collectKeys(std::vector<KeyEvent>& events, milliseconds wait,
   const std::size_t first = events.size();
   events.insert(events.end(), earlyEvents_.begin(), earlyEvents_.end());
   earlyEvents_.clear();
-  const auto keysSoFar = static_cast<std::size_t>(std::count_if(events.begin() + static_cast<std::ptrdiff_t>(first), events.end(), isKeyEvent));
+  const auto keysSoFar = static_cast<std::size_t>(
+      std::count_if(events.begin() + static_cast<std::ptrdiff_t>(first), events.end(), isKeyEvent));
   const std::size_t roomLeft = room > keysSoFar ? room - keysSoFar : 0;
   if (room == 0 || roomLeft > 0) {
     takeInput(events, roomLeft, false, at);

@@ -57,11 +57,15 @@ TEST(LeastOutput, BytesCountedByHand) {
       {"a run of one glyph by the repeat string", "xterm-256color", {write(1, 1, std::string(20, 'x'))}, 9},
       // CR back to column 1, then ESC [ K: the rest of the row is blank in
       // the same colours, which bce erases to.
-      {"a row blanked by an erase to its end", "xterm-256color",
-       {write(5, 1, "hello world"), write(5, 1, std::string(11, ' '))}, 4},
+      {"a row blanked by an erase to its end",
+       "xterm-256color",
+       {write(5, 1, "hello world"), write(5, 1, std::string(11, ' '))},
+       4},
       // ESC [ H ESC [ 2 J is 7; erasing the three rows one by one is 14.
-      {"a whole blank screen by clear", "xterm-256color",
-       {write(1, 1, "abc"), [](Screen& screen) {
+      {"a whole blank screen by clear",
+       "xterm-256color",
+       {write(1, 1, "abc"),
+        [](Screen& screen) {
           screen.setPosition(2, 1);
           screen.printText("abc", false);
           screen.setPosition(3, 1);
@@ -71,8 +75,10 @@ TEST(LeastOutput, BytesCountedByHand) {
        7},
       // Without bce an erase would fill in the terminal's own colours, and
       // there is no repeat string: CR, then the 11 blanks themselves.
-      {"blanks written out where erases may not be used", "screen",
-       {write(5, 1, "hello world"), write(5, 1, std::string(11, ' '))}, 12},
+      {"blanks written out where erases may not be used",
+       "screen",
+       {write(5, 1, "hello world"), write(5, 1, std::string(11, ' '))},
+       12},
   };
   for (const Case& c : cases) {
     const std::optional<TerminalCosts> costs = costsOf(c.terminalType);

@@ -36,8 +36,8 @@ TEST(TimerSeconds, KnownReadings) {
       {{23, 59, 59, 99}, 86399.99F},
   }};
   for (const Case& c : cases) {
-    EXPECT_EQ(timerSeconds(c.time), c.reading) << c.time.hours << ":" << c.time.minutes << ":" << c.time.seconds
-                                               << "." << c.time.hundredths;
+    EXPECT_EQ(timerSeconds(c.time), c.reading)
+        << c.time.hours << ":" << c.time.minutes << ":" << c.time.seconds << "." << c.time.hundredths;
   }
 }
 

@@ -51,8 +51,7 @@ struct EditCase {
 };
 
 std::string describe(const EditCase& c) {
-  return c.name + " (first column " + std::to_string(c.firstColumn) + ", " + std::to_string(c.keys.size()) +
-         " keys)";
+  return c.name + " (first column " + std::to_string(c.firstColumn) + ", " + std::to_string(c.keys.size()) + " keys)";
 }
 
 const std::vector<EditCase> editCases = {
@@ -61,8 +60,8 @@ const std::vector<EditCase> editCases = {
     {"overtype past the end appends", 1, keys({"abcd", left, "XYZ"}), "abcXYZ", 6, false, 0},
     {"insert mode inserts", 1, keys({"abcd", home, ins, "XY"}), "XYabcd", 2, true, 0},
     {"Ins toggles back to overtype", 1, keys({"ab", home, ins, ins, "X"}), "Xb", 1, false, 0},
-    {"Backspace, Del and Tab keep insert mode", 1, keys({"abcd", left, left, ins, "\b", del, "\t"}),
-     "a       d", 8, true, 0},
+    {"Backspace, Del and Tab keep insert mode", 1, keys({"abcd", left, left, ins, "\b", del, "\t"}), "a       d", 8,
+     true, 0},
 
     {"Left stops at the start", 1, keys({"ab", left, left, left}), "ab", 0, false, 0},
     {"Right moves over the line", 1, keys({"abc", home, right}), "abc", 1, false, 0},
@@ -79,8 +78,8 @@ const std::vector<EditCase> editCases = {
 
     {"Ctrl+Right goes to the next word start", 1, keys({"ab  cd,ef", home, ctrlRight}), "ab  cd,ef", 4, false, 0},
     {"Ctrl+Right skips punctuation", 1, keys({"ab  cd,ef", home, ctrlRight, ctrlRight}), "ab  cd,ef", 7, false, 0},
-    {"Ctrl+Right after the last word goes to the end", 1, keys({"ab cd  ", home, ctrlRight, ctrlRight}), "ab cd  ",
-     7, false, 0},
+    {"Ctrl+Right after the last word goes to the end", 1, keys({"ab cd  ", home, ctrlRight, ctrlRight}), "ab cd  ", 7,
+     false, 0},
     {"Ctrl+Left inside a word goes to its start", 1, keys({"ab cdef", left, ctrlLeft}), "ab cdef", 3, false, 0},
     {"Ctrl+Left at a word start goes to the one before", 1, keys({"ab, cd", end, ctrlLeft, ctrlLeft}), "ab, cd", 0,
      false, 0},
@@ -99,8 +98,8 @@ const std::vector<EditCase> editCases = {
     {"overtype on a full line still works", 1, keys({full, home, "b"}), "b" + full.substr(1), 1, false, 0},
     {"insert on a full line beeps", 1, keys({full, home, ins, "b"}), full, 0, true, 1},
     {"Right at the end of a full line beeps", 1, keys({full, right}), full, 255, false, 1},
-    {"Tab stops at 255 with a beep", 1, keys({full.substr(0, 250), "\t"}), full.substr(0, 250) + "     ", 255,
-     false, 1},
+    {"Tab stops at 255 with a beep", 1, keys({full.substr(0, 250), "\t"}), full.substr(0, 250) + "     ", 255, false,
+     1},
 
     {"Up, Down, Alt+letters and characters the code page lacks beep", 1,
      keys({"ab", up, down, scanKey(16), scanKey(25), scanKey(30), scanKey(38), scanKey(44), scanKey(50),
@@ -110,7 +109,10 @@ const std::vector<EditCase> editCases = {
      keys({"ab", left, ins, scanKey(59), scanKey(68), scanKey(133), scanKey(134), scanKey(scanCode::pageUp),
            scanKey(26), scanKey(51)}),
      "ab", 1, true, 0},
-    {"control codes other than the editing ones are ignored", 1, keys({"a\x01\n\x1f\x7f" "b"}), "ab", 2, false, 0},
+    {"control codes other than the editing ones are ignored", 1,
+     keys({"a\x01\n\x1f\x7f"
+           "b"}),
+     "ab", 2, false, 0},
 };
 
 TEST(LineEditor, KeySequencesGiveLineCursorAndMode) {
@@ -187,8 +189,7 @@ TEST(StoredText, FollowsTheQuoteCommaAndSpaceRules) {
       {"a comma before a later quote", "x\"a,b\"", std::nullopt},
   };
   for (const StoredCase& c : cases) {
-    EXPECT_EQ(storedText(c.line), c.stored)
-        << c.name << ": line " << ::testing::PrintToString(c.line);
+    EXPECT_EQ(storedText(c.line), c.stored) << c.name << ": line " << ::testing::PrintToString(c.line);
   }
 }
 

@@ -80,22 +80,48 @@ struct EchoCase {
 TEST_F(LineInputTest, EchoAndCursorWhileEditing) {
   const Text long100 = numbered(100);
   const std::vector<EchoCase> cases = {
-      {"typed characters after the prompt", {5, 1}, playerPrompt, {"Ann"},
-       {{5, " Player 1 Enter name...? Ann"}, {6, ""}}, {CursorShape::underline, {5, 29}}},
-      {"insert mode shows a half block", {5, 1}, playerPrompt, {"Ann", left, left, ins},
-       {{5, " Player 1 Enter name...? Ann"}}, {CursorShape::halfBlock, {5, 27}}},
-      {"a shrinking line leaves no stale characters", {5, 1}, playerPrompt, {"Annabel", "\b", "\b", "\b"},
-       {{5, " Player 1 Enter name...? Anna"}}, {CursorShape::underline, {5, 30}}},
-      {"a prompt ending in column 80 starts the line on the next row", {5, 71}, "12345678", {"ab"},
+      {"typed characters after the prompt",
+       {5, 1},
+       playerPrompt,
+       {"Ann"},
+       {{5, " Player 1 Enter name...? Ann"}, {6, ""}},
+       {CursorShape::underline, {5, 29}}},
+      {"insert mode shows a half block",
+       {5, 1},
+       playerPrompt,
+       {"Ann", left, left, ins},
+       {{5, " Player 1 Enter name...? Ann"}},
+       {CursorShape::halfBlock, {5, 27}}},
+      {"a shrinking line leaves no stale characters",
+       {5, 1},
+       playerPrompt,
+       {"Annabel", "\b", "\b", "\b"},
+       {{5, " Player 1 Enter name...? Anna"}},
+       {CursorShape::underline, {5, 30}}},
+      {"a prompt ending in column 80 starts the line on the next row",
+       {5, 71},
+       "12345678",
+       {"ab"},
        {{5, std::string(70, ' ') + "12345678?"}, {6, "ab"}},
        {CursorShape::underline, {6, 3}}},
-      {"a long line wraps at column 80 and scrolls rows 1 to 24", {24, 1}, "Name", {long100},
+      {"a long line wraps at column 80 and scrolls rows 1 to 24",
+       {24, 1},
+       "Name",
+       {long100},
        {{23, "Name? " + long100.substr(0, 74)}, {24, long100.substr(74)}, {25, "bottom"}},
        {CursorShape::underline, {24, 27}}},
-      {"a wrapped line cut back keeps its place and clears its rows", {24, 1}, "Name", {long100, home, ctrlEnd},
-       {{22, ""}, {23, "Name?"}, {24, ""}, {25, "bottom"}}, {CursorShape::underline, {23, 7}}},
-      {"a line filling row 24 scrolls once the cursor passes column 80", {24, 1}, "Name", {numbered(74)},
-       {{23, "Name? " + numbered(74)}, {24, ""}, {25, "bottom"}}, {CursorShape::underline, {24, 1}}},
+      {"a wrapped line cut back keeps its place and clears its rows",
+       {24, 1},
+       "Name",
+       {long100, home, ctrlEnd},
+       {{22, ""}, {23, "Name?"}, {24, ""}, {25, "bottom"}},
+       {CursorShape::underline, {23, 7}}},
+      {"a line filling row 24 scrolls once the cursor passes column 80",
+       {24, 1},
+       "Name",
+       {numbered(74)},
+       {{23, "Name? " + numbered(74)}, {24, ""}, {25, "bottom"}},
+       {CursorShape::underline, {24, 1}}},
   };
   for (const EchoCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,8 +143,8 @@ TEST_F(LineInputTest, EchoAndCursorWhileEditing) {
       EXPECT_EQ(row(r), text) << "row " << r;
     }
     EXPECT_EQ(terminal.cursor.shape, c.cursor.shape);
-    EXPECT_EQ(terminal.cursor.at, c.cursor.at) << "cursor at row " << terminal.cursor.at.row << ", column "
-                                               << terminal.cursor.at.column;
+    EXPECT_EQ(terminal.cursor.at, c.cursor.at)
+        << "cursor at row " << terminal.cursor.at.row << ", column " << terminal.cursor.at.column;
   }
 }
 

@@ -54,10 +54,10 @@ TEST(RandomSequence, SeedMixesTheHighHalfOfTheDouble) {
     std::uint32_t state;
   };
   constexpr std::array<Case, 4> cases{{
-      {0.0F, 0x000000},         // all bits clear
-      {43200.0F, 0x58E500},     // noon: 0x40E5 ^ 0x1800
-      {12345.67F, 0x5C1D00},    // 0x40C8 ^ 0x1CD5
-      {86399.99F, 0x570A00},    // just before midnight: 0x40F5 ^ 0x17FF
+      {0.0F, 0x000000},       // all bits clear
+      {43200.0F, 0x58E500},   // noon: 0x40E5 ^ 0x1800
+      {12345.67F, 0x5C1D00},  // 0x40C8 ^ 0x1CD5
+      {86399.99F, 0x570A00},  // just before midnight: 0x40F5 ^ 0x17FF
   }};
   for (const Case& c : cases) {
     RandomSequence random;
@@ -79,8 +79,16 @@ TEST(RoundToInteger, HalvesGoToTheEvenNeighbour) {
     std::int16_t rounded;
   };
   constexpr std::array<Case, 10> cases{{
-      {0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2},
-      {0.4999999, 0}, {0.5000001, 1}, {24.5, 24}, {25.5, 26}, {125.0, 125},
+      {0.5, 0},
+      {1.5, 2},
+      {2.5, 2},
+      {-0.5, 0},
+      {-1.5, -2},
+      {0.4999999, 0},
+      {0.5000001, 1},
+      {24.5, 24},
+      {25.5, 26},
+      {125.0, 125},
   }};
   for (const Case& c : cases) {
     EXPECT_EQ(roundToInteger(c.value), c.rounded) << c.value;

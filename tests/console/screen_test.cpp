@@ -447,7 +447,12 @@ TEST(Screen, ChangedRows) {
          s.printText(std::string(81, 'w'), false);
        },
        bit(3) | bit(4)},
-      {"row 25", [](Screen& s) { s.setPosition(25, 80); s.printText("z", false); }, bit(25)},
+      {"row 25",
+       [](Screen& s) {
+         s.setPosition(25, 80);
+         s.printText("z", false);
+       },
+       bit(25)},
       {"a scroll marks rows 1 to 24",
        [](Screen& s) {
          s.setPosition(25, 1);

@@ -20,7 +20,7 @@ TEST(ShortestDecimal, KnownDigitsAndPowers) {
     const char* digits;
     int exponent;
   } cases[] = {
-      {0.1, "1", -1},                     // not 0.1000000000000000055511151231257827
+      {0.1, "1", -1},                       // not 0.1000000000000000055511151231257827
       {1.0 / 3.0, "3333333333333333", -1},  // 16 digits read it back
       {100.0, "1", 2},
       {123.456F, "12345600128173828", 2},  // a float widened keeps its binary tail

@@ -17,8 +17,20 @@ namespace sowpits::testing {
 // Where each hollow's count begins, in index order: player 1's pits on row
 // 10 from the right, store 6, player 2's pits on row 16 from the left, store 13.
 inline constexpr std::array<Position, hollowCount> countCells{{
-    {10, 65}, {10, 55}, {10, 45}, {10, 35}, {10, 25}, {10, 15}, {13, 5},
-    {16, 15}, {16, 25}, {16, 35}, {16, 45}, {16, 55}, {16, 65}, {13, 75},
+    {10, 65},
+    {10, 55},
+    {10, 45},
+    {10, 35},
+    {10, 25},
+    {10, 15},
+    {13, 5},
+    {16, 15},
+    {16, 25},
+    {16, 35},
+    {16, 45},
+    {16, 55},
+    {16, 65},
+    {13, 75},
 }};
 
 // The 14 counts as the board screen shows them, in index order; -1 where a

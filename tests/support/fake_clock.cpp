@@ -11,8 +11,8 @@ milliseconds sinceMidnight(TimeOfDay time) {
 
 TimeOfDay timeOfDayAt(milliseconds sinceMidnight) {
   const long long ms = sinceMidnight.count();
-  return TimeOfDay{static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60),
-                   static_cast<int>(ms / 1000 % 60), static_cast<int>(ms / 10 % 100)};
+  return TimeOfDay{static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60), static_cast<int>(ms / 1000 % 60),
+                   static_cast<int>(ms / 10 % 100)};
 }
 
 FakeClock::FakeClock(TimeOfDay start) : sinceMidnight_(sinceMidnight(start)) {}

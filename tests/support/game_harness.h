@@ -60,9 +60,14 @@ inline bool arrowJustDrawn(const Screen& screen) {
 // The goodbye screen with `credits`, colours of every cell included: "" when
 // it is exactly as it must be, else the first difference.
 inline std::string goodbyeScreenDifference(const Screen& screen, const CreditLines& credits = creditLines) {
-  const std::array<std::string, screenRows> expected{
-      "", "Bye Bye....", "", std::string(credits[0]), std::string(credits[1]),
-      std::string(credits[2]), "", std::string(signatureLine)};
+  const std::array<std::string, screenRows> expected{"",
+                                                     "Bye Bye....",
+                                                     "",
+                                                     std::string(credits[0]),
+                                                     std::string(credits[1]),
+                                                     std::string(credits[2]),
+                                                     "",
+                                                     std::string(signatureLine)};
   for (int row = 1; row <= screenRows; ++row) {
     const std::string shown = rowPicture(screen, row);
     const std::string& wanted = expected[static_cast<std::size_t>(row - 1)];

@@ -8,6 +8,5 @@
 
 int main() {
   sowpits::testing::KnownStartClock clock({12, 0, 0, 0});
-  return sowpits::runOnTerminal([](sowpits::Console& console) { sowpits::startGame(console); }, clock,
-                                "sowpits");
+  return sowpits::runOnTerminal([](sowpits::Console& console) { sowpits::startGame(console); }, clock, "sowpits");
 }

@@ -70,8 +70,7 @@ Tally playMatch(const std::function<Player(int round)>& makeA, const std::functi
       a = [timed = std::move(a), secondsPerMoveOfA](const Board& board, Side side) {
         const auto start = std::chrono::steady_clock::now();
         const int pit = timed(board, side);
-        secondsPerMoveOfA->push_back(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        secondsPerMoveOfA->push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         return pit;
       };
     }

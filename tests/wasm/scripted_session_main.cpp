@@ -86,8 +86,7 @@ int main(int argc, char** argv) {
   sowpits::Console console(terminal, clock);
   int presents = 0;
   terminal.onPresent = [&](const Screen& screen) {
-    std::printf("present %d %016llx\n", ++presents,
-                static_cast<unsigned long long>(digest(screen, terminal.cursor)));
+    std::printf("present %d %016llx\n", ++presents, static_cast<unsigned long long>(digest(screen, terminal.cursor)));
   };
   std::size_t next = 0;
   terminal.onIdle = [&] {

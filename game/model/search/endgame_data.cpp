@@ -15,7 +15,8 @@ asm(".pushsection .rodata\n"
     ".globl sowpits_endgame_end\n"
     ".hidden sowpits_endgame_end\n"
     "sowpits_endgame_begin:\n"
-    ".incbin \"" SOWPITS_ENDGAME_FILE "\"\n"
+    ".incbin \"" SOWPITS_ENDGAME_FILE
+    "\"\n"
     "sowpits_endgame_end:\n"
     ".popsection\n");
 

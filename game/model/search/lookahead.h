@@ -13,8 +13,8 @@
 namespace sowpits {
 
 struct Lookahead {
-  int value = 0;               // for the mover, stores included
-  std::vector<int> bestPits;   // every pit that reaches that value
+  int value = 0;              // for the mover, stores included
+  std::vector<int> bestPits;  // every pit that reaches that value
 };
 Lookahead lookahead(const Board& board, Side side, int depth, const SearchCheckIn& checkIn = {});
 

@@ -186,8 +186,7 @@ Solver::~Solver() = default;
 
 std::uint64_t Solver::nodes() const { return impl_->nodes; }
 
-std::optional<int> Solver::value(const Board& board, Side side, SearchBudget budget,
-                                 const SearchCheckIn& checkIn) {
+std::optional<int> Solver::value(const Board& board, Side side, SearchBudget budget, const SearchCheckIn& checkIn) {
   const Board turned = asMoverSees(board, side);
   Checker checker(impl_->nodes, budget, checkIn);
   try {

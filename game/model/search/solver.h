@@ -59,8 +59,7 @@ class Solver {
 
   // The exact value for the mover, stores included, or nothing when the
   // budget runs out first.
-  std::optional<int> value(const Board& board, Side side, SearchBudget budget = {},
-                           const SearchCheckIn& checkIn = {});
+  std::optional<int> value(const Board& board, Side side, SearchBudget budget = {}, const SearchCheckIn& checkIn = {});
 
   // Closes in on the exact value for the mover from what is `known` of it
   // (nothing by default), as far as the budget goes.

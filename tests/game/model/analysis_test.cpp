@@ -113,7 +113,7 @@ TEST(Analysis, SaysWhenTheRoundIsOver) {
 
 TEST(Analysis, WritesALineForEachPitThenTheBest) {
   Analysis analysis;
-  analysis.pits = {PitAnalysis{4, {-14, -14}}, PitAnalysis{0, {}}, PitAnalysis{4, {10, 10}},
+  analysis.pits = {PitAnalysis{4, {-14, -14}}, PitAnalysis{0, {}},      PitAnalysis{4, {10, 10}},
                    PitAnalysis{1, {-20, 2}},   PitAnalysis{2, {0, 12}}, PitAnalysis{3, {-3, -3}}};
   analysis.bestPit = 2;
   analysis.best = {10, 10};

@@ -22,8 +22,8 @@ std::string tallied(const Tally& tally) {
 }
 
 TEST(Levels, AGreedyPlayerBeatsLevel1) {
-  const Tally tally = playMatch([](int round) { return greedyPlayer(static_cast<std::uint32_t>(round)); },
-                                level(1), 40);
+  const Tally tally =
+      playMatch([](int round) { return greedyPlayer(static_cast<std::uint32_t>(round)); }, level(1), 40);
   EXPECT_GT(tally.wins, 40 / 2) << "greedy against level 1: " << tallied(tally);
 }
 

@@ -46,10 +46,8 @@ TEST(PerfectPlay, IsExactFromAFreshStartWhereItFellBack) {
   // book now); and the slowest position below the book that a fresh
   // computer met in the levels' bench.
   const Asked positions[]{
-      {{0, 3, 7, 0, 0, 2, 11, 1, 3, 8, 1, 1, 8, 3}, 2},
-      {{1, 0, 0, 7, 7, 2, 9, 2, 2, 7, 0, 0, 8, 3}, 2},
-      {{2, 2, 1, 1, 2, 8, 4, 2, 0, 1, 7, 7, 2, 9}, 1},
-      {{0, 5, 0, 6, 5, 0, 2, 0, 2, 3, 8, 7, 0, 10}, 2},
+      {{0, 3, 7, 0, 0, 2, 11, 1, 3, 8, 1, 1, 8, 3}, 2},  {{1, 0, 0, 7, 7, 2, 9, 2, 2, 7, 0, 0, 8, 3}, 2},
+      {{2, 2, 1, 1, 2, 8, 4, 2, 0, 1, 7, 7, 2, 9}, 1},   {{0, 5, 0, 6, 5, 0, 2, 0, 2, 3, 8, 7, 0, 10}, 2},
       {{0, 0, 0, 1, 1, 3, 5, 2, 1, 2, 11, 9, 2, 11}, 2},
   };
   Solver judge(std::size_t{1} << 21);

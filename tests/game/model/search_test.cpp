@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <unordered_map>
 #include <random>
+#include <unordered_map>
 #include <utility>
 
 #include "game/model/computer.h"
@@ -260,15 +260,15 @@ TEST(Lookahead, AgreesWithEveryLineOfItsDepth) {
     const Side side = sideOf(p.player);
     for (int depth : {1, 2, 4}) {
       const Lookahead found = lookahead(p.board, side, depth);
-      const std::string where = describe(p.board) + ", player " + std::to_string(p.player) + ", depth " +
-                                std::to_string(depth);
+      const std::string where =
+          describe(p.board) + ", player " + std::to_string(p.player) + ", depth " + std::to_string(depth);
       EXPECT_EQ(found.value, plainLookahead(p.board, side, depth)) << where;
       std::vector<int> best;
       for (int pit : legalPits(p.board, side)) {
         Board after = p.board;
         const MoveOutcome outcome = sowPit(after, side, pit);
-        const int rest = outcome.roundOver ? storeLead(after, side)
-                                           : plainLookahead(after, outcome.nextSide, depth - 1);
+        const int rest =
+            outcome.roundOver ? storeLead(after, side) : plainLookahead(after, outcome.nextSide, depth - 1);
         const int value = outcome.roundOver || outcome.nextSide == side ? rest : -rest;
         if (value == found.value) {
           best.push_back(pit);

@@ -34,8 +34,22 @@ constexpr long long mostKeys = 200000;
 
 // Keys that mean nothing during play.
 const std::array<Key, 16> idleKeys{
-    "x", "Q", " ", "0", "7", "\x03", "\r", "\b", "\t", "\x1b", "\xe9", scanKey(scanCode::up),
-    scanKey(scanCode::left), scanKey(scanCode::f1), scanKey(scanCode::altA), scanKey(scanCode::ctrlEnd),
+    "x",
+    "Q",
+    " ",
+    "0",
+    "7",
+    "\x03",
+    "\r",
+    "\b",
+    "\t",
+    "\x1b",
+    "\xe9",
+    scanKey(scanCode::up),
+    scanKey(scanCode::left),
+    scanKey(scanCode::f1),
+    scanKey(scanCode::altA),
+    scanKey(scanCode::ctrlEnd),
 };
 
 struct Outcome {
@@ -99,9 +113,15 @@ Outcome playRandomGame(unsigned seed) {
   const auto typeKey = [&] {
     std::string typed;
     switch (kind(random)) {
-      case 0: typed = "4"; break;
-      case 1: typed = "6"; break;
-      case 2: typed = "5"; break;
+      case 0:
+        typed = "4";
+        break;
+      case 1:
+        typed = "6";
+        break;
+      case 2:
+        typed = "5";
+        break;
       case 3: {
         const Key& key = idleKeys[idleKey(random)];
         terminal.press(key);

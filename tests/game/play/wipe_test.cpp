@@ -18,7 +18,7 @@ namespace sowpits::testing {
 namespace {
 
 constexpr int steps = 77;
-constexpr int fillPlacements = steps * 80;  // 6160
+constexpr int fillPlacements = steps * 80;                                      // 6160
 constexpr int blankOutPlacements = 2 * (steps * (steps + 1) / 2) + 30 * steps;  // sum of 2i + 30: 8316
 
 struct Placement {
@@ -123,9 +123,9 @@ TEST(Wipe, WritesRow25AndColumn80WithoutScrolling) {
   for (const Placement& at : placements) {
     ASSERT_GE(at.column, 1);
     ASSERT_LE(at.column + at.width - 1, 80);
-    replay[static_cast<std::size_t>(at.row - 1)].replace(static_cast<std::size_t>(at.column - 1),
-                                                        static_cast<std::size_t>(at.width),
-                                                        static_cast<std::size_t>(at.width), static_cast<char>(at.code));
+    replay[static_cast<std::size_t>(at.row - 1)].replace(
+        static_cast<std::size_t>(at.column - 1), static_cast<std::size_t>(at.width), static_cast<std::size_t>(at.width),
+        static_cast<char>(at.code));
     blanksToColumn80 = blanksToColumn80 || (at.width == 3 && at.column == 78);
   }
   EXPECT_TRUE(blanksToColumn80);

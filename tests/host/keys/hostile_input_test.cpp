@@ -27,11 +27,9 @@ using keys::scan;
 using std::chrono::milliseconds;
 using Events = std::vector<KeyEvent>;
 
-
 std::string show(std::string_view bytes) { return describeBytes(bytes); }
 
 std::string show(const Events& events) { return describe(events); }
-
 
 // Feeds `bytes` in reads of `readSize`, `gap` apart, then lets the Esc
 // timeout pass.
@@ -94,28 +92,61 @@ TEST(HostileInput, EveryC1CodeRawOrAsUtf8MeansNothing) {
 
 TEST(HostileInput, EightBitSequencesDecodeLikeSevenBitOnes) {
   checkSplits({
-      {"Ctrl+Left", "\x9b" "1;5D", {scan(scanCode::ctrlLeft)}},
-      {"Delete", "\x9b" "3~", {scan(scanCode::del)}},
-      {"Ctrl+End as UTF-8", "\xc2\x9b" "1;5F", {scan(scanCode::ctrlEnd)}},
-      {"F2 in SS3 form as UTF-8", "\xc2\x8f" "Q", {scan(scanCode::f1 + 1)}},
-      {"an 8-bit CSI cut short by a 7-bit one", "\x9b" "1;" + csi + "D", {scan(scanCode::left)}},
+      {"Ctrl+Left",
+       "\x9b"
+       "1;5D",
+       {scan(scanCode::ctrlLeft)}},
+      {"Delete",
+       "\x9b"
+       "3~",
+       {scan(scanCode::del)}},
+      {"Ctrl+End as UTF-8",
+       "\xc2\x9b"
+       "1;5F",
+       {scan(scanCode::ctrlEnd)}},
+      {"F2 in SS3 form as UTF-8",
+       "\xc2\x8f"
+       "Q",
+       {scan(scanCode::f1 + 1)}},
+      {"an 8-bit CSI cut short by a 7-bit one",
+       "\x9b"
+       "1;" +
+           csi + "D",
+       {scan(scanCode::left)}},
   });
 }
 
 TEST(HostileInput, StringsNoKeySendsAreSwallowedToTheirEnd) {
   const std::string st = "\x1b\\";
   checkSplits({
-      {"a window title, ended by BEL", "\x1b]0;owned\x07" "a", characters("a")},
+      {"a window title, ended by BEL",
+       "\x1b]0;owned\x07"
+       "a",
+       characters("a")},
       {"a title ended by ST", "\x1b]2;owned" + st + "b", characters("b")},
       {"a DCS reply", "\x1bP1$r0m" + st + "c", characters("c")},
       {"an APC (kitty graphics)", "\x1b_Gi=1;OK" + st + "d", characters("d")},
       {"a PM", "\x1b^private" + st + "e", characters("e")},
       {"an SOS", "\x1bXany 4 5 6" + st + "f", characters("f")},
-      {"an OSC in 8 bits as UTF-8, ended by ST in 8 bits", "\xc2\x9d" "0;t\xc2\x9c" "g", characters("g")},
-      {"a raw 8-bit OSC", "\x9d" "0;t\x07" "h", characters("h")},
-      {"UTF-8 text holding the byte 0x9c", "\x1b]0;\xd7\x9c\xe2\x80\x9c\x07" "i", characters("i")},
+      {"an OSC in 8 bits as UTF-8, ended by ST in 8 bits",
+       "\xc2\x9d"
+       "0;t\xc2\x9c"
+       "g",
+       characters("g")},
+      {"a raw 8-bit OSC",
+       "\x9d"
+       "0;t\x07"
+       "h",
+       characters("h")},
+      {"UTF-8 text holding the byte 0x9c",
+       "\x1b]0;\xd7\x9c\xe2\x80\x9c\x07"
+       "i",
+       characters("i")},
       {"a string broken off by a key's sequence", "\x1b]0;tit" + csi + "D", {scan(scanCode::left)}},
-      {"keys of play inside a string", "\x1b]456\x07" "5", characters("5")},
+      {"keys of play inside a string",
+       "\x1b]456\x07"
+       "5",
+       characters("5")},
       {"an X10 mouse report", csi + "M !\"j", characters("j")},
       {"an X10 report with bytes beyond ASCII", csi + "M\xe0\xff\x80k", characters("k")},
       {"an X10 report after an 8-bit CSI", "\xc2\x9bM\x20\x21\x22l", characters("l")},
@@ -124,8 +155,16 @@ TEST(HostileInput, StringsNoKeySendsAreSwallowedToTheirEnd) {
 
 TEST(HostileInput, AStringOfAnyLengthIsSwallowed) {
   const std::string body(1 << 20, '5');
-  EXPECT_EQ(decode("\x1bPq" + body + "\x1b\\" "4", 4096, milliseconds{1}), characters("4"));
-  EXPECT_EQ(decode("\x1b]" + body + "\x07" "6", 1, milliseconds{0}), characters("6"));
+  EXPECT_EQ(decode("\x1bPq" + body +
+                       "\x1b\\"
+                       "4",
+                   4096, milliseconds{1}),
+            characters("4"));
+  EXPECT_EQ(decode("\x1b]" + body +
+                       "\x07"
+                       "6",
+                   1, milliseconds{0}),
+            characters("6"));
 }
 
 // Typed by a player, ESC ] is Alt+] and ESC P is Alt+P: with nothing more
@@ -143,7 +182,10 @@ TEST(HostileInput, AStringThatStopsArrivingEndsAsItsKey) {
       {"Alt+X", "\x1bX", {scan(scanCode::altZ + 1)}},
       {"Alt+_ (nothing on the PC)", "\x1b_", {}},
       {"a title cut off", "\x1b]0;half a ti", {scan(27)}},
-      {"an 8-bit OSC cut off", "\xc2\x9d" "0;", {}},
+      {"an 8-bit OSC cut off",
+       "\xc2\x9d"
+       "0;",
+       {}},
       {"an X10 report cut off", csi + "M !", {}},
   };
   for (const Typed& c : cases) {
@@ -163,7 +205,6 @@ TEST(HostileInput, AStringThatStopsArrivingEndsAsItsKey) {
   }
 }
 
-
 TEST(HostileInput, AnEightBitLocaleIsDecodedByItsOwnSet) {
   EightBitSet koi8 = latin1();
   koi8[0xC1 - 0x80] = U'\u0430';  // Cyrillic a, which code page 437 lacks
@@ -178,9 +219,19 @@ TEST(HostileInput, AnEightBitLocaleIsDecodedByItsOwnSet) {
       {"a character code page 437 lacks", "\xa4", {foreign}},
       {"a letter of another script", "\xc1", {foreign}},
       {"a byte the set leaves out", "\xfe", {foreign}},
-      {"an 8-bit CSI", "\x9b" "1;5D", {scan(scanCode::ctrlLeft)}},
-      {"an 8-bit OSC ended by ST", "\x9d" "0;\xe9\x9c" "a", characters("a")},
-      {"Alt with e acute, then a key", "\x1b\xe9" "z", characters("z")},
+      {"an 8-bit CSI",
+       "\x9b"
+       "1;5D",
+       {scan(scanCode::ctrlLeft)}},
+      {"an 8-bit OSC ended by ST",
+       "\x9d"
+       "0;\xe9\x9c"
+       "a",
+       characters("a")},
+      {"Alt with e acute, then a key",
+       "\x1b\xe9"
+       "z",
+       characters("z")},
   };
   for (const Eight& c : cases) {
     SCOPED_TRACE(std::string(c.name) + ": bytes " + show(c.bytes));
@@ -194,16 +245,34 @@ TEST(HostileInput, AnEightBitLocaleIsDecodedByItsOwnSet) {
 
 TEST(HostileInput, BrokenUtf8DropsOnlyItsOwnBytes) {
   checkSplits({
-      {"overlong NUL", "\xc0\x80" "a", characters("a")},
-      {"overlong lead 0xc1", "\xc1\xbf" "a", characters("a")},
-      {"five-byte form", "\xf8\x88\x80\x80\x80" "a", characters("a")},
-      {"six-byte form", "\xfc\x84\x80\x80\x80\x80" "a", characters("a")},
-      {"leads 0xf5 and 0xfe", "\xf5\x80\x80\x80\xfe" "a", characters("a")},
+      {"overlong NUL",
+       "\xc0\x80"
+       "a",
+       characters("a")},
+      {"overlong lead 0xc1",
+       "\xc1\xbf"
+       "a",
+       characters("a")},
+      {"five-byte form",
+       "\xf8\x88\x80\x80\x80"
+       "a",
+       characters("a")},
+      {"six-byte form",
+       "\xfc\x84\x80\x80\x80\x80"
+       "a",
+       characters("a")},
+      {"leads 0xf5 and 0xfe",
+       "\xf5\x80\x80\x80\xfe"
+       "a",
+       characters("a")},
       {"a stray continuation after a character", "\xc3\xa9\xa9", {code(130)}},
       {"a cut character before a whole one", "\xe2\x82\xc3\xa9", {code(130)}},
       {"a cut emoji before Up", "\xf0\x9f" + csi + "A", {scan(scanCode::up)}},
       {"a cut character before Enter", "\xe2\r", {code(keyCode::enter)}},
-      {"a foreign character among letters", "a\xe2\x82\xac" "b", {code('a'), foreign, code('b')}},
+      {"a foreign character among letters",
+       "a\xe2\x82\xac"
+       "b",
+       {code('a'), foreign, code('b')}},
   });
 }
 
@@ -211,9 +280,11 @@ TEST(HostileInput, NulAndFfRuns) {
   const std::string nuls(1000, '\0');
   const Events nulKeys(1000, scan(3));  // the PC's Ctrl+2
   checkSplits({
-      {"NUL inside a sequence breaks it off", csi + "1" + std::string(1, '\0') + "A",
-       {scan(3), code('A')}},
-      {"0xff inside a sequence breaks it off", csi + "1\xff" "A", characters("A")},
+      {"NUL inside a sequence breaks it off", csi + "1" + std::string(1, '\0') + "A", {scan(3), code('A')}},
+      {"0xff inside a sequence breaks it off",
+       csi + "1\xff"
+             "A",
+       characters("A")},
   });
   EXPECT_EQ(decode(nuls, 7, milliseconds{1}), nulKeys) << "each NUL is its own Ctrl+2";
   EXPECT_EQ(decode("a" + std::string(1000, '\xff') + "b", 7, milliseconds{1}), characters("ab"));
@@ -281,7 +352,13 @@ TEST(HostileInput, AHugePasteKeepsEveryKeyInOrderAndTheNameStopsAt255) {
 TEST(HostileInput, GarbageAroundANameReachesTheLineAsItsKeysAlone) {
   // Invalid bytes vanish, a character the code page lacks beeps, an unknown
   // sequence is swallowed, Up and Ctrl+2 (NUL) do their usual nothing.
-  const std::string bytes = std::string("B\xff" "o\x85\xc0\xaf" "b\xe2\x82\xac") + csi + "99~" + "\x9b" "A" +
+  const std::string bytes = std::string(
+                                "B\xff"
+                                "o\x85\xc0\xaf"
+                                "b\xe2\x82\xac") +
+                            csi + "99~" +
+                            "\x9b"
+                            "A" +
                             std::string(1, '\0') + "\r";
   testing::FakeClock clock;
   testing::FakeTerminal terminal(clock);

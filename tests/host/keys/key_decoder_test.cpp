@@ -59,7 +59,9 @@ void checkCases(const std::vector<Case>& cases, const std::vector<TerminfoKey>& 
         }
       }
       decoder.expire(now + KeyDecoder::escapeTimeout, events);
-      EXPECT_EQ(events, c.expected) << (way == 0 ? "one piece" : way == 1 ? "byte by byte" : "3 ms apart")
+      EXPECT_EQ(events, c.expected) << (way == 0   ? "one piece"
+                                        : way == 1 ? "byte by byte"
+                                                   : "3 ms apart")
                                     << ": expected " << show(c.expected) << " got " << show(events);
       EXPECT_LE(events.size(), c.bytes.size());
       EXPECT_FALSE(decoder.deadline().has_value()) << "still pending after the timeout";
@@ -118,19 +120,37 @@ TEST(KeyDecoder, InvalidUtf8IsDropped) {
       {"overlong three bytes", "\xe0\x80\xaf", {}},
       {"surrogate", "\xed\xa0\x80", {}},
       {"beyond U+10FFFF", "\xf4\x90\x80\x80", {}},
-      {"cut short by a letter", "\xe2\x82" "A", {key("A")}},
+      {"cut short by a letter",
+       "\xe2\x82"
+       "A",
+       {key("A")}},
       {"cut short at the end", "\xe2\x82", {}},
-      {"0xff between letters", "a\xff" "b", {key("a"), key("b")}},
+      {"0xff between letters",
+       "a\xff"
+       "b",
+       {key("a"), key("b")}},
   });
 }
 
 TEST(KeyDecoder, C1Controls) {
   checkCases({
-      {"8-bit CSI", "\x9b" "A", {scan(72)}},
-      {"8-bit SS3", "\x8f" "P", {scan(59)}},
-      {"CSI as a UTF-8 character", "\xc2\x9b" "B", {scan(80)}},
+      {"8-bit CSI",
+       "\x9b"
+       "A",
+       {scan(72)}},
+      {"8-bit SS3",
+       "\x8f"
+       "P",
+       {scan(59)}},
+      {"CSI as a UTF-8 character",
+       "\xc2\x9b"
+       "B",
+       {scan(80)}},
       {"NEL as a UTF-8 character", "\xc2\x85", {}},
-      {"raw NEL", "\x85" "x", {key("x")}},
+      {"raw NEL",
+       "\x85"
+       "x",
+       {key("x")}},
   });
 }
 
@@ -322,16 +342,24 @@ TEST(KeyDecoder, TerminalReplies) {
       {"device attributes only (tmux, xterm)", csi + "?62;22c", {}, false, true, {}},
       {"the Linux console's device attributes", csi + "?6c", {}, false, true, {}},
       {"VT100 device attributes", csi + "?1;2c", {}, false, true, {}},
-      {"typed keys around late replies", "x" + csi + "?0u" + "y" + csi + "?62;22c" + "z",
-       {key("x"), key("y"), key("z")}, true, true, {}},
+      {"typed keys around late replies",
+       "x" + csi + "?0u" + "y" + csi + "?62;22c" + "z",
+       {key("x"), key("y"), key("z")},
+       true,
+       true,
+       {}},
       {"8-bit CSI", "?62;22c", {}, false, true, {}},
       {"secondary device attributes are not the primary", csi + ">1;10;0c", {}, false, false, {}},
       {"a key with u is not the flags reply", csi + "97u", {key("a")}, false, false, {}},
       {"the reply cut off by Enter", csi + "?0" + "\r", {code(13)}, false, false, {}},
       {"xterm's cursor shape", esc + "P1$r2 q" + st, {}, false, false, 2},
       {"the shape with the validity digit of older xterms", esc + "P0$r4 q" + st, {}, false, false, 4},
-      {"the shape among keys and the attributes", "x" + esc + "P1$r0 q" + st + "y" + csi + "?62;22c",
-       {key("x"), key("y")}, false, true, 0},
+      {"the shape among keys and the attributes",
+       "x" + esc + "P1$r0 q" + st + "y" + csi + "?62;22c",
+       {key("x"), key("y")},
+       false,
+       true,
+       0},
       {"an invalid request", esc + "P0$r" + st, {}, false, false, {}},
       {"a shape DECSCUSR does not have", esc + "P1$r7 q" + st, {}, false, false, {}},
       {"a setting other than the shape", esc + "P1$r0m" + st, {}, false, false, {}},
@@ -362,10 +390,12 @@ TEST(KeyDecoder, KeypadDigitsWithNumLock) {
       {"8-bit SS3", ss3Eight + "t" + ss3Eight + "u" + ss3Eight + "v", {key("4"), key("5"), key("6")}},
       {"SS3 as a UTF-8 C1 code", ss3Utf8 + "t" + ss3Utf8 + "v", {key("4"), key("6")}},
       {"kitty's keypad codes", csi + "57403u" + csi + "57404u" + csi + "57405u", {key("4"), key("5"), key("6")}},
-      {"kitty's with the Num Lock modifier", csi + "57403;129u" + csi + "57404;129u" + csi + "57405;129u",
+      {"kitty's with the Num Lock modifier",
+       csi + "57403;129u" + csi + "57404;129u" + csi + "57405;129u",
        {key("4"), key("5"), key("6")}},
       {"kitty's with Num Lock and Caps Lock", csi + "57404;193u", {key("5")}},
-      {"kitty's press and repeat, not the release", csi + "57404;129:1u" + csi + "57404;129:2u" + csi + "57404;129:3u",
+      {"kitty's press and repeat, not the release",
+       csi + "57404;129:1u" + csi + "57404;129:2u" + csi + "57404;129:3u",
        {key("5"), key("5")}},
   });
 }
@@ -460,7 +490,9 @@ TEST(KeyDecoder, EscapeTimings) {
       {"rest of a sequence within the timeout", {{0, esc}, {24, "[A"}}, 100, {scan(72)}},
       {"letter after the timeout is a letter", {{0, esc}, {25, "a"}}, 100, {lone, key("a")}},
       {"late bytes of a sequence are characters", {{0, esc}, {30, "[A"}}, 100, {lone, key("["), key("A")}},
-      {"slow bytes, each within the timeout of the last", {{0, esc}, {20, "["}, {40, "1;5"}, {60, "D"}}, 200,
+      {"slow bytes, each within the timeout of the last",
+       {{0, esc}, {20, "["}, {40, "1;5"}, {60, "D"}},
+       200,
        {scan(115)}},
       {"kitty's Esc needs no wait", {{0, csi + "27u"}}, 0, {lone}},
       {"ESC [ alone is Alt+[", {{0, csi}}, 25, {scan(26)}},

@@ -18,7 +18,7 @@ TEST(WaysOut, OnlyTheWaysOutOfTheStateLeave) {
   struct Case {
     const char* name;
     KeyEvent event;
-    bool inPlay;       // leaves at the board, the result or the wipe
+    bool inPlay;        // leaves at the board, the result or the wipe
     bool atLinePrompt;  // leaves while a name is typed
   };
   const Case cases[] = {
@@ -44,8 +44,8 @@ TEST(WaysOut, OnlyTheWaysOutOfTheStateLeave) {
 TEST(WaysOut, DropsTheRestFromWhereTheNewKeysBegin) {
   const std::vector<KeyEvent> before{character('6'), character('5')};
   std::vector<KeyEvent> events = before;
-  for (const KeyEvent& event : {character('4'), loneEscape, character('5'), character(keyCode::ctrlC),
-                                character('x')}) {
+  for (const KeyEvent& event :
+       {character('4'), loneEscape, character('5'), character(keyCode::ctrlC), character('x')}) {
     events.push_back(event);
   }
   keepWaysOut(events, before.size(), LeaveBy::esc);

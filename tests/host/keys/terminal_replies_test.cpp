@@ -24,7 +24,7 @@ TEST(TerminalReplies, WhatASequenceWouldAnswer) {
       {'[', "?62;22", 'c', Reply::deviceAttributes, 0},
       {'[', "1;2", 'R', Reply::cursorPosition, 2},
       {'[', "25;80", 'R', Reply::cursorPosition, 80},
-      {'[', "", 'R', Reply::none, 0},      // F3
+      {'[', "", 'R', Reply::none, 0},  // F3
       {'[', "1;2;3", 'R', Reply::none, 0},
       {'[', "0;2", 'R', Reply::none, 0},
       {'[', "?1;2", 'R', Reply::none, 0},  // a private report
@@ -63,8 +63,14 @@ TEST(TerminalReplies, TheCursorShapeAnswer) {
     std::optional<int> shape;
   };
   const Case cases[] = {
-      {"1$r2 q", 2}, {"0$r6 q", 6}, {"$r1 q", 1}, {"1$r7 q", std::nullopt},
-      {"1$r q", std::nullopt}, {"1$r2 p", std::nullopt}, {"12$r2 q", std::nullopt}, {"1$r22 q", std::nullopt},
+      {"1$r2 q", 2},
+      {"0$r6 q", 6},
+      {"$r1 q", 1},
+      {"1$r7 q", std::nullopt},
+      {"1$r q", std::nullopt},
+      {"1$r2 p", std::nullopt},
+      {"12$r2 q", std::nullopt},
+      {"1$r22 q", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(cursorShapeOfAnswer(c.answer), c.shape) << c.answer;

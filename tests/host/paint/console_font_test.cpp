@@ -57,16 +57,20 @@ TEST(ConsoleFont, LookAlikesForTheGlyphsAFontLacks) {
   const Case cases[] = {
       {"a font with the whole code page", fullMapWithout({}), {}},
       {"a font without the double line", fullMapWithout({U'\u2551'}), {doubleLine}},
-      {"a font without the arrows, listed in another order", [] {
+      {"a font without the arrows, listed in another order",
+       [] {
          std::vector<char32_t> map = fullMapWithout({U'\u2191', U'\u2193'});
          std::reverse(map.begin(), map.end());
          return map;
-       }(), {upArrow, downArrow}},
-      {"the same glyph listed twice, for two font positions", [] {
+       }(),
+       {upArrow, downArrow}},
+      {"the same glyph listed twice, for two font positions",
+       [] {
          std::vector<char32_t> map = fullMapWithout({});
          map.push_back(U'\u2551');
          return map;
-       }(), {}},
+       }(),
+       {}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(codesWithLookAlikes(lookAlikesFor(c.map)), c.lookAlikes) << c.reason;

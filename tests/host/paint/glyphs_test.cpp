@@ -30,14 +30,14 @@ TEST(Glyphs, NamedCodesShowTheirGlyphs) {
     char32_t glyph;
   };
   const Case cases[] = {
-      {"up arrow", 24, U'\u2191'},       {"down arrow", 25, U'\u2193'},   {"double vertical", 186, U'\u2551'},
-      {"zero is a blank", 0, U' '},      {"255 is a blank", 255, U' '},  {"house", 127, U'\u2302'},
-      {"smiling face", 1, U'\u263A'},    {"full block", 219, U'\u2588'}, {"right arrow", 26, U'\u2192'},
-      {"letter", 'A', U'A'},             {"space", ' ', U' '},           {"e acute", 130, U'\u00E9'},
+      {"up arrow", 24, U'\u2191'},    {"down arrow", 25, U'\u2193'},  {"double vertical", 186, U'\u2551'},
+      {"zero is a blank", 0, U' '},   {"255 is a blank", 255, U' '},  {"house", 127, U'\u2302'},
+      {"smiling face", 1, U'\u263A'}, {"full block", 219, U'\u2588'}, {"right arrow", 26, U'\u2192'},
+      {"letter", 'A', U'A'},          {"space", ' ', U' '},           {"e acute", 130, U'\u00E9'},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(glyphOf(c.code), c.glyph)
-        << c.name << ": code " << int{c.code} << " expected " << hex(c.glyph) << " got " << hex(glyphOf(c.code));
+    EXPECT_EQ(glyphOf(c.code), c.glyph) << c.name << ": code " << int{c.code} << " expected " << hex(c.glyph) << " got "
+                                        << hex(glyphOf(c.code));
   }
 }
 
@@ -59,8 +59,7 @@ TEST(Glyphs, UpperHalfMatchesTheSystemConverter) {
         << "code " << code;
     const char32_t expected = static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16));
     EXPECT_EQ(glyphOf(static_cast<std::uint8_t>(code)), expected)
-        << "code " << code << " expected " << hex(expected) << " got "
-        << hex(glyphOf(static_cast<std::uint8_t>(code)));
+        << "code " << code << " expected " << hex(expected) << " got " << hex(glyphOf(static_cast<std::uint8_t>(code)));
   }
   iconv_close(converter);
 }
@@ -85,8 +84,8 @@ TEST(Glyphs, EveryGlyphIsOnePrintableCell) {
 
 TEST(Glyphs, AsciiLookAlikes) {
   const std::pair<std::uint8_t, char> cases[] = {
-      {24, '^'}, {25, 'v'}, {186, '|'}, {205, '='}, {196, '-'}, {201, '+'},
-      {219, '#'}, {130, 'e'}, {154, 'U'}, {0, ' '}, {255, ' '}, {127, '^'},
+      {24, '^'},  {25, 'v'},  {186, '|'}, {205, '='}, {196, '-'}, {201, '+'},
+      {219, '#'}, {130, 'e'}, {154, 'U'}, {0, ' '},   {255, ' '}, {127, '^'},
   };
   for (const auto& [code, expected] : cases) {
     EXPECT_EQ(asciiGlyphOf(code), expected) << "code " << int{code};

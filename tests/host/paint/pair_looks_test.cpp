@@ -93,11 +93,8 @@ TEST(PairLooks, PairZeroShowsTheColoursOfTheLatestClearWhileTheScreenFillsTheTer
     std::optional<ColorPair> usual;
   };
   const Case cases[] = {
-      {std::nullopt, 25, 80, std::nullopt},
-      {greyOnBlue, 25, 80, greyOnBlue},
-      {blackOnCyan, 25, 80, blackOnCyan},
-      {greyOnBlue, 26, 81, std::nullopt},
-      {greyOnBlue, 24, 80, std::nullopt},
+      {std::nullopt, 25, 80, std::nullopt}, {greyOnBlue, 25, 80, greyOnBlue},   {blackOnCyan, 25, 80, blackOnCyan},
+      {greyOnBlue, 26, 81, std::nullopt},   {greyOnBlue, 24, 80, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lines << " x " << c.columns);

@@ -53,9 +53,9 @@ struct Expected {
   int ansi;
 };
 constexpr Expected pcFacts[16] = {
-    {0x000000, 0},  {0x0000AA, 4},  {0x00AA00, 2},  {0x00AAAA, 6},  {0xAA0000, 1},  {0xAA00AA, 5},
-    {0xAA5500, 3},  {0xAAAAAA, 7},  {0x555555, 8},  {0x5555FF, 12}, {0x55FF55, 10}, {0x55FFFF, 14},
-    {0xFF5555, 9},  {0xFF55FF, 13}, {0xFFFF55, 11}, {0xFFFFFF, 15},
+    {0x000000, 0}, {0x0000AA, 4},  {0x00AA00, 2},  {0x00AAAA, 6},  {0xAA0000, 1},  {0xAA00AA, 5},
+    {0xAA5500, 3}, {0xAAAAAA, 7},  {0x555555, 8},  {0x5555FF, 12}, {0x55FF55, 10}, {0x55FFFF, 14},
+    {0xFF5555, 9}, {0xFF55FF, 13}, {0xFFFF55, 11}, {0xFFFFFF, 15},
 };
 
 TEST(PcColors, EachColourInEachDepth) {
@@ -117,11 +117,8 @@ TEST(PcColors, WhatATypeCanSend) {
   constexpr ColorDepth depths[] = {ColorDepth::none, ColorDepth::ansi8, ColorDepth::ansi16, ColorDepth::palette256,
                                    ColorDepth::direct};
   constexpr bool sends[5][5] = {
-      {true, true, false, false, false},
-      {true, true, false, false, false},
-      {true, true, true, false, false},
-      {true, true, true, true, false},
-      {true, true, false, false, true},
+      {true, true, false, false, false}, {true, true, false, false, false}, {true, true, true, false, false},
+      {true, true, true, true, false},   {true, true, false, false, true},
   };
   for (std::size_t own = 0; own < std::size(depths); ++own) {
     for (std::size_t wanted = 0; wanted < std::size(depths); ++wanted) {

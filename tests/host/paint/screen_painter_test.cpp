@@ -71,8 +71,7 @@ TEST_F(ScreenPainterTest, AKnownChangeCostsItsGlyphsAndTheShortestMoves) {
       // The last cell written leaves the cursor held at the edge: not known.
       {"a word where the cursor is not known", [](Screen& s) { s.setPosition(3, 5), s.printText("AB", false); },
        "\x1b[3;5HAB"},
-      {"the row below, two columns back", [](Screen& s) { s.setPosition(4, 5), s.printText("X", false); },
-       "\n\b\bX"},
+      {"the row below, two columns back", [](Screen& s) { s.setPosition(4, 5), s.printText("X", false); }, "\n\b\bX"},
       {"one cell over: the blank passed is rewritten", [](Screen& s) { s.setPosition(4, 7), s.printText("Y", false); },
        " Y"},
       // A move to the column and one to the right cost the same here.
@@ -83,7 +82,8 @@ TEST_F(ScreenPainterTest, AKnownChangeCostsItsGlyphsAndTheShortestMoves) {
       {"a glyph beyond ASCII in UTF-8", [](Screen& s) { s.setPosition(2, 2), s.printCode(186, false); },
        "\xe2\x95\x91"},
       // Without colour a bright foreground is bold; bold goes with a reset.
-      {"bold on and off", [](Screen& s) {
+      {"bold on and off",
+       [](Screen& s) {
          s.setPosition(2, 3);
          s.setColor(15, 0);
          s.printText("b", false);

@@ -24,7 +24,6 @@ const std::string probe = "<probe>";
 const std::string csi = "\x1b[";
 const std::string deviceAttributes = csi + "?62;22c";
 
-
 TEST(StartupQueries, AsksForWhatCanBeAnsweredWithTheDeviceAttributesLast) {
   struct Case {
     const char* name;
@@ -58,10 +57,20 @@ TEST(StartupQueries, TheAnswersAsTheTerminalGivesThem) {
       {"all of them", true, csi + "1;2R" + csi + "?1u" + "\x1bP1$r2 q\x1b\\" + deviceAttributes, true, 2, true, {}},
       {"glyphs two cells wide", true, csi + "1;3R" + deviceAttributes, false, std::nullopt, false, {}},
       {"no position said: one cell", true, deviceAttributes, true, std::nullopt, false, {}},
-      {"keys typed meanwhile stay keys", true, "a" + csi + "1;2R" + "b" + deviceAttributes + "c", true,
-       std::nullopt, false, {key("a"), key("b"), key("c")}},
+      {"keys typed meanwhile stay keys",
+       true,
+       "a" + csi + "1;2R" + "b" + deviceAttributes + "c",
+       true,
+       std::nullopt,
+       false,
+       {key("a"), key("b"), key("c")}},
       // Not asked, the position answer's form is Shift+F3.
-      {"no probe", false, csi + "1;2R" + deviceAttributes, std::nullopt, std::nullopt, false,
+      {"no probe",
+       false,
+       csi + "1;2R" + deviceAttributes,
+       std::nullopt,
+       std::nullopt,
+       false,
        {{KeyEvent::Kind::key, scanKey(86)}}},
   };
   for (const Case& c : cases) {
@@ -96,12 +105,18 @@ TEST(StartupQueries, TheColoursTheTerminalSays) {
       {"RGB", true, colors256 + rgb + deviceAttributes, ColorDepth::direct, {}},
       {"256 colours, no RGB", true, colors256 + noRgb + deviceAttributes, ColorDepth::palette256, {}},
       {"256 colours, RGB unknown", true, colors256 + unknown + deviceAttributes, ColorDepth::palette256, {}},
-      {"16 colours, RGB unknown", true, "\x1bP1+r636F6C6F7273=3136\x1b\\" + unknown + deviceAttributes,
-       ColorDepth::ansi16, {}},
+      {"16 colours, RGB unknown",
+       true,
+       "\x1bP1+r636F6C6F7273=3136\x1b\\" + unknown + deviceAttributes,
+       ColorDepth::ansi16,
+       {}},
       {"both unknown", true, unknown + unknown + deviceAttributes, std::nullopt, {}},
       {"not answered", true, deviceAttributes, std::nullopt, {}},
-      {"keys typed meanwhile stay keys", true, "a" + colors256 + "b" + rgb + "c" + deviceAttributes,
-       ColorDepth::direct, {key("a"), key("b"), key("c")}},
+      {"keys typed meanwhile stay keys",
+       true,
+       "a" + colors256 + "b" + rgb + "c" + deviceAttributes,
+       ColorDepth::direct,
+       {key("a"), key("b"), key("c")}},
       // Not asked, what looks like an answer is no more than swallowed.
       {"not asked", false, colors256 + rgb + deviceAttributes, std::nullopt, {}},
   };

@@ -51,8 +51,8 @@ class Terminfo {
 
 TEST(TerminfoKeys, EveryKeyStringDecodesToItsKey) {
   // xterm-kitty comes with kitty's own terminfo package, where installed.
-  const char* terminals[] = {"xterm-256color", "xterm", "tmux-256color", "screen",
-                             "linux",          "rxvt-unicode", "vt220", "xterm-kitty"};
+  const char* terminals[] = {"xterm-256color", "xterm",        "tmux-256color", "screen",
+                             "linux",          "rxvt-unicode", "vt220",         "xterm-kitty"};
   int checked = 0;
   for (const char* name : terminals) {
     Terminfo terminfo(name);
@@ -119,12 +119,24 @@ TEST(TerminalType, NamesOfXtermsFamily) {
     bool speaksXterm;
   };
   const Case cases[] = {
-      {"xterm-kitty", true},      {"xterm-ghostty", true},  {"xterm-256color", true}, {"alacritty", true},
-      {"alacritty-direct", true}, {"foot", true},           {"foot-extra", true},     {"wezterm", true},
-      {"ghostty", true},          {"xterm", true},
+      {"xterm-kitty", true},
+      {"xterm-ghostty", true},
+      {"xterm-256color", true},
+      {"alacritty", true},
+      {"alacritty-direct", true},
+      {"foot", true},
+      {"foot-extra", true},
+      {"wezterm", true},
+      {"ghostty", true},
+      {"xterm", true},
       // Not of the family: a prefix without its dash, other terminals.
-      {"footy", false},           {"wez", false},           {"xtermish", false},      {"nonsense", false},
-      {"screen-256color", false}, {"vt100", false},         {"", false},
+      {"footy", false},
+      {"wez", false},
+      {"xtermish", false},
+      {"nonsense", false},
+      {"screen-256color", false},
+      {"vt100", false},
+      {"", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(speaksXterm(c.name), c.speaksXterm) << c.name;
@@ -154,17 +166,37 @@ TEST(TerminalType, ChosenFromTermAndColorTerm) {
       {"states no size, which the terminal gives", "linux", nullptr, false, "linux", nullptr, {"linux"}},
       {"PuTTY's, also without a size", "putty", nullptr, false, "putty", nullptr, {"putty"}},
       {"Cygwin's, also without a size", "cygwin", nullptr, false, "cygwin", nullptr, {"cygwin"}},
-      {"24-bit colours said: the direct-colour entry", "xterm", "truecolor", false, "xterm-direct", nullptr,
+      {"24-bit colours said: the direct-colour entry",
+       "xterm",
+       "truecolor",
+       false,
+       "xterm-direct",
+       nullptr,
        {"xterm", "xterm-direct"}},
-      {"the other spelling", "xterm-256color", "24bit", false, "xterm-direct", nullptr,
+      {"the other spelling",
+       "xterm-256color",
+       "24bit",
+       false,
+       "xterm-direct",
+       nullptr,
        {"xterm-256color", "xterm-direct"}},
       {"NO_COLOR wins over COLORTERM", "xterm", "truecolor", true, "xterm", nullptr, {"xterm"}},
       {"a COLORTERM of no known meaning", "xterm", "yes", false, "xterm", nullptr, {"xterm"}},
-      {"a family of its own with direct colour", "tmux-256color", "truecolor", false, "tmux-direct", nullptr,
+      {"a family of its own with direct colour",
+       "tmux-256color",
+       "truecolor",
+       false,
+       "tmux-direct",
+       nullptr,
        {"tmux-256color", "tmux-direct"}},
       {"no direct-colour entry for its family", "screen", "truecolor", false, "screen", nullptr, {"screen"}},
       {"already direct", "xterm-direct", "truecolor", false, "xterm-direct", nullptr, {"xterm-direct"}},
-      {"unknown name of xterm's family", "xterm-no-such-variant", nullptr, false, "xterm-256color", nullptr,
+      {"unknown name of xterm's family",
+       "xterm-no-such-variant",
+       nullptr,
+       false,
+       "xterm-256color",
+       nullptr,
        {"xterm-256color"}},
       {"cannot address the cursor", "dumb", nullptr, false, nullptr, "'dumb' cannot move the cursor", {"dumb"}},
       {"unknown name", "no-such-terminal", nullptr, false, nullptr, "'no-such-terminal' is not in the terminfo", {}},

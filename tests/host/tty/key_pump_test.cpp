@@ -28,7 +28,6 @@ using std::chrono::milliseconds;
 using Events = std::vector<KeyEvent>;
 using Input = KeyPump::Input;
 
-
 // Made before the pump that reads its end.
 struct Pipe {
   Pipe() {
@@ -70,7 +69,9 @@ TEST_F(KeyPumpTest, WhatIsTypedComesOutAsKeys) {
 }
 
 TEST_F(KeyPumpTest, NoMoreKeysThanThereIsRoomForAndTheRestLater) {
-  type("abc\x1b" "def");
+  type(
+      "abc\x1b"
+      "def");
   Events events;
   pump_.take(events, 2, true, milliseconds{0});
   EXPECT_EQ(events, (Events{key("a"), key("b")})) << describe(events);
