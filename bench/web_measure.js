@@ -80,7 +80,9 @@ async function installProbe(page) {
     const { terminal } = window.sowpits;
     const probe = { pending: null, results: [] };
     window.probe = probe;
-    const rowText = (row) => terminal.buffer.active.getLine(row - 1).translateToString(true);
+    // The game clears a row by writing blanks over what changed, and xterm.js
+    // trims only cells never written or erased: blanks at the end are cut here.
+    const rowText = (row) => terminal.buffer.active.getLine(row - 1).translateToString(true).trimEnd();
     let parsedAfter = null;
     terminal.onWriteParsed(() => {
       if (probe.pending && parsedAfter === null && probe.pending.done(rowText)) {
