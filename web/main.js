@@ -15,7 +15,8 @@ if (Number(process.versions.node.split('.')[0]) < leastNode) {
 
 const path = require('node:path');
 const { parseArgs } = require('node:util');
-const { GameServer, DEFAULTS, hasModule } = require('./server');
+const { GameServer, DEFAULTS } = require('./server');
+const { hasModule } = require('./static_files');
 
 const USAGE = `Usage: node main.js [OPTION]...
   --game PATH               the game to run (build/sowpits)

@@ -45,7 +45,7 @@ const { Admission, authority, hostHeader, isEveryAddress, isLoopback, requestUrl
 const { checkGame, offersComputer } = require('./game_program');
 const { GameRegistry } = require('./game_registry');
 const { CLOSE } = require('./game_session');
-const { hasModule, moduleAssets, securityHeaders, sendText, serveFile } = require('./static_files');
+const { moduleAssets, securityHeaders, sendText, serveFile } = require('./static_files');
 const { errorText } = require('./text');
 
 const DEFAULTS = {
@@ -305,4 +305,4 @@ class GameServer {
   }
 }
 
-module.exports = { DEFAULTS, GameServer, hasModule };
+module.exports = { DEFAULTS, GameServer };

@@ -34,18 +34,19 @@ def state(pid):
     return _stat_fields(pid)[0]
 
 
-def group_states(group):
-    """The state of every process in process group `group`, by pid."""
-    states = {}
+def _processes():
+    """(pid, the fields of its stat line) of every process that is there."""
     for entry in os.listdir("/proc"):
         if entry.isdigit():
             try:
-                fields = _stat_fields(entry)
+                yield int(entry), _stat_fields(entry)
             except (FileNotFoundError, ProcessLookupError):
                 continue
-            if int(fields[2]) == group:
-                states[int(entry)] = fields[0]
-    return states
+
+
+def group_states(group):
+    """The state of every process in process group `group`, by pid."""
+    return {pid: fields[0] for pid, fields in _processes() if int(fields[2]) == group}
 
 
 def process_ended(pid):
@@ -60,16 +61,8 @@ def _running():
     """{pid: (parent's pid, session, start time)} of every process that has
     not ended; pid and start time together name one process for good, where
     a pid alone may come again."""
-    running = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                fields = _stat_fields(entry)
-            except (FileNotFoundError, ProcessLookupError):
-                continue
-            if fields[0] not in ("Z", "X"):
-                running[int(entry)] = (int(fields[1]), int(fields[3]), int(fields[19]))
-    return running
+    return {pid: (int(fields[1]), int(fields[3]), int(fields[19]))
+            for pid, fields in _processes() if fields[0] not in ("Z", "X")}
 
 
 def _started(pid):

@@ -9,6 +9,24 @@
 
 namespace sowpits::testing {
 
+Board randomlyPlayed(int seedsLeft, std::mt19937& random, Side& side) {
+  for (;;) {
+    Board board{4, 4, 4, 4, 4, 4, 0, 4, 4, 4, 4, 4, 4, 0};
+    side = sideOf(1 + static_cast<int>(random() % 2));
+    for (;;) {
+      const std::vector<int> pits = legalPits(board, side);
+      const MoveOutcome outcome = sowPit(board, side, pits[random() % pits.size()]);
+      if (outcome.roundOver) {
+        break;
+      }
+      side = outcome.nextSide;
+      if (pitSeeds(board) <= seedsLeft) {
+        return board;
+      }
+    }
+  }
+}
+
 Player greedyPlayer(std::uint32_t seed) {
   auto random = std::make_shared<std::mt19937>(seed);
   return [random](const Board& board, Side side) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "game/model/computer.h"
@@ -26,6 +27,11 @@ Player greedyPlayer(std::uint32_t seed);
 // counted in `counted` when given.
 Player computerPlayer(int level, std::uint32_t seed, bool timeLimited = false,
                       std::shared_ptr<Computer>* counted = nullptr);
+
+// A position of random play from the start, the first mover drawn, with at
+// most `seedsLeft` seeds in the pits; a round that ends before is played
+// again. `side` is the mover's.
+Board randomlyPlayed(int seedsLeft, std::mt19937& random, Side& side);
 
 // One round from the starting board, `first` to move first; returns the
 // final board.

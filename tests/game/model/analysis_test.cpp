@@ -13,31 +13,13 @@
 
 #include "game/model/rules.h"
 #include "tests/support/board_text.h"
+#include "tests/support/matches.h"
 #include "tests/support/sanitized.h"
 
 namespace sowpits::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Positions from random play with about `seedsLeft` seeds in the pits.
-Board played(int seedsLeft, std::mt19937& random, Side& side) {
-  for (;;) {
-    Board board{4, 4, 4, 4, 4, 4, 0, 4, 4, 4, 4, 4, 4, 0};
-    side = sideOf(1 + static_cast<int>(random() % 2));
-    for (;;) {
-      const std::vector<int> pits = legalPits(board, side);
-      const MoveOutcome outcome = sowPit(board, side, pits[random() % pits.size()]);
-      if (outcome.roundOver) {
-        break;
-      }
-      side = outcome.nextSide;
-      if (pitSeeds(board) <= seedsLeft) {
-        return board;
-      }
-    }
-  }
-}
 
 TEST(Analysis, BoundsHoldAndTheBestIsExactInAnyTime) {
   std::mt19937 random(24);
@@ -46,7 +28,7 @@ TEST(Analysis, BoundsHoldAndTheBestIsExactInAnyTime) {
   for (int size : sizes) {
     for (int drawn = 0; drawn < 3; ++drawn) {
       Side side = 0;
-      const Board board = played(size, random, side);
+      const Board board = randomlyPlayed(size, random, side);
       const std::string where = describe(board) + ", player " + std::to_string(playerOf(side));
       // Hardly any time: bounds for the pits, the best exact all the same.
       const Analysis analysis = analyse(board, side, 1ms);
@@ -77,7 +59,7 @@ TEST(Analysis, SolvesEverySmallPositionsPitWithTime) {
   Solver judge(std::size_t{1} << 20);
   for (int drawn = 0; drawn < 4; ++drawn) {
     Side side = 0;
-    const Board board = played(16, random, side);
+    const Board board = randomlyPlayed(16, random, side);
     const Analysis analysis = analyse(board, side, 2s);
     for (int order = 0; order < pitsPerRow; ++order) {
       const PitAnalysis& line = analysis.pits[static_cast<std::size_t>(order)];

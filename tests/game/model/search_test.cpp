@@ -18,6 +18,7 @@
 #include "game/model/search/endgame_table.h"
 #include "game/model/search/lookahead.h"
 #include "tests/support/board_text.h"
+#include "tests/support/matches.h"
 
 namespace sowpits::testing {
 namespace {
@@ -95,20 +96,9 @@ std::vector<Position> playedPositions(int count, int seedsLeft, std::uint32_t se
   std::mt19937 random(seed);
   std::vector<Position> positions;
   while (static_cast<int>(positions.size()) < count) {
-    Board board{4, 4, 4, 4, 4, 4, 0, 4, 4, 4, 4, 4, 4, 0};
-    Side side = sideOf(1 + static_cast<int>(random() % 2));
-    for (;;) {
-      const std::vector<int> pits = legalPits(board, side);
-      const MoveOutcome outcome = sowPit(board, side, pits[random() % pits.size()]);
-      if (outcome.roundOver) {
-        break;
-      }
-      side = outcome.nextSide;
-      if (totalSeeds - seeds(board, storeOfPlayer1) - seeds(board, storeOfPlayer2) <= seedsLeft) {
-        positions.push_back({"from random play", board, playerOf(side)});
-        break;
-      }
-    }
+    Side side = 0;
+    const Board board = randomlyPlayed(seedsLeft, random, side);
+    positions.push_back({"from random play", board, playerOf(side)});
   }
   return positions;
 }
