@@ -500,7 +500,7 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
       }
       assert.equal(startedLines(shipped).length, games, 'a game started before the choice');
       await page.getByRole('button', { name: 'Against the computer at level 3' }).click();
-      await waitFor(() => page.evaluate(() => window.sowpits.game), 'the game against the computer');
+      await waitFor(() => page.evaluate(() => window.sowpits?.game), 'the game against the computer');
       assert.equal(await page.evaluate(() => window.sowpits.game.computer), 3);
       assert.ok(!(await page.isVisible('#choice')));
       assert.ok(await page.isVisible('#terminal'));
@@ -508,10 +508,11 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
       assert.ok(await page.isVisible('#watch-row'));
       assert.match(await page.textContent('#sharing-note'), /against the computer at level 3.*watch/i);
       assert.match(page.url(), /\?join=/);
-      // Straight from the address, without the choice.
+      // Straight from the address, without the choice. The page makes its
+      // state once its font has loaded, which on a busy machine comes late.
       const direct = await newPage();
       await direct.goto(`${shipped.address}?computer=2`);
-      await waitFor(() => direct.evaluate(() => window.sowpits.game), 'the game from ?computer=2');
+      await waitFor(() => direct.evaluate(() => window.sowpits?.game), 'the game from ?computer=2');
       assert.equal(await direct.evaluate(() => window.sowpits.game.computer), 2);
       assert.ok(!(await direct.isVisible('#choice')));
       await direct.closeAll();
