@@ -361,6 +361,5 @@
 
   exports.describeScreen = describeScreen;
   exports.createNarrator = createNarrator;
-  exports.seedsIntoStore = seedsIntoStore;
 })(typeof module === 'object' ? module.exports : (window.sowpitsReader = {}),
   typeof module === 'object' ? require('./layout') : window.SowpitsLayout);

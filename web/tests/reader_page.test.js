@@ -8,7 +8,7 @@
 const assert = require('node:assert/strict');
 const { after, before, describe, test } = require('node:test');
 const { browserMissing, gamePid, launchBrowser, startServer, waitFor, waitIdle } = require('./support');
-const { BOARD_NAME_ROW, openTwoPlayerGame, waitForRow } = require('./page_support');
+const { BOARD_NAME_ROW, newDesktopPage, openTwoPlayerGame, waitForRow } = require('./page_support');
 
 const skip = browserMissing();
 
@@ -70,13 +70,7 @@ describe('the screen reader in a browser', { skip: skip ? `${skip}: the browser 
     await server?.close();
   });
 
-  async function newPage() {
-    const context = await browser.newContext({ viewport: { width: 1000, height: 700 } });
-    const page = await context.newPage();
-    page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
-    page.closeAll = () => context.close();
-    return page;
-  }
+  const newPage = () => newDesktopPage(browser);
 
   // Every sentence the live region has held, in turn.
   const logSpoken = (page) => page.evaluate(() => {

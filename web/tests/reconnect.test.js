@@ -12,7 +12,7 @@ const { after, before, describe, test } = require('node:test');
 const {
   browserMissing, browserScreen, dump, gamePid, launchBrowser, processEnded, sleep, startServer, waitFor, waitIdle,
 } = require('./support');
-const { BOARD_NAME_ROW, openTwoPlayerGame, waitForRow } = require('./page_support');
+const { BOARD_NAME_ROW, newDesktopPage, openTwoPlayerGame, waitForRow } = require('./page_support');
 const { CutProxy } = require('./cut_proxy');
 
 const skip = browserMissing();
@@ -35,13 +35,7 @@ describe('a page whose connection drops', { skip: skip ? `${skip}: the browser t
     await browser?.close();
   });
 
-  async function newPage() {
-    const context = await browser.newContext({ viewport: { width: 1000, height: 700 } });
-    const page = await context.newPage();
-    page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
-    page.closeAll = () => context.close();
-    return page;
-  }
+  const newPage = () => newDesktopPage(browser);
 
   // A server behind a proxy of its own, which its pages are opened through.
   async function behindProxy(options) {
