@@ -505,10 +505,13 @@ function outputShower(socket, state, again) {
 // is the page's address for a new game; watching, whether it was a
 // watcher's.
 function sayClosed(event, { state, config, asked, fresh, watching }) {
-  if (state.lost && (event.code === NO_SUCH_GAME || Date.now() >= state.lost.until)) {
+  if (state.lost && watching && event.code !== NO_SUCH_GAME) {
+    // The game may well go on without its watcher.
+    say('The connection to the game was lost. Reload the page to watch again.');
+  } else if (state.lost && (event.code === NO_SUCH_GAME || Date.now() >= state.lost.until)) {
     window.history.replaceState(null, '', fresh);
     if (watching) {
-      say('The connection to the game was lost, and the game is no longer there to watch.');
+      say('The connection to the game was lost, and the game is over.');
     } else {
       const why = event.code === NO_SUCH_GAME ? 'it ended meanwhile' :
         `it waits only ${config.graceSeconds} seconds for its players`;

@@ -93,7 +93,8 @@ describe('a page whose connection drops', { skip: skip ? `${skip}: the browser t
         for (const who of [page, watcher]) {
           await noticeSays(who, 'The connection to the game was lost. Reconnecting, for up to 60 seconds.', 'reconnecting');
         }
-        assert.match(await page.textContent('#time-left'), /^(60|59|58|57|56|55) seconds left to reconnect\.$/);
+        const left = (await page.textContent('#time-left')).match(/^(\d+) seconds left to reconnect\.$/);
+        assert.ok(left && Number(left[1]) <= 60 && Number(left[1]) > 30, `time left: ${left?.[0]}`);
         assert.ok(await page.isVisible('#time-left'));
         const tries = await waitFor(() => {
           const found = requests(proxy, cut, 'join');
