@@ -480,7 +480,7 @@ function takeMessage(text, state, config, reader) {
 // What shows the game's output of one connection, and acknowledges it once
 // shown. A connection made again first draws the screen as it stands on a
 // terminal reset as a fresh page's is: the old one may have been cut inside
-// a sequence.
+// a sequence. The screen half drawn again is none to tell of (redrawing).
 function outputShower(socket, state, again) {
   let shown = 0;
   let acknowledged = 0;
@@ -489,8 +489,10 @@ function outputShower(socket, state, again) {
     if (first) {
       first = false;
       state.terminal.reset();
+      state.redrawing = true;
     }
     state.terminal.write(bytes, () => {
+      state.redrawing = false;
       state.shownBytes += bytes.length;
       shown += bytes.length;
       if (shown - acknowledged >= ACKNOWLEDGE_EVERY && socket.readyState === WebSocket.OPEN) {
@@ -574,10 +576,12 @@ async function start() {
   copyButton(element('copy-play'), element('play-link'));
   copyButton(element('copy-watch'), element('watch-link'));
   const state = { terminal, socket: null, ended: null, closed: false, shownBytes: 0, game: null, refused: null, failed: null,
-    lost: null };
+    lost: null, redrawing: false };
   window.sowpits = state;
   if (query.get('reader') === '1') reader.set(true);
-  terminal.onWriteParsed(() => reader.changed());
+  terminal.onWriteParsed(() => {
+    if (!state.redrawing) reader.changed();
+  });
 
   const config = await configLoaded;
   state.config = config;
@@ -634,7 +638,6 @@ function showTimeLeft(state) {
 // the server draws again as for a reload.
 function playOnServer(state, config, asked, reader) {
   const { terminal } = state;
-  state.lost = null;
   const parameters = () => {
     if (state.game === null) return asked.query;
     return state.game.watching ? { watch: asked.query.watch } : { join: state.game.join };
@@ -664,11 +667,11 @@ function playOnServer(state, config, asked, reader) {
     setTimeout(connect, Math.max(0, Math.min(wait, state.lost.until - Date.now())));
   };
 
-  // With the game gone there is nothing to type at: no cursor.
   const closed = (event) => {
     if (state.lost) clearInterval(state.lost.countdown);
     element('time-left').hidden = true;
     // Whatever the game had written is shown before the notice.
+    // With the game gone there is nothing to type at: no cursor.
     terminal.write('\x1b[?25l', () => {
       terminal.options.disableStdin = true;
       state.closed = true;
