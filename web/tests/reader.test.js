@@ -189,6 +189,21 @@ const CASES = [
     says: null,
   },
   {
+    what: 'a board while a pit is sown: seeds still in hand',
+    screen: boardScreen({ board: [4, 4, 4, 4, 4, 4, 0, 4, 4, 0, 5, 5, 4, 0], mover: 2, cursor: 3 }),
+    says: null,
+  },
+  {
+    what: 'a board whose arrow is being drawn again',
+    screen: boardScreen({ board: START }),
+    says: null,
+  },
+  {
+    what: 'a row swept into the stores before the result is shown',
+    screen: boardScreen({ board: [0, 0, 0, 0, 0, 0, 21, 0, 0, 0, 0, 0, 0, 27], mover: 1, cursor: 5 }),
+    says: null,
+  },
+  {
     what: 'a board cut short: the counts of one row not drawn yet',
     screen: boardScreen({ board: START, mover: 1 }).map((row, index) => (index === 15 ? '' : row)),
     says: null,
