@@ -36,6 +36,9 @@
   const BREAK = '*Break*';
   const BREAK_PROMPT = 'Hit any key to return to system';
   const NEW_ROUND = 'A new round.';
+  // Moves kept untold while the screen never settles; past them, the
+  // board is read whole instead.
+  const MOST_EVENTS = 32;
 
   function padded(rows) {
     const screen = [];
@@ -295,6 +298,10 @@
           else wholeDue = true;
         }
         if (now.result !== '') events.push({ roundOver: true });
+      }
+      if (events.length > MOST_EVENTS) {
+        events = [];
+        wholeDue = true;
       }
       board = now;
       wiped = false;

@@ -365,3 +365,13 @@ test('read whole, the screen is said afresh; what follows goes on from it', () =
   assert.equal(narrator.say(), 'Pit 1, 4 seeds.');
   assert.equal(narrator.readWhole(Array.from({ length: 25 }, () => 'Q'.repeat(80))), null, 'the wipe read whole');
 });
+
+test('a screen that never settles keeps no more than a few moves untold: then the board is read whole', () => {
+  // Two boards whose every change looks like a move of Bob's third pit.
+  const [first, second] = [START, [4, 4, 4, 4, 4, 4, 0, 4, 4, 5, 3, 4, 4, 0]].map((board) => at(board, 2, 3));
+  const screens = [first];
+  for (let index = 0; index < 200; index++) screens.push(index % 2 === 0 ? second : first);
+  const said = saidAfter(screens);
+  assert.ok(said.match(/ sowed /g).length <= 32, said);
+  assert.match(said, /Pits counted from the left\. [^]* Bob to move: pit 3, 4 seeds\.$/);
+});
