@@ -208,7 +208,7 @@ function chooseOpponent(terminal, config) {
 // game draws, is silenced. toggled(on) is told of every press.
 function screenReader(terminal, toggled) {
   const button = element('reader');
-  const readButton = element('read-board');
+  const readButton = element('read-screen');
   const spoken = element('spoken');
   const narrator = window.sowpitsReader.createNarrator();
   let on = false;

@@ -7,10 +7,13 @@
 
 const assert = require('node:assert/strict');
 const { after, before, describe, test } = require('node:test');
-const { browserMissing, gamePid, launchBrowser, startServer, waitFor, waitIdle } = require('./support');
+const {
+  browserMissing, browserScreen, gamePid, launchBrowser, rowText, startServer, waitFor, waitIdle,
+} = require('./support');
 const { BOARD_NAME_ROW, newDesktopPage, openTwoPlayerGame, waitForRow } = require('./page_support');
 
 const skip = browserMissing();
+const RESULT_ROW = 17;
 
 // A whole round from the game's known start, where Bob (player 2) moves
 // first with the arrow at his fourth pit: each step's keys, and what the live
@@ -130,31 +133,37 @@ describe('the screen reader in a browser', { skip: skip ? `${skip}: the browser 
           assert.deepEqual(speaking, [{ role: 'status', live: 'polite', text: ROUND[5].says }], JSON.stringify(regions));
           assert.ok(regions.every((region) => region.live !== 'assertive'), JSON.stringify(regions));
         }
+        if (step === 10) {
+          // F2 reads the whole screen again, and never reaches the game,
+          // which would take it for the key that starts the next round.
+          await page.evaluate(() => {
+            document.getElementById('spoken').textContent = '';
+          });
+          await page.keyboard.press('F2');
+          await saysNow(page, says.replace('Ann sowed pit 1, 8 seeds. ', ''), 'the result read by F2');
+          await waitIdle(pid, 'F2');
+          assert.equal(rowText(await browserScreen(page), RESULT_ROW).trim(), 'Bob wins...', 'F2 started the next round');
+        }
       }
       const log = await page.evaluate(() => window.spokenLog);
-      assert.equal(log.filter((text) => text.includes('Round over')).length, 1, JSON.stringify(log));
+      // Told once, and read once more by F2.
+      assert.equal(log.filter((text) => text.includes('Round over')).length, 2, JSON.stringify(log));
       // Nothing but the sentences of the round: no fragment of the screen, no
       // letter of the wipe.
-      const sentences = /^(Pit \d|(Ann|Bob) sowed pit \d|A new round\. Pits counted)/;
+      const sentences = /^(Pit \d|(Ann|Bob) sowed pit \d|Round over: |A new round\. Pits counted)/;
       assert.deepEqual(log.filter((text) => !sentences.test(text)), [], JSON.stringify(log));
-      // F2 and the button read the whole board at any time, and F2 reaches
-      // not the game, which would take it for a key after the next round.
-      await page.evaluate(() => {
-        document.getElementById('spoken').textContent = '';
-      });
-      await page.keyboard.press('F2');
-      await saysNow(page, /^Pits counted from the left\. .* Rounds won: Ann 0, Bob 1\. [A-Za-z]+ to move: pit 4, 4 seeds\.$/,
-        'the board read by F2');
+      // The button reads the whole board at any time.
       await page.evaluate(() => {
         document.getElementById('spoken').textContent = '';
       });
       await page.getByRole('button', { name: 'Read the screen (F2)' }).click();
-      await saysNow(page, /^Pits counted from the left\. /, 'the board read by the button');
+      await saysNow(page, /^Pits counted from the left\. .* Rounds won: Ann 0, Bob 1\. [A-Za-z]+ to move: pit 4, 4 seeds\.$/,
+        'the board read by the button');
       // Off: no sentence, no screen reader mode, no button; on again: the screen at once.
       await button.click();
       assert.equal(await page.locator('.xterm-accessibility').count(), 0);
       assert.equal(await page.textContent('#spoken'), '');
-      assert.ok(!(await page.isVisible('#read-board')));
+      assert.ok(!(await page.isVisible('#read-screen')));
       await button.click();
       await saysNow(page, /^Pits counted from the left\. /, 'the screen after turning it on again');
       assert.deepEqual((await liveRegions(page)).filter((region) => region.live === 'assertive'), [],
