@@ -13,7 +13,7 @@ const {
 const { BOARD_NAME_ROW, newDesktopPage, openTwoPlayerGame, waitForRow } = require('./page_support');
 
 const skip = browserMissing();
-const RESULT_ROW = 17;
+const { resultRow: RESULT_ROW } = require('../page/layout');
 
 // A whole round from the game's known start, where Bob (player 2) moves
 // first with the arrow at his fourth pit: each step's keys, and what the live
