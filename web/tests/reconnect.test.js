@@ -2,9 +2,9 @@
 // A page whose connection drops, in headless Chromium, with the server behind
 // a proxy that cuts it: the page says it reconnects and for how long, tries
 // again after growing waits, and comes back to the same game and screen, as
-// player and as watcher; held off past the game's grace time, it says the
-// game is gone; a game ended on purpose, or a server that stops, is not
-// tried again.
+// player and as watcher; held off past the game's grace time, or back after
+// the game ended, it says the game is gone; a game ended on purpose, or a
+// server that stops, is not tried again.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -153,6 +153,34 @@ describe('a page whose connection drops', { skip: skip ? `${skip}: the browser t
       assert.equal(proxy.gameRequests.length, tried, 'tried again once the game was gone');
     } finally {
       await page.closeAll();
+      await server.close();
+      await proxy.close();
+    }
+  });
+
+  test('a game that ends while the page is cut off: its next try finds it gone, and says so', async () => {
+    const { proxy, server, address } = await behindProxy({ graceMs: 60 * 1000 });
+    const page = await newPage();
+    const friend = await newPage();
+    try {
+      const pid = await openBoard(page, address, server);
+      // Straight to the server, past the proxy.
+      const play = new URL(await page.textContent('#play-link'));
+      await friend.goto(new URL(play.search, server.address).href);
+      await waitForRow(friend, BOARD_NAME_ROW, (text) => text.startsWith('  Bob'), 'the friend at the board');
+      proxy.hold(true);
+      proxy.cut();
+      await noticeSays(page, 'The connection to the game was lost. Reconnecting, for up to 60 seconds.', 'reconnecting');
+      await friend.keyboard.press('Escape');
+      await waitFor(() => processEnded(pid), 'the game ended by the friend');
+      proxy.hold(false);
+      await noticeSays(page, 'The connection to the game was lost, and the game is gone: it ended meanwhile.', 'gone',
+        10000);
+      assert.ok(await page.isVisible('#new-game'));
+      assert.equal(new URL(page.url()).searchParams.get('join'), null, 'a reload would look for the game again');
+    } finally {
+      await page.closeAll();
+      await friend.closeAll();
       await server.close();
       await proxy.close();
     }
