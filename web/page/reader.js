@@ -172,8 +172,7 @@
     const parts = ['Pits counted from the left.',
       `${top.name}, top row: store ${top.store} on the left, pits ${top.pits.join(', ')}.`,
       `${bottom.name}, bottom row: store ${bottom.store} on the right, pits ${bottom.pits.join(', ')}.`,
-      `Rounds won: ${top.name} ${top.score}, ${bottom.name} ${bottom.score}.`];
-    parts.push(toMove(board));
+      `Rounds won: ${top.name} ${top.score}, ${bottom.name} ${bottom.score}.`, toMove(board)];
     return parts.join(' ');
   }
 
@@ -196,8 +195,8 @@
     return { before, after, mover, fromLeft };
   }
 
-  // The last step of a move as it is drawn, after its last seed and the
-  // arrow: a capture empties the pit where that seed landed, and the facing
+  // The last step of a move as it is drawn, after its last seed, before or
+  // after the arrow: a capture empties the pit where that seed landed, and the facing
   // pit in the same column, into the mover's store.
   function captureStep({ after, mover }, now) {
     const emptied = [];
@@ -289,7 +288,8 @@
       } else if (board.result === '') {
         const move = lastMove();
         const counted = sameCounts(board, now);
-        // A move's arrow and capture are drawn after its last seed.
+        // A move's arrow and capture are drawn after its last seed, in
+        // either order.
         if (move && (counted || captureStep(move, now))) {
           move.after = now;
         } else if (!counted) {
