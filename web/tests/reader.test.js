@@ -268,6 +268,16 @@ const MOVES = [
     says: 'Ann sowed pit 3, 2 seeds. Ann captured 6 seeds. Bob to move: pit 3, 4 seeds.',
   },
   {
+    what: 'a capture drawn a step at a time, as against the computer: the last seed, the capture, then the arrow',
+    screens: [
+      at([4, 4, 4, 2, 4, 0, 6, 6, 4, 4, 4, 2, 4, 0], 1, 3),
+      at([4, 4, 4, 0, 5, 1, 6, 6, 4, 4, 4, 2, 4, 0], 1, 3),
+      at([4, 4, 4, 0, 5, 0, 13, 0, 4, 4, 4, 2, 4, 0], 1, 3),
+      at([4, 4, 4, 0, 5, 0, 13, 0, 4, 4, 4, 2, 4, 0], 2, 3),
+    ],
+    says: 'Ann sowed pit 3, 2 seeds. Ann captured 6 seeds. Bob to move: pit 3, 4 seeds.',
+  },
+  {
     what: 'a capture seen only once it was whole',
     screens: [at([4, 4, 4, 2, 4, 0, 6, 6, 4, 4, 4, 2, 4, 0], 1, 3), at([4, 4, 4, 0, 5, 0, 13, 0, 4, 4, 4, 2, 4, 0], 2, 3)],
     says: 'Ann sowed pit 3, 2 seeds. Ann captured 6 seeds. Bob to move: pit 3, 4 seeds.',
