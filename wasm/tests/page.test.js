@@ -4,8 +4,9 @@
 // From a plain static server (Python's http.server): a round for two players
 // at one screen and a round against the computer at level 5, each with the
 // network cut once the page has loaded; then, once its service worker holds
-// the page, a reload with the static server gone; and the manifest that lets
-// a phone add the page to its home screen.
+// the page, a reload with the static server gone, its screen reader telling
+// the computer's move; and the manifest that lets a phone add the page to its
+// home screen.
 //
 // From the web server with the module beside the native game: a game at one
 // screen runs in the page, the server starting no game and serving nothing
@@ -155,6 +156,14 @@ test('the page from a static server', { skip: missing ?? false }, async (t) => {
       assert.strictEqual(await page.getAttribute('#reader', 'aria-pressed'), 'true');
       await page.keyboard.type('Ann\r');
       await web.waitFor(async () => (await screenText(page)).includes(' Ann '), 'the board', { describe: () => screenText(page) });
+      // The screen reader tells the computer's move, whoever starts: Ann's
+      // first pit ends in her store, her next passes the turn.
+      for (const key of '545') {
+        await web.sleep(200);
+        await page.keyboard.press(key);
+      }
+      await web.waitFor(async () => /\bComputer sowed pit \d, \d+ seeds?\./.test(await page.textContent('#spoken')),
+        'the computer\'s move said', { timeout: 20000, describe: () => page.textContent('#spoken') });
     } finally {
       await context.close();
       await statics.stop();

@@ -34,6 +34,16 @@ const NO_TOKEN = 4403;
 const NEEDS_TOKEN = 'A new game on this server starts only from the address it printed, with its token, ' +
   'or from a game\'s play or watch link.';
 const BUSY = 1013;
+// Closed for good, never tried again: a wrong request, and a page that sent
+// keys far ahead of the game or stopped taking its output.
+const BAD_REQUEST = 4400;
+const POLICY = 1008;
+const FINAL_CLOSES = [NO_SUCH_GAME, NO_TOKEN, BAD_REQUEST, POLICY];
+// The waits between tries to reconnect a dropped connection, growing; the
+// last is kept for every further try, until the game's grace time is over.
+const RECONNECT_WAITS_MS = [500, 1000, 2000, 4000];
+// How long "back" stays said once reconnected.
+const BACK_SAID_MS = 5000;
 // A phone held sideways has its keys beside the screen, not under it.
 const SIDEWAYS = window.matchMedia('(pointer: coarse) and (orientation: landscape)');
 const KEYS_GAP = 8;
@@ -190,41 +200,62 @@ function chooseOpponent(terminal, config) {
   });
 }
 
-// The live region, which says in words what the screen shows once it has
-// settled, for as long as the screen reader button is pressed. toggled(on)
-// is told of every press.
+// The live region, the page's one voice for a screen reader, for as long as
+// the screen reader button is pressed: once the screen has settled, it says
+// what happened since it last spoke; F2 and the button beside read the whole
+// screen. xterm.js's screen reader mode stays, for its rows to be read on
+// demand, but its own live region, which would announce every fragment the
+// game draws, is silenced. toggled(on) is told of every press.
 function screenReader(terminal, toggled) {
   const button = element('reader');
+  const readButton = element('read-screen');
   const spoken = element('spoken');
+  const narrator = window.sowpitsReader.createNarrator();
   let on = false;
   let timer = null;
-  let last = null;
-  const speak = () => {
-    timer = null;
+  const rows = () => {
     const buffer = terminal.buffer.active;
-    const rows = [];
-    for (let y = 0; y < ROWS; y++) rows.push(buffer.getLine(buffer.viewportY + y)?.translateToString(true) ?? '');
-    const sentence = window.sowpitsReader.describeScreen(rows);
-    if (sentence !== null && sentence !== last) {
-      last = sentence;
-      spoken.textContent = sentence;
-    }
+    const screen = [];
+    for (let y = 0; y < ROWS; y++) screen.push(buffer.getLine(buffer.viewportY + y)?.translateToString(true) ?? '');
+    return screen;
+  };
+  const speak = (sentence) => {
+    if (sentence !== null) spoken.textContent = sentence;
+  };
+  const settled = () => {
+    timer = null;
+    speak(narrator.say());
+  };
+  const silenceTerminal = () => {
+    const region = element('terminal').querySelector('.xterm-accessibility .live-region');
+    if (!region) return;
+    region.setAttribute('aria-live', 'off');
+    region.setAttribute('aria-hidden', 'true');
+    region.style.display = 'none';
   };
   const reader = {
     changed() {
       if (!on) return;
+      narrator.see(rows());
       clearTimeout(timer);
-      timer = setTimeout(speak, SETTLE_MS);
+      timer = setTimeout(settled, SETTLE_MS);
+    },
+    readWhole() {
+      if (!on) return;
+      clearTimeout(timer);
+      timer = null;
+      speak(narrator.readWhole(rows()) ?? 'The screen is changing: nothing to read yet.');
     },
     set(value) {
       on = value;
       button.setAttribute('aria-pressed', String(on));
+      readButton.hidden = !on;
       terminal.options.screenReaderMode = on;
+      if (on) silenceTerminal();
       spoken.hidden = !on;
-      last = null;
       spoken.textContent = '';
-      if (on) reader.changed();
-      else clearTimeout(timer);
+      clearTimeout(timer);
+      if (on) speak(narrator.readWhole(rows()));
     },
     get on() {
       return on;
@@ -234,6 +265,14 @@ function screenReader(terminal, toggled) {
     reader.set(!on);
     toggled(on);
   });
+  readButton.addEventListener('click', () => reader.readWhole());
+  // Taken before the terminal sees it: F2 is no key of the game's.
+  document.addEventListener('keydown', (event) => {
+    if (!on || event.key !== 'F2' || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
+    event.preventDefault();
+    event.stopPropagation();
+    reader.readWhole();
+  }, { capture: true });
   return reader;
 }
 
@@ -394,10 +433,12 @@ function openSocket(parameters) {
   return socket;
 }
 
-// What sends the keys typed to the game, in pieces the server takes.
-function keySender(socket, state) {
+// What sends the keys typed to the game, in pieces the server takes, over
+// the connection of the moment; while there is none they are dropped.
+function keySender(state) {
   return (data) => {
-    if (socket.readyState !== WebSocket.OPEN || state.game?.watching) return;
+    const { socket } = state;
+    if (socket?.readyState !== WebSocket.OPEN || state.game?.watching) return;
     let start = 0;
     while (start < data.length) {
       let end = Math.min(start + PIECE_LENGTH, data.length);
@@ -417,8 +458,9 @@ function takeMessage(text, state, config, reader) {
   try {
     message = JSON.parse(text);
   } catch {
-    return;
+    return null;
   }
+  if (message === null || typeof message !== 'object') return null;
   if (message.ended) state.ended = message.ended;
   if (message.error) state.refused = String(message.error.reason ?? '');
   if (message.failed) state.failed = String(message.failed.reason ?? '');
@@ -432,16 +474,29 @@ function takeMessage(text, state, config, reader) {
       showLinks(message.game, config, reader.on);
     }
   }
+  return message;
 }
 
-// What shows the game's output, and acknowledges it once shown.
-function outputShower(socket, state) {
+// What shows the game's output of one connection, and acknowledges it once
+// shown. A connection made again first draws the screen as it stands on a
+// terminal reset as a fresh page's is: the old one may have been cut inside
+// a sequence. The screen half drawn again is none to tell of (redrawing).
+function outputShower(socket, state, again) {
+  let shown = 0;
   let acknowledged = 0;
+  let first = again;
   return (bytes) => {
+    if (first) {
+      first = false;
+      state.terminal.reset();
+      state.redrawing = true;
+    }
     state.terminal.write(bytes, () => {
+      state.redrawing = false;
       state.shownBytes += bytes.length;
-      if (state.shownBytes - acknowledged >= ACKNOWLEDGE_EVERY && socket.readyState === WebSocket.OPEN) {
-        acknowledged = state.shownBytes;
+      shown += bytes.length;
+      if (shown - acknowledged >= ACKNOWLEDGE_EVERY && socket.readyState === WebSocket.OPEN) {
+        acknowledged = shown;
         socket.send(JSON.stringify({ ack: acknowledged }));
       }
     });
@@ -452,7 +507,20 @@ function outputShower(socket, state) {
 // is the page's address for a new game; watching, whether it was a
 // watcher's.
 function sayClosed(event, { state, config, asked, fresh, watching }) {
-  if (state.ended) {
+  if (state.lost && watching && event.code !== NO_SUCH_GAME) {
+    // The game may well go on without its watcher.
+    say('The connection to the game was lost. Reload the page to watch again.');
+  } else if (state.lost && (event.code === NO_SUCH_GAME || Date.now() >= state.lost.until)) {
+    window.history.replaceState(null, '', fresh);
+    if (watching) {
+      say('The connection to the game was lost, and the game is over.');
+    } else {
+      const why = event.code === NO_SUCH_GAME ? 'it ended meanwhile' :
+        `it waits only ${config.graceSeconds} seconds for its players`;
+      say(`The connection to the game was lost, and the game is gone: ${why}.`);
+    }
+    offerNewGame(config);
+  } else if (state.ended) {
     // A reload now starts a new game rather than looking for this one;
     // of a server that is stopping, there is none left to find.
     window.history.replaceState(null, '', fresh);
@@ -507,10 +575,13 @@ async function start() {
   });
   copyButton(element('copy-play'), element('play-link'));
   copyButton(element('copy-watch'), element('watch-link'));
-  const state = { terminal, socket: null, ended: null, closed: false, shownBytes: 0, game: null, refused: null, failed: null };
+  const state = { terminal, socket: null, ended: null, closed: false, shownBytes: 0, game: null, refused: null, failed: null,
+    lost: null, redrawing: false };
   window.sowpits = state;
   if (query.get('reader') === '1') reader.set(true);
-  terminal.onWriteParsed(() => reader.changed());
+  terminal.onWriteParsed(() => {
+    if (!state.redrawing) reader.changed();
+  });
 
   const config = await configLoaded;
   state.config = config;
@@ -539,22 +610,66 @@ async function start() {
     return;
   }
   tellWhere('This game runs on the server.');
-
-  const socket = openSocket(asked.query);
-  state.socket = socket;
-  const send = keySender(socket, state);
+  const send = keySender(state);
   terminal.onData(send);
   for (const button of element('keys').querySelectorAll('[data-key]')) {
     button.addEventListener('click', () => send(KEYS[button.dataset.key]));
   }
+  playOnServer(state, config, asked, reader);
+}
 
-  const show = outputShower(socket, state);
-  socket.addEventListener('message', (event) => {
-    if (typeof event.data === 'string') takeMessage(event.data, state, config, reader);
-    else show(new Uint8Array(event.data));
-  });
+// Whether a closed connection is tried again: one that dropped while the
+// page had a game, not one the game or the server ended or refused, for as
+// long as the game waits for its players to come back.
+function mayReconnect(event, state, config) {
+  return state.game !== null && !state.ended && state.refused === null && state.failed === null &&
+    !FINAL_CLOSES.includes(event.code) && config.graceSeconds > 0 && (state.lost === null || Date.now() < state.lost.until);
+}
 
-  socket.addEventListener('close', (event) => {
+// Says, apart from the notice, how long the page goes on trying.
+function showTimeLeft(state) {
+  const left = Math.max(0, Math.ceil((state.lost.until - Date.now()) / 1000));
+  element('time-left').textContent = `${left} ${left === 1 ? 'second' : 'seconds'} left to reconnect.`;
+  element('time-left').hidden = false;
+}
+
+// The game on the server, over a connection made again as often as it
+// drops, within the game's grace time: then to the same game, whose screen
+// the server draws again as for a reload.
+function playOnServer(state, config, asked, reader) {
+  const { terminal } = state;
+  const parameters = () => {
+    if (state.game === null) return asked.query;
+    return state.game.watching ? { watch: asked.query.watch } : { join: state.game.join };
+  };
+
+  const back = () => {
+    clearInterval(state.lost.countdown);
+    state.lost = null;
+    element('time-left').hidden = true;
+    const text = 'The connection to the game is back.';
+    say(text);
+    setTimeout(() => {
+      if (notice.textContent === text) say('');
+    }, BACK_SAID_MS);
+  };
+
+  const tryAgain = () => {
+    const { lost } = state;
+    if (lost === null) {
+      const until = Date.now() + config.graceSeconds * 1000;
+      state.lost = { until, tries: 0, countdown: setInterval(() => showTimeLeft(state), 1000) };
+      say(`The connection to the game was lost. Reconnecting, for up to ${config.graceSeconds} seconds.`);
+      showTimeLeft(state);
+    }
+    const wait = RECONNECT_WAITS_MS[Math.min(state.lost.tries, RECONNECT_WAITS_MS.length - 1)];
+    state.lost.tries += 1;
+    setTimeout(connect, Math.max(0, Math.min(wait, state.lost.until - Date.now())));
+  };
+
+  const closed = (event) => {
+    if (state.lost) clearInterval(state.lost.countdown);
+    element('time-left').hidden = true;
     // Whatever the game had written is shown before the notice.
     // With the game gone there is nothing to type at: no cursor.
     terminal.write('\x1b[?25l', () => {
@@ -567,7 +682,35 @@ async function start() {
       if (state.shownBytes === 0) element('play').hidden = true;
       sayClosed(event, { state, config, asked, fresh, watching });
     });
-  });
+  };
+
+  function connect() {
+    if (state.lost && Date.now() >= state.lost.until) {
+      closed({ code: 1006, reason: '' });
+      return;
+    }
+    // What one connection's server said before it closed.
+    state.ended = null;
+    state.refused = null;
+    state.failed = null;
+    const socket = openSocket(parameters());
+    state.socket = socket;
+    const show = outputShower(socket, state, state.lost !== null);
+    socket.addEventListener('message', (event) => {
+      if (typeof event.data !== 'string') {
+        show(new Uint8Array(event.data));
+        return;
+      }
+      const message = takeMessage(event.data, state, config, reader);
+      if (message?.game && state.lost) back();
+    });
+    socket.addEventListener('close', (event) => {
+      if (mayReconnect(event, state, config)) tryAgain();
+      else closed(event);
+    });
+  }
+
+  connect();
 }
 
 start().catch((error) => say(`The game cannot start here: ${error.message}`));

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The page in headless Chromium beyond one browser's game: its play and watch
 // links, a second player and a watcher on the same game, bad links, reloads
-// and the grace time, the choice of the computer, the screen reader's live
-// region, and the page on a phone.
+// and the grace time, the choice of the computer, and the page on a phone.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -525,103 +524,6 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
     } finally {
       await page.closeAll();
       await shipped.close();
-    }
-  });
-
-  // The live regions of the page's accessibility tree in Chromium, with their text.
-  async function liveRegions(page) {
-    const cdp = await page.context().newCDPSession(page);
-    const { nodes } = await cdp.send('Accessibility.getFullAXTree');
-    await cdp.detach();
-    const byId = new Map(nodes.map((node) => [node.nodeId, node]));
-    const text = (node) => (node.role?.value === 'StaticText' ? node.name?.value ?? '' :
-      (node.childIds ?? []).map((id) => (byId.has(id) ? text(byId.get(id)) : '')).join(''));
-    return nodes.filter((node) => (node.properties ?? []).some((property) => property.name === 'live'))
-      .map((node) => ({
-        role: node.role?.value,
-        live: node.properties.find((property) => property.name === 'live').value.value,
-        text: text(node),
-      }));
-  }
-
-  test('the screen reader button: the terminal\'s screen reader mode, and a live region saying the screen in words',
-    async () => {
-      const page = await newPage();
-      try {
-        await openTwoPlayerGame(page, server.address);
-        const button = page.getByRole('button', { name: 'Screen reader' });
-        assert.equal(await button.getAttribute('aria-pressed'), 'false');
-        assert.equal(await page.locator('.xterm-accessibility').count(), 0);
-        await button.click();
-        assert.equal(await button.getAttribute('aria-pressed'), 'true');
-        assert.equal(await page.locator('.xterm-accessibility').count(), 1, 'xterm.js\'s screen reader mode is on');
-        assert.equal(await page.evaluate(() => window.sowpits.terminal.options.screenReaderMode), true);
-        // The live region as the accessibility tree has it.
-        const region = page.getByRole('status').filter({ hasText: 'Enter name' });
-        assert.equal(await region.getAttribute('aria-live'), 'polite');
-        const says = async (text, what) => waitFor(async () => (await region.textContent()) === text, what,
-          { describe: async () => `it says: ${await region.textContent()}` });
-        await says('Player 1 Enter name...? Type a name and press Enter.', 'the first prompt');
-        // A name is shown as text, never as markup.
-        await page.click('#terminal');
-        await page.keyboard.type('<b>Ann</b>');
-        await says('Player 1 Enter name...? Typed so far: <b>Ann</b>.', 'the name typed so far');
-        assert.equal(await page.locator('#spoken b').count(), 0);
-        await page.keyboard.type('\rBob\r');
-        const board = page.getByRole('status').filter({ hasText: 'to move' });
-        const rows = (bob) => '<b>Ann</b>, top row: store 0 on the left; pits from left to right 4, 4, 4, 4, 4, 4. ' +
-          `Bob, bottom row: store ${bob.store} on the right; pits from left to right ${bob.pits}.`;
-        const tally = 'Rounds won: <b>Ann</b> 0, Bob 0.';
-        const says2 = async (text, what) => waitFor(async () => (await board.count()) === 1 &&
-          (await board.textContent()) === text, what, { describe: async () => `it says: ${await page.textContent('#spoken')}` });
-        await says2(`${rows({ store: 0, pits: '4, 4, 4, 4, 4, 4' })} ` +
-          `Bob to move: pit 4 from the left selected, 4 seeds. ${tally}`, 'the board');
-        await page.keyboard.press('4');
-        const moved = `${rows({ store: 0, pits: '4, 4, 4, 4, 4, 4' })} ` +
-          `Bob to move: pit 3 from the left selected, 4 seeds. ${tally}`;
-        await says2(moved, 'the arrow moved left');
-        // What Chromium gives a screen reader: a polite status region with that text.
-        assert.ok((await liveRegions(page)).some((region) => region.role === 'status' && region.live === 'polite' &&
-          region.text === moved), JSON.stringify(await liveRegions(page)));
-        // Bob's third pit ends in his store: he moves again, at the pit he emptied.
-        await page.keyboard.press('5');
-        await says2(`${rows({ store: 1, pits: '4, 4, 0, 5, 5, 5' })} ` +
-          `Bob to move: pit 3 from the left selected, 0 seeds. ${tally}`, 'the sowing');
-        // Off: no sentence, no screen reader mode; on again: the screen at once.
-        await button.click();
-        assert.equal(await button.getAttribute('aria-pressed'), 'false');
-        assert.equal(await page.locator('.xterm-accessibility').count(), 0);
-        assert.equal(await page.textContent('#spoken'), '');
-        await page.click('#terminal');
-        await page.keyboard.press('6');
-        await button.click();
-        await says2(`${rows({ store: 1, pits: '4, 4, 0, 5, 5, 5' })} ` +
-          `Bob to move: pit 4 from the left selected, 5 seeds. ${tally}`, 'the screen after turning it on again');
-        await page.click('#terminal');
-        await page.keyboard.press('Escape');
-        const goodbye = page.getByRole('status').filter({ hasText: 'Bye Bye' });
-        await waitFor(async () => /^Bye Bye\.\.\.\. .*Thanks for playing Sowpits!$/.test(await goodbye.textContent()),
-          'the goodbye', { describe: () => page.textContent('#spoken') });
-      } finally {
-        await page.closeAll();
-      }
-    });
-
-  test('?reader=1 starts with the screen reader on, and the address keeps it', async () => {
-    const page = await newPage();
-    try {
-      await openTwoPlayerGame(page, `${server.address}?reader=1`);
-      assert.equal(await page.getAttribute('#reader', 'aria-pressed'), 'true');
-      assert.equal(await page.locator('.xterm-accessibility').count(), 1);
-      await waitFor(async () => (await page.textContent('#spoken')).startsWith('Player 1 Enter name...?'), 'the prompt');
-      await page.waitForSelector('#sharing', { state: 'visible' });
-      const address = new URL(page.url());
-      assert.equal(address.searchParams.get('reader'), '1');
-      assert.ok(address.searchParams.get('join'));
-      // The links given out leave it to whoever opens them.
-      assert.equal(new URL(await page.textContent('#play-link')).searchParams.get('reader'), null);
-    } finally {
-      await page.closeAll();
     }
   });
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What the browser tests of the page share: opening a game, waiting for a
-// row of its screen, and the page's own cursor: where it is and how it looks.
+// row of its screen, the page's own cursor (where it is and how it looks),
+// and a page of its own profile.
 'use strict';
 
 const { browserScreen, dump, rowText, waitFor } = require('./support');
@@ -50,6 +51,17 @@ async function cursorLook(page) {
   }))));
 }
 
+// A page of its own browser profile on a desktop's screen, which tells of
+// its errors; closeAll() closes it with its profile.
+async function newDesktopPage(browser) {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 700 } });
+  const page = await context.newPage();
+  page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
+  page.closeAll = () => context.close();
+  return page;
+}
+
 module.exports = {
-  BOARD_NAME_ROW, FIRST_PROMPT, PROMPT_ROW, SECOND_PROMPT, cursorLook, cursorOf, openTwoPlayerGame, waitForRow,
+  BOARD_NAME_ROW, FIRST_PROMPT, PROMPT_ROW, SECOND_PROMPT, cursorLook, cursorOf, newDesktopPage, openTwoPlayerGame,
+  waitForRow,
 };
