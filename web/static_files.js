@@ -23,6 +23,7 @@ const ASSETS = (() => {
     ['/icon.svg', { file: path.join(page, 'icon.svg'), type: 'image/svg+xml' }],
     ['/colours.js', { file: path.join(page, 'colours.js'), type: javascript }],
     ['/pc-colours.json', { file: path.join(page, 'pc-colours.json'), type: 'application/json; charset=utf-8' }],
+    ['/layout.js', { file: path.join(page, 'layout.js'), type: javascript }],
     ['/reader.js', { file: path.join(page, 'reader.js'), type: javascript }],
     ['/page.css', { file: path.join(page, 'page.css'), type: css }],
     ['/xterm.js', { file: path.join(modules, '@xterm/xterm/lib/xterm.js'), type: javascript }],

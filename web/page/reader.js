@@ -7,28 +7,28 @@
 // Loaded by the page, and by the tests through require().
 'use strict';
 
-(function define(exports) {
-  const COLUMNS = 80;
+(function define(exports, layout) {
+  const COLUMNS = layout.columns;
 
   // Rows and columns count from 1, as the game's own.
-  const TITLE_ROW = 2;
+  const TITLE_ROW = layout.titleRow;
   // Two players' title, and the one against the computer.
-  const TITLES = ['2-Player Sowpits', '1-Player Sowpits'];
-  const NAME_ROWS = { 1: 8, 2: 18 };
-  const NAME_COLUMN = 3;
-  const SCORE_COLUMN = 70;
-  const PIT_ROWS = { 1: 10, 2: 16 };
+  const TITLES = [layout.title, layout.computerTitle];
+  const NAME_ROWS = { 1: layout.player1Row, 2: layout.player2Row };
+  const NAME_COLUMN = layout.nameColumn;
+  const SCORE_COLUMN = layout.scoreColumn;
+  const PIT_ROWS = { 1: layout.player1PitRow, 2: layout.player2PitRow };
   // The first digit of the leftmost pit's count, then one pit every 10 columns.
-  const LEFTMOST_DIGIT = 16;
-  const PIT_SPACING = 10;
-  const STORE_ROW = 13;
-  const STORE_DIGITS = { 1: 6, 2: 76 };
+  const LEFTMOST_DIGIT = layout.leftmostPitColumn + 1;
+  const PIT_SPACING = layout.pitSpacing;
+  const STORE_ROW = layout.storeRow;
+  const STORE_DIGITS = { 1: layout.player1StoreColumn + 1, 2: layout.player2StoreColumn + 1 };
   // The arrow's head is on the row next to the mover's pits.
-  const ARROW_HEAD_ROWS = { 1: 11, 2: 15 };
-  const ARROW_FIRST_COLUMN = 8;
-  const ARROW_LAST_COLUMN = 69;
-  const RESULT_ROW = 17;
-  const RESULT_COLUMN = 30;
+  const ARROW_HEAD_ROWS = { 1: layout.arrowAreaTopRow, 2: layout.arrowAreaBottomRow };
+  const ARROW_FIRST_COLUMN = layout.arrowAreaColumn;
+  const ARROW_LAST_COLUMN = layout.arrowAreaLastColumn;
+  const RESULT_ROW = layout.resultRow;
+  const RESULT_COLUMN = layout.resultColumn;
   const GOODBYE = 'Bye Bye....';
   const PROMPT_END = 'Enter name...?';
   const REDO = 'Redo from start';
@@ -166,4 +166,5 @@
   }
 
   exports.describeScreen = describeScreen;
-})(typeof module === 'object' ? module.exports : (window.sowpitsReader = {}));
+})(typeof module === 'object' ? module.exports : (window.sowpitsReader = {}),
+  typeof module === 'object' ? require('./layout') : window.SowpitsLayout);
