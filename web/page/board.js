@@ -209,7 +209,9 @@
 
     // Steps the arrow to the pit and sows it, each key once the screen
     // shows the one before has acted; gives up as soon as the pit may no
-    // longer be played, or the screen does not follow.
+    // longer be played, or the screen does not follow. Done once the sowing
+    // shows, so that a second click, as of a double click, cannot sow again
+    // for whoever moves next.
     async function play(player, fromLeft) {
       if (!playable(player, fromLeft)) return;
       pointing = true;
@@ -220,6 +222,7 @@
           const from = board.selected;
           if (from === fromLeft) {
             type(SOW);
+            await until(() => JSON.stringify(board.players) !== counts);
             return;
           }
           type(fromLeft < from ? LEFT : RIGHT);
@@ -308,7 +311,8 @@
     // A click or a tap on a pit that may be played plays it, and is the
     // page's alone (preventDefault): it does not bring up the keyboard.
     frame.addEventListener('click', (event) => {
-      const pit = pitUnder(event);
+      // The end of a drag that selected text is no click on a pit.
+      const pit = terminal.hasSelection() ? null : pitUnder(event);
       if (pit === null || !playable(pit.player, pit.fromLeft)) return;
       event.preventDefault();
       play(pit.player, pit.fromLeft);

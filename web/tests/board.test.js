@@ -128,7 +128,8 @@ describe('pointing at pits', { skip: skip ? `${skip}: the browser tests are skip
     return screen;
   }
 
-  test('a click plays a pit of the mover\'s row; the other row, a store, an empty pit do nothing; the pointer shows which',
+  test('a click plays a pit of the mover\'s row, a double click once; the other row, a store, an empty pit do nothing; ' +
+    'the pointer shows which',
     async () => {
       const { page, pid } = await openBoard();
       try {
@@ -158,19 +159,29 @@ describe('pointing at pits', { skip: skip ? `${skip}: the browser tests are skip
         assert.notEqual(await cursor(pitCell(BOB, 1)), 'pointer', 'the pointer on Bob\'s pit at Ann\'s move');
         const bobs = await at(pitCell(BOB, 1));
         await pointsInVain(page, pid, () => page.mouse.click(bobs.x, bobs.y), 'a click on Bob\'s pit at Ann\'s move');
-        // Ann's rightmost pit, four pits to the right: her seeds go leftwards
-        // along her own row.
-        assert.equal(await cursor(pitCell(ANN, 6)), 'pointer');
-        const rightmost = await at(pitCell(ANN, 6));
-        await page.mouse.click(rightmost.x, rightmost.y);
-        screen = await waitForScreen(page, (shown) => arrowOf(shown)?.player === BOB, 'Ann\'s move by a click');
-        assert.deepEqual(countsOf(screen, ANN), [4, 5, 5, 5, 5, 0], dump(screen));
-        assert.deepEqual(arrowOf(screen), { player: BOB, fromLeft: 6 });
+        // A double click on Ann's pit under the arrow sows it once, not
+        // again for Bob, whose arrow then stands in the same column.
+        const under = await at(pitCell(ANN, 2));
+        await page.mouse.dblclick(under.x, under.y);
+        screen = await waitForScreen(page, (shown) => arrowOf(shown)?.player === BOB, 'Ann\'s move by a double click');
         await waitIdle(pid, 'Ann\'s move');
+        screen = await browserScreen(page);
+        assert.deepEqual(countsOf(screen, ANN), [5, 0, 4, 4, 4, 4], dump(screen));
+        assert.deepEqual(countsOf(screen, BOB), [5, 1, 5, 5, 5, 5], dump(screen));
+        assert.deepEqual(await keysSent(page), ['5']);
+        // Bob's rightmost pit, four pits to the right: his store, then Ann's row.
+        assert.equal(await cursor(pitCell(BOB, 6)), 'pointer');
+        const rightmost = await at(pitCell(BOB, 6));
+        await page.mouse.click(rightmost.x, rightmost.y);
+        screen = await waitForScreen(page, (shown) => arrowOf(shown)?.player === ANN, 'Bob\'s second move by a click');
+        assert.deepEqual(countsOf(screen, BOB), [5, 1, 5, 5, 5, 0], dump(screen));
+        assert.deepEqual(countsOf(screen, ANN), [5, 0, 5, 5, 5, 5], dump(screen));
+        assert.deepEqual(arrowOf(screen), { player: ANN, fromLeft: 6 });
+        await waitIdle(pid, 'Bob\'s second move');
         assert.deepEqual(await keysSent(page), ['6', '6', '6', '6', '5']);
-        // Bob's emptied pit.
-        assert.notEqual(await cursor(pitCell(BOB, 2)), 'pointer', 'the pointer on an empty pit');
-        const empty = await at(pitCell(BOB, 2));
+        // Ann's emptied pit.
+        assert.notEqual(await cursor(pitCell(ANN, 2)), 'pointer', 'the pointer on an empty pit');
+        const empty = await at(pitCell(ANN, 2));
         await pointsInVain(page, pid, () => page.mouse.click(empty.x, empty.y), 'a click on an empty pit');
       } finally {
         await page.closeAll();
