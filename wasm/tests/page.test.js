@@ -5,8 +5,8 @@
 // at one screen and a round against the computer at level 5, each with the
 // network cut once the page has loaded; then, once its service worker holds
 // the page, a reload with the static server gone; and the manifest that lets
-// a phone add the page to its home screen. On a phone, the board drawn large
-// and a pit played by a tap.
+// a phone add the page to its home screen. On a phone, the board drawn large,
+// a pit played by a tap, and the round's result.
 //
 // From the web server with the module beside the native game: a game at one
 // screen runs in the page, the server starting no game and serving nothing
@@ -130,7 +130,7 @@ test('the page from a static server', { skip: missing ?? false }, async (t) => {
     });
   }
 
-  await t.test('on a phone: the board drawn large, its pits played by a tap, offline', async () => {
+  await t.test('on a phone: the board drawn large, its pits played by a tap, a round\'s result, offline', async () => {
     const statics = staticServer(PAGE);
     const context = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
     try {
@@ -158,6 +158,13 @@ test('the page from a static server', { skip: missing ?? false }, async (t) => {
       await web.waitFor(async () => (await leftmost(mover)) === '0', 'the tapped pit sown',
         { describe: () => screenText(page) });
       await web.waitFor(async () => (await pit(mover).textContent()) === '0', 'the large board after the move');
+      // The round played out by keys: its result on the large board too.
+      await page.focus('.xterm-helper-textarea');
+      await playRound(page, 90000);
+      const result = web.rowText(await web.browserScreen(page), layout.resultRow).slice(layout.resultColumn - 1).trim();
+      assert.match(result, ROUND_OVER);
+      await web.waitFor(async () => (await page.textContent('#board .status')) === result, 'the result on the large board',
+        { describe: () => page.textContent('#board .status') });
     } finally {
       await context.close();
       await statics.stop();

@@ -64,6 +64,7 @@ test('the pits a player at this screen may play, as the screen shows the board',
     assert.ok(board, `${why}: no board read`);
     assert.deepEqual([playable(board, 1), playable(board, 2)], [one, two], why);
   }
+  assert.equal(readBoard(put(START, 17, 30, 'It\'s a Draw...')).result, 'It\'s a Draw...');
   // A count of two digits, read whole.
   assert.equal(readBoard(put(START, 10, 26, '8 ')).players[1].pits[1], 8);
 });
