@@ -275,12 +275,24 @@ describe('pointing at pits', { skip: skip ? `${skip}: the browser tests are skip
           'the phone turned sideways', { describe: () => JSON.stringify(seen) });
         assertSizes(seen, 'sideways');
         await pointsInVain(page, pid, () => pitButton(page, BOB, 1).tap({ force: true }), 'a tap on Bob\'s pit at Ann\'s move');
-        await pitButton(page, ANN, 6).tap();
-        screen = await waitForScreen(page, (shown) => arrowOf(shown)?.player === BOB, 'Ann\'s move by a tap');
-        assert.deepEqual(countsOf(screen, ANN), [4, 5, 5, 5, 5, 0], dump(screen));
+        // Ann's pit under the arrow pressed twice at once, as a double tap
+        // does: sown once, not again for Bob, whose arrow then stands there.
+        await pitButton(page, ANN, 2).evaluate((button) => {
+          button.click();
+          button.click();
+        });
+        screen = await waitForScreen(page, (shown) => arrowOf(shown)?.player === BOB, 'Ann\'s move by a double tap');
         await waitIdle(pid, 'Ann\'s move');
+        screen = await browserScreen(page);
+        assert.deepEqual(countsOf(screen, ANN), [5, 0, 4, 4, 4, 4], dump(screen));
+        assert.deepEqual(countsOf(screen, BOB), [5, 1, 5, 5, 5, 5], dump(screen));
+        assert.deepEqual(await keysSent(page), ['5']);
+        await pitButton(page, BOB, 6).tap();
+        screen = await waitForScreen(page, (shown) => arrowOf(shown)?.player === ANN, 'Bob\'s second move by a tap');
+        assert.deepEqual(countsOf(screen, BOB), [5, 1, 5, 5, 5, 0], dump(screen));
+        await waitIdle(pid, 'Bob\'s second move');
         assert.deepEqual(await keysSent(page), ['6', '6', '6', '6', '5']);
-        await pointsInVain(page, pid, () => pitButton(page, BOB, 2).tap({ force: true }), 'a tap on an empty pit');
+        await pointsInVain(page, pid, () => pitButton(page, ANN, 2).tap({ force: true }), 'a tap on an empty pit');
         await page.setViewportSize(PORTRAIT);
         await waitFor(async () => (seen = await boardLayout(page)).innerWidth === PORTRAIT.width && seen.shown,
           'the phone upright again', { describe: () => JSON.stringify(seen) });
