@@ -5,13 +5,14 @@
 // enough to read and tap in either orientation.
 //
 // The game starts at noon: Bob, player 2, moves first, the arrow at his
-// fourth pit from the left.
+// fourth pit from the left. Against the computer the game as shipped plays,
+// whose first player is drawn.
 'use strict';
 
 const assert = require('node:assert/strict');
 const { after, before, describe, test } = require('node:test');
 const {
-  browserMissing, browserScreen, dump, gamePid, launchBrowser, rowText, sleep, startServer, waitFor, waitIdle,
+  GAME, browserMissing, browserScreen, dump, gamePid, launchBrowser, rowText, sleep, startServer, waitFor, waitIdle,
 } = require('./support');
 const { BOARD_NAME_ROW, openTwoPlayerGame, waitForRow } = require('./page_support');
 const layout = require('../page/layout');
@@ -187,6 +188,62 @@ describe('pointing at pits', { skip: skip ? `${skip}: the browser tests are skip
         await page.closeAll();
       }
     });
+
+  // The game as shipped, whose first player is drawn: the computer's
+  // turns come after Ann's. Each of its turns is tried with clicks on all
+  // of its pits, in the same task of the page as a look at its arrow.
+  test('against the computer: the player\'s pits played by a click, none of its own while it moves', async (t) => {
+    const shipped = await startServer({ game: GAME, graceMs: 0 });
+    const page = await newPage();
+    try {
+      const config = await (await fetch(new URL('config.json', shipped.address))).json();
+      if (!config.computer) {
+        t.skip('the game in this build offers no computer opponent (no --computer)');
+        return;
+      }
+      await page.goto(`${shipped.address}?computer=1`);
+      await waitForRow(page, 5, (text) => text.startsWith(' Player 1 Enter name'), 'the name prompt');
+      await page.keyboard.type('Ann\r');
+      await waitForRow(page, BOARD_NAME_ROW, (text) => text.startsWith('  Computer'), 'the board');
+      await spyOnKeys(page);
+      const cells = [1, 2, 3, 4, 5, 6].map((fromLeft) => pitCell(BOB, fromLeft));
+      const clickItsPits = () => page.evaluate(([pits, columns, rows, headRow]) => {
+        const buffer = window.sowpits.terminal.buffer.active;
+        const moving = buffer.getLine(buffer.viewportY + headRow - 1).translateToString(true).includes('\u2193');
+        const box = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
+        for (const { row, column } of pits) {
+          const [x, y] = [box.left + (column - 0.5) * box.width / columns, box.top + (row - 0.5) * box.height / rows];
+          document.elementFromPoint(x, y).dispatchEvent(new MouseEvent('click', { bubbles: true, clientX: x, clientY: y }));
+        }
+        return { moving, keys: window.keysSent.splice(0) };
+      }, [cells, layout.columns, layout.rows, layout.arrowAreaBottomRow]);
+      let caught = 0;
+      for (let turn = 0; turn < 10 && caught === 0; turn++) {
+        let screen = await waitForScreen(page, (shown) => arrowOf(shown)?.player === ANN ||
+          rowText(shown, layout.resultRow) !== '', 'Ann\'s turn');
+        if (rowText(screen, layout.resultRow) !== '') break;
+        const fromLeft = countsOf(screen, ANN).findIndex((count) => count > 0) + 1;
+        const point = await cellPoint(page, pitCell(ANN, fromLeft));
+        await page.mouse.click(point.x, point.y);
+        screen = await waitForScreen(page, (shown) => countsOf(shown, ANN)[fromLeft - 1] === 0, 'Ann\'s move by a click');
+        assert.equal((await keysSent(page)).at(-1), '5');
+        // The computer's arrow once her move is drawn, unless she moves again.
+        const deadline = Date.now() + 1000;
+        while (Date.now() < deadline && arrowOf(await browserScreen(page))?.player !== BOB) await sleep(10);
+        for (let tries = 0; tries < 200; tries++) {
+          const { moving, keys } = await clickItsPits();
+          assert.deepEqual(keys, [], `clicks on the computer's pits sent keys${moving ? ' while it moved' : ''}`);
+          if (!moving) break;
+          caught += 1;
+          await sleep(20);
+        }
+      }
+      assert.ok(caught > 0, 'no click came while the computer moved');
+    } finally {
+      await page.closeAll();
+      await shipped.close();
+    }
+  });
 
   // The large board's elements as laid out: the pit buttons by row, their
   // boxes and counts' sizes, and where the text screen is.
