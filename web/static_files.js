@@ -24,6 +24,7 @@ const ASSETS = (() => {
     ['/colours.js', { file: path.join(page, 'colours.js'), type: javascript }],
     ['/pc-colours.json', { file: path.join(page, 'pc-colours.json'), type: 'application/json; charset=utf-8' }],
     ['/layout.js', { file: path.join(page, 'layout.js'), type: javascript }],
+    ['/board.js', { file: path.join(page, 'board.js'), type: javascript }],
     ['/reader.js', { file: path.join(page, 'reader.js'), type: javascript }],
     ['/page.css', { file: path.join(page, 'page.css'), type: css }],
     ['/xterm.js', { file: path.join(modules, '@xterm/xterm/lib/xterm.js'), type: javascript }],

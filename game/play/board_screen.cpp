@@ -31,7 +31,8 @@ Position hollowPosition(int index) {
 }
 
 void drawTitle(Console& console, std::string_view title) {
-  console.setPosition(1, 1);
+  // A blank row, then the title on titleRow.
+  console.setPosition(titleRow - 1, 1);
   console.printText(" ", true);
   console.printText(title, true);
   console.printText(underlineLine, true);

@@ -48,9 +48,6 @@ struct EscapePressed {};
 
 [[noreturn]] void playGame(Console& console, PlayState& state, Computer* computer);
 
-// The computer plays player 2.
-constexpr PlayerNumber computerPlayer = 2;
-
 std::string_view titleOf(const Computer* computer) { return computer != nullptr ? computerTitleLine : titleLine; }
 
 }  // namespace

@@ -13,6 +13,9 @@
 
 namespace sowpits {
 
+// Against the computer, it plays player 2, the bottom row.
+inline constexpr PlayerNumber computerPlayer = 2;
+
 // Runs the game on the console until Esc, then leaves it. It never returns:
 // the program ends by the ProgramEnd that leaving the game (or a console
 // failure) throws. With a `computer`, it plays player 2, named "Computer",

@@ -18,6 +18,7 @@ inline constexpr int backgroundColor = 1;
 
 // Title block: a blank row, then the title and its underline from column 32.
 // Against the computer the title says so, in the same cells.
+inline constexpr int titleRow = 2;
 inline constexpr std::string_view titleLine = "                               2-Player Sowpits";
 inline constexpr std::string_view computerTitleLine = "                               1-Player Sowpits";
 inline constexpr std::string_view underlineLine = "                               ~~~~~~~~~~~~~~~~";
@@ -51,8 +52,9 @@ inline constexpr int player2StoreColumn = 75;
 inline constexpr int arrowAreaTopRow = 11;
 inline constexpr int arrowAreaBottomRow = 15;
 inline constexpr int arrowAreaColumn = 8;
+inline constexpr int arrowAreaLastColumn = 69;
 inline constexpr std::string_view arrowAreaBlanks = "                                                              ";
-static_assert(arrowAreaBlanks.size() == 62);
+static_assert(arrowAreaBlanks.size() == arrowAreaLastColumn - arrowAreaColumn + 1);
 inline constexpr int arrowMiddleRow = 13;
 inline constexpr int arrowRightmostColumn = 66;  // first digit of the rightmost pits
 

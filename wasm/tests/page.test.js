@@ -6,7 +6,8 @@
 // network cut once the page has loaded; then, once its service worker holds
 // the page, a reload with the static server gone, its screen reader telling
 // the computer's move; and the manifest that lets a phone add the page to its
-// home screen.
+// home screen. On a phone, the board drawn large, a pit played by a tap, and
+// the round's result.
 //
 // From the web server with the module beside the native game: a game at one
 // screen runs in the page, the server starting no game and serving nothing
@@ -22,6 +23,7 @@ const path = require('node:path');
 const { spawn } = require('node:child_process');
 const { WASM_BUILD } = require('./support');
 const web = require('../../web/tests/support');
+const layout = require('../../web/page/layout');
 
 const FIRST_PROMPT = ' Player 1 Enter name...?';
 const PROMPT_ROW = 5;
@@ -128,6 +130,47 @@ test('the page from a static server', { skip: missing ?? false }, async (t) => {
       }
     });
   }
+
+  await t.test('on a phone: the board drawn large, its pits played by a tap, a round\'s result, offline', async () => {
+    const statics = staticServer(PAGE);
+    const context = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+    try {
+      const page = await context.newPage();
+      await page.goto(await statics.address);
+      await page.waitForSelector('#choice:not([hidden])');
+      await context.setOffline(true);
+      await page.tap('#two-players');
+      await waitForFirstPrompt(page);
+      await page.keyboard.type('Ann\rBob\r');
+      await page.waitForSelector('#board:not([hidden])');
+      // Whoever was drawn to move first: the arrow's head says.
+      const headRows = { 1: layout.arrowAreaTopRow, 2: layout.arrowAreaBottomRow };
+      const pitRows = { 1: layout.player1PitRow, 2: layout.player2PitRow };
+      const leftmost = async (player) => web.rowText(await web.browserScreen(page), pitRows[player])[layout.leftmostPitColumn];
+      const screen = await web.browserScreen(page);
+      const mover = /\S/.test(web.rowText(screen, headRows[1])) ? 1 : 2;
+      const other = 3 - mover;
+      const pit = (player) => page.locator(`#board .pits-${player} .pit`).first();
+      await pit(other).tap({ force: true });
+      await web.sleep(500);
+      assert.deepStrictEqual(await web.browserScreen(page), screen, 'a tap on the other row played');
+      // The mover's leftmost pit: three steps left of the arrow, then sown.
+      await pit(mover).tap();
+      await web.waitFor(async () => (await leftmost(mover)) === '0', 'the tapped pit sown',
+        { describe: () => screenText(page) });
+      await web.waitFor(async () => (await pit(mover).textContent()) === '0', 'the large board after the move');
+      // The round played out by keys: its result on the large board too.
+      await page.focus('.xterm-helper-textarea');
+      await playRound(page, 90000);
+      const result = web.rowText(await web.browserScreen(page), layout.resultRow).slice(layout.resultColumn - 1).trim();
+      assert.match(result, ROUND_OVER);
+      await web.waitFor(async () => (await page.textContent('#board .status')) === result, 'the result on the large board',
+        { describe: () => page.textContent('#board .status') });
+    } finally {
+      await context.close();
+      await statics.stop();
+    }
+  });
 
   await t.test('a reload with the static server gone: the service worker serves the page, which plays', async () => {
     const statics = staticServer(PAGE);

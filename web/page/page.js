@@ -50,6 +50,8 @@ const KEYS_GAP = 8;
 const KEYS = { 4: '4', 5: '5', 6: '6', Enter: '\r', Esc: '\x1b' };
 
 const element = (id) => document.getElementById(id);
+// Pointing at pits, and the board drawn large on a small screen (board.js).
+let board = null;
 const notice = element('notice');
 const query = new URLSearchParams(window.location.search);
 
@@ -170,6 +172,7 @@ function fitTerminal(terminal) {
   // Cells take whole pixels, so the size is not quite proportional: step
   // down from the first guess until it fits.
   while (!fits() && terminal.options.fontSize > SMALLEST_FONT_SIZE) terminal.options.fontSize -= 0.25;
+  board?.fitted(terminal.options.fontSize);
 }
 
 // Waits for the player's choice: { level } with null for two players, or
@@ -368,6 +371,7 @@ async function playHere(state, level, module) {
   });
   state.here = game;
   terminal.onData((data) => game.type(data));
+  board.playWith((keys) => game.type(keys), () => !state.closed);
   for (const button of element('keys').querySelectorAll('[data-key]')) {
     button.addEventListener('click', () => game.type(KEYS[button.dataset.key]));
   }
@@ -409,6 +413,8 @@ async function openTerminal() {
   });
   const frame = element('terminal');
   terminal.open(frame);
+  board = window.sowpitsBoard.attach(terminal,
+    { frame, screen: element('screen'), section: element('board'), toggle: element('text-screen') });
   fitTerminal(terminal);
   requestAnimationFrame(() => fitTerminal(terminal));
   // Fitted again on every change of size or orientation, however it comes.
@@ -417,8 +423,8 @@ async function openTerminal() {
   SIDEWAYS.addEventListener('change', fit);
   window.screen.orientation?.addEventListener('change', fit);
   // A tap on the screen brings up a phone's keyboard, for the names.
-  frame.addEventListener('click', () => {
-    if (!window.sowpits?.game?.watching) terminal.focus();
+  frame.addEventListener('click', (event) => {
+    if (!event.defaultPrevented && !window.sowpits?.game?.watching) terminal.focus();
   });
   return terminal;
 }
@@ -612,6 +618,7 @@ async function start() {
   tellWhere('This game runs on the server.');
   const send = keySender(state);
   terminal.onData(send);
+  board.playWith(send, () => !state.closed && !state.game?.watching);
   for (const button of element('keys').querySelectorAll('[data-key]')) {
     button.addEventListener('click', () => send(KEYS[button.dataset.key]));
   }

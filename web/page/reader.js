@@ -23,13 +23,13 @@
   // The arrow grows from the middle row towards the mover's pits; its head
   // is two rows on.
   const ARROW_HEAD_ROWS = { 1: ARROW_MIDDLE_ROW - 2, 2: ARROW_MIDDLE_ROW + 2 };
-  const PITS_PER_ROW = 6;
-  const TOTAL_SEEDS = 48;
+  const PITS_PER_ROW = layout.pitsPerRow;
+  const TOTAL_SEEDS = layout.totalSeeds;
   // A sowing passes the mover's twelve pits and own store, and skips the
   // other store: each lap puts one seed in each of these.
   const HOLLOWS_PER_LAP = 13;
   // Two players' title, and the one against the computer.
-  const TITLES = ['2-Player Sowpits', '1-Player Sowpits'];
+  const TITLES = [layout.title, layout.computerTitle];
   const GOODBYE = 'Bye Bye....';
   const PROMPT_END = 'Enter name...?';
   const REDO = 'Redo from start';

@@ -11,8 +11,9 @@
 'use strict';
 
 const CACHE = 'sowpits-page';
-const FILES = ['./', 'page.js', 'game.js', 'colours.js', 'layout.js', 'reader.js', 'pc-colours.json', 'page.css',
-  'xterm.js', 'xterm.css', 'DejaVuSansMono.ttf', 'sowpits_web.js', 'sowpits_web.wasm', 'manifest.webmanifest', 'icon.svg'];
+const FILES = ['./', 'page.js', 'game.js', 'colours.js', 'layout.js', 'reader.js', 'board.js', 'pc-colours.json',
+  'page.css', 'xterm.js', 'xterm.css', 'DejaVuSansMono.ttf', 'sowpits_web.js', 'sowpits_web.wasm', 'manifest.webmanifest',
+  'icon.svg'];
 // A network slower than this counts as gone, when a kept copy is at hand.
 const NETWORK_MS = 4000;
 
