@@ -129,8 +129,8 @@ void newRound(Console& console, GameState& state, const Computer* computer) {
 void runKeyLoop(Console& console, PlayState& state, Computer* computer) {
   // Against the computer a player follows every sowing, their own as the
   // computer's; keys typed during their own are theirs, as between two players.
-  const SowingPace pace = computer != nullptr ? SowingPace{followedStepSeconds, Console::KeysMeanwhile::kept}
-                                              : SowingPace{};
+  const SowingPace pace =
+      computer != nullptr ? SowingPace{followedStepSeconds, Console::KeysMeanwhile::kept} : SowingPace{};
   for (;;) {
     if (computer != nullptr && state.playerNumber() == computerPlayer) {
       if (takeComputerTurn(console, state, *computer)) {

@@ -17,17 +17,17 @@ bool makeMove(Console& console, GameState& state, const SowingPace& pace) {
       console.holdScreen(pace.stepSeconds, pace.keys);
     }
   };
-  const MoveOutcome outcome = sowPit(state.board, state.side, selectedPit(state.side, state.cursorPosition),
-                                     [&](SowingStep step) {
-                                       // The two players' game draws no step of its own for a capture.
-                                       if (step == SowingStep::capture && !followed) {
-                                         return;
-                                       }
-                                       if (step != SowingStep::emptied) {
-                                         holdStep();
-                                       }
-                                       drawNumbers(console, state);
-                                     });
+  const MoveOutcome outcome =
+      sowPit(state.board, state.side, selectedPit(state.side, state.cursorPosition), [&](SowingStep step) {
+        // The two players' game draws no step of its own for a capture.
+        if (step == SowingStep::capture && !followed) {
+          return;
+        }
+        if (step != SowingStep::emptied) {
+          holdStep();
+        }
+        drawNumbers(console, state);
+      });
   if (!outcome.moved) {
     return false;
   }
