@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The sowing rules: one move on a board, in a pure form that tells each seed
-// as it lands and the capture; makeMove (game/play/make_move.h) plays it for the player to
-// move and draws it seed by seed.
+// as it lands and the capture; makeMove (game/play/make_move.h) plays it for
+// the player to move and draws it seed by seed.
 //
 // Seeds travel through the board indices in rising order, 13 wrapping to 0,
 // past the opponent's store, which is skipped.
