@@ -27,8 +27,8 @@ bool takeComputerTurn(Console& console, PlayState& state, Computer& computer) {
   // Keys typed while its last seed was drawn are dropped as well.
   console.discardKeys();
   if (roundOver) {
-    // No turn is left to keep them for: they would only end the wait on the
-    // result before the player has seen it.
+    // No turn is left to keep them for: they would end the wait on the
+    // result unseen.
     while (!state.keysAside.empty()) {
       state.keysAside.pop();
     }

@@ -150,6 +150,11 @@ void runKeyLoop(Console& console, PlayState& state, Computer* computer) {
     }
     if (pressed(state, sowKey)) {
       if (makeMove(console, state, pace)) {
+        if (computer != nullptr) {
+          // No turn is left to keep them for: keys typed while the last
+          // seeds were sown would end the wait on the result unseen.
+          console.discardKeys();
+        }
         return;
       }
       if (computer != nullptr && state.playerNumber() == computerPlayer) {

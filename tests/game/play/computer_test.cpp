@@ -360,6 +360,34 @@ TEST(ComputerGame, KeysDuringThePlayersSowingActOnTheirNextTurn) {
   EXPECT_EQ(typed.arrow, (ArrowOnScreen{quiet.arrow.column - 10, 1}));
 }
 
+// The player's move that ends the round leaves no turn for the keys typed
+// while its seeds were sown: against the computer they are dropped, so that
+// the result waits for a key pressed once it shows; between two players they
+// stay queued, as ever.
+TEST(ComputerGame, KeysDuringTheRoundsLastSowingAreDropped) {
+  for (const bool againstComputer : {true, false}) {
+    Table table;
+    PlayState state;
+    // Pit 5's seed reaches the store and empties player 1's row.
+    state.board = {0, 0, 0, 0, 0, 1, 20, 3, 2, 1, 0, 0, 1, 20};
+    state.side = sideOf(1);
+    state.cursorPosition = 5;
+    Computer computer(1);
+    table.terminal.type("5");
+    bool typed = false;
+    table.terminal.onPresent = [&](const Screen& screen) {
+      if (!typed && numbersJustDrawn(screen)) {
+        typed = true;
+        table.terminal.type("x");
+      }
+    };
+    runKeyLoop(table.console, state, againstComputer ? &computer : nullptr);
+    EXPECT_EQ(describe(state.board), "0 0 0 0 0 0 | 21 | 0 0 0 0 0 0 | 27");
+    EXPECT_EQ(table.console.pollKey(), againstComputer ? "" : "x")
+        << (againstComputer ? "against the computer" : "between two players");
+  }
+}
+
 // Esc in the middle of a sowing, the computer's or the player's: the
 // goodbye screen follows at once, with no seed sown after it.
 TEST(ComputerGame, EscMidSowingLeavesAtOnce) {
