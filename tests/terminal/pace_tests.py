@@ -88,6 +88,7 @@ def watch_sowing(session, before, candidates, started=None, timeout=20.0):
                         counted, seconds = steps_after, at - started
                     return Sowing(steps_after, counted, seconds, len(seen[index])), steps
         check(at < deadline, f"the sowing never ended on a board of the moves from {before}:\n{grid.dump()}")
+        time.sleep(0.005)
 
 
 def start_against(args):
@@ -142,10 +143,11 @@ def sowing_against_the_computer(args):
     step seen, and most of the steps show on the screen: the pit emptied,
     each seed, the capture."""
     with start_against(args) as session:
-        grid = session.settled_screen() if board.arrow_of(session.screen())[0] == 1 else session.screen()
-        counts = board.board_of(grid)
-        player, column = board.arrow_of(grid)
-        cursor = (66 - column) // 10
+        grid = session.wait_for(lambda g: board.arrow_of(g) is not None, "the arrow")
+        player = board.arrow_of(grid)[0]
+        if player == 1:
+            session.wait_idle()
+        counts, cursor = model.START_BOARD, model.START_CURSOR
         players, computers = [], []
         while len(players) < 3 or len(computers) < 3:
             if player == 1:
