@@ -168,16 +168,41 @@ void Console::discardKeys() {
   checkEscapeTrap();
 }
 
-void Console::holdScreen(double seconds) {
+void Console::holdScreen(double seconds, KeysMeanwhile keys) {
   float start = timerSeconds();
   for (;;) {
-    discardKeys();
+    if (keys == KeysMeanwhile::dropped) {
+      discardKeys();
+    } else {
+      checkEscapeTrap();
+      takeKeys(milliseconds{0});
+      checkEscapeTrap();
+    }
     if (!terminal_.screenShown()) {
       // Nothing to do until it shows again, which ends the wait.
       takeKeys(Terminal::untilInput);
       start = timerSeconds();
     } else if (secondsSince(start, timerSeconds()) >= seconds) {
       return;
+    }
+  }
+}
+
+void Console::setKeysAside(KeyQueue& aside) {
+  checkEscapeTrap();
+  moveKeys(keys_, aside);
+}
+
+void Console::restoreKeys(KeyQueue& aside) {
+  checkEscapeTrap();
+  moveKeys(keys_, aside);
+  moveKeys(aside, keys_);
+}
+
+void Console::moveKeys(KeyQueue& from, KeyQueue& to) {
+  while (!from.empty()) {
+    if (!to.push(from.pop())) {
+      dropKey();
     }
   }
 }

@@ -58,11 +58,20 @@ class Console {
   // none: keys that nobody is to act on. A lone Esc among them still reaches
   // the trap, which is checked again once they are taken.
   void discardKeys();
-  // Keeps the screen as it stands for `seconds` by the clock, discarding
-  // keys all the while. Only time the screen is on view counts: while the
-  // terminal hides it the console sleeps, and the screen is held for the
-  // whole time again once it is back.
-  void holdScreen(double seconds);
+  // What becomes of the keys typed while the screen is held: dropped, as
+  // keys that nobody is to act on, or kept in the queue for later polls.
+  enum class KeysMeanwhile { dropped, kept };
+  // Keeps the screen as it stands for `seconds` by the clock. Only time the
+  // screen is on view counts: while the terminal hides it the console
+  // sleeps, and the screen is held for the whole time again once it is back.
+  void holdScreen(double seconds, KeysMeanwhile keys = KeysMeanwhile::dropped);
+  // Moves the queued keys to the end of `aside`, to be put back with
+  // restoreKeys after a spell whose own keys are dropped: then the queue has
+  // room for every key that comes meanwhile, and none of them stays behind.
+  void setKeysAside(KeyQueue& aside);
+  // Puts the keys of `aside` back in the queue, ahead of any queued since,
+  // and leaves `aside` empty.
+  void restoreKeys(KeyQueue& aside);
   // Writes the prompt and "? ", then edits a line until Enter; returns the
   // stored text.
   Text readLine(std::string_view prompt);
@@ -77,6 +86,8 @@ class Console {
   void takeKeys(std::chrono::milliseconds wait);
   // A key past the queue's bound is lost, with one bell for a whole burst.
   void dropKey();
+  // Keys past the room of `to` are lost, as behind a full queue.
+  void moveKeys(KeyQueue& from, KeyQueue& to);
   Key waitForKey();
   // Ends on the next key event of any kind, a lone Esc included, which is
   // not handed to the trap: the wait after Break ends the program either way.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The sowing rules: one move on a board, in a pure form that tells each seed
-// as it lands; makeMove (game/play/make_move.h) plays it for the player to
-// move and draws it seed by seed.
+// as it lands and the capture; makeMove (game/play/make_move.h) plays it for
+// the player to move and draws it seed by seed.
 //
 // Seeds travel through the board indices in rising order, 13 wrapping to 0,
 // past the opponent's store, which is skipped.
@@ -27,18 +27,25 @@ void clearPits(Board& board);
 // The mover's pits that hold seeds, in index order.
 std::vector<int> legalPits(const Board& board, Side side);
 
+// The steps of a move that sowPit tells of, in the order they come.
+enum class SowingStep {
+  emptied,  // the seeds of the pit are in hand
+  seed,     // one seed placed
+  capture,  // the capturing seed and the facing pit's seeds in the store
+};
+
 // Sows `pit` for the mover `side`, applies the capture, the turn and the
-// sweep of an empty row. `seedSown()` runs once the pit is emptied and again
-// after every seed placed, with `board` as it then stands; it sees nothing of
-// the skipped store.
-template <typename SeedSown>
-MoveOutcome sowPit(Board& board, Side side, int pit, SeedSown&& seedSown) {
+// sweep of an empty row. `told(step)` runs once the pit is emptied, again
+// after every seed placed, and once more after a capture, with `board` as it
+// then stands; it sees nothing of the skipped store nor of the sweep.
+template <typename Told>
+MoveOutcome sowPit(Board& board, Side side, int pit, Told&& told) {
   const int inHand = seeds(board, pit);
   if (inHand == 0) {
     return MoveOutcome{false, pit, side, false};
   }
   seeds(board, pit) = 0;
-  seedSown();
+  told(SowingStep::emptied);
 
   const int skipped = skippedStore(side);
   int skipCount = 0;
@@ -50,7 +57,7 @@ MoveOutcome sowPit(Board& board, Side side, int pit, SeedSown&& seedSown) {
       landed = (pit + i + skipCount) % hollowCount;
     }
     ++seeds(board, landed);
-    seedSown();
+    told(SowingStep::seed);
   }
 
   const int rowStart = firstOwnPit(side);
@@ -62,6 +69,7 @@ MoveOutcome sowPit(Board& board, Side side, int pit, SeedSown&& seedSown) {
     const int facing = facingPit(landed);
     seeds(board, store) = static_cast<std::int16_t>(seeds(board, store) + seeds(board, facing) + 1);
     seeds(board, facing) = 0;
+    told(SowingStep::capture);
   }
   const Side next = landed == store ? side : -side;
 
@@ -78,7 +86,7 @@ MoveOutcome sowPit(Board& board, Side side, int pit, SeedSown&& seedSown) {
 
 // The same move without anything told on the way.
 inline MoveOutcome sowPit(Board& board, Side side, int pit) {
-  return sowPit(board, side, pit, [] {});
+  return sowPit(board, side, pit, [](SowingStep) {});
 }
 
 }  // namespace sowpits

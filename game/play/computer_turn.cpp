@@ -14,6 +14,7 @@
 namespace sowpits {
 
 bool takeComputerTurn(Console& console, PlayState& state, Computer& computer) {
+  const Side mover = state.side;
   const int pit = computer.choosePit(state.board, state.side, [&console] { console.discardKeys(); });
   const CursorPosition target = cursorOfPit(state.side, pit);
   console.holdScreen(arrowStepSeconds);
@@ -22,11 +23,22 @@ bool takeComputerTurn(Console& console, PlayState& state, Computer& computer) {
     drawCursor(console, state);
     console.holdScreen(arrowStepSeconds);
   }
-  const bool roundOver = makeMove(console, state);
-  // Keys typed while its seeds were sown are dropped as well.
+  const bool roundOver = makeMove(console, state, SowingPace{followedStepSeconds, Console::KeysMeanwhile::dropped});
+  // Keys typed while its last seed was drawn are dropped as well.
   console.discardKeys();
-  state.previousKey = std::move(state.currentKey);
-  state.currentKey.clear();
+  if (roundOver) {
+    // No turn is left to keep them for: they would end the wait on the
+    // result unseen.
+    while (!state.keysAside.empty()) {
+      state.keysAside.pop();
+    }
+  }
+  if (state.keysAside.empty()) {
+    state.previousKey = std::move(state.currentKey);
+    state.currentKey.clear();
+  } else if (state.side != mover) {
+    console.restoreKeys(state.keysAside);
+  }
   return roundOver;
 }
 

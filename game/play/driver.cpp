@@ -124,6 +124,10 @@ void newRound(Console& console, GameState& state, const Computer* computer) {
 }
 
 void runKeyLoop(Console& console, PlayState& state, Computer* computer) {
+  // Against the computer a player follows every sowing, their own as the
+  // computer's; keys typed during their own are theirs, as between two players.
+  const SowingPace pace =
+      computer != nullptr ? SowingPace{followedStepSeconds, Console::KeysMeanwhile::kept} : SowingPace{};
   for (;;) {
     if (computer != nullptr && state.playerNumber() == computerPlayer) {
       if (takeComputerTurn(console, state, *computer)) {
@@ -141,8 +145,20 @@ void runKeyLoop(Console& console, PlayState& state, Computer* computer) {
       --state.cursorPosition;
       drawCursor(console, state);
     }
-    if (pressed(state, sowKey) && makeMove(console, state)) {
-      return;
+    if (pressed(state, sowKey)) {
+      if (makeMove(console, state, pace)) {
+        if (computer != nullptr) {
+          // No turn is left to keep them for: keys typed while the last
+          // seeds were sown would end the wait on the result unseen.
+          console.discardKeys();
+        }
+        return;
+      }
+      if (computer != nullptr && state.playerNumber() == computerPlayer) {
+        // Out of the queue, they are neither dropped with the computer's
+        // keys nor take the room those need.
+        console.setKeysAside(state.keysAside);
+      }
     }
   }
 }

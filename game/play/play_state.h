@@ -12,6 +12,9 @@ struct PlayState : GameState {
   // The key loop's last two poll results; "" is a result too.
   Key currentKey;
   Key previousKey;
+  // Against the computer: the keys the player typed while their own seeds
+  // were sown, set aside over the computer's turn that follows.
+  KeyQueue keysAside;
 };
 
 }  // namespace sowpits

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <vector>
+
 #include "console/program_end.h"
 #include "tests/support/fake_terminal.h"
 
@@ -212,6 +216,75 @@ TEST_F(ConsoleTest, AHoldCountsOnlyTheTimeOnView) {
   EXPECT_EQ(shownAt, hiddenAt) << "and the clock does not move on meanwhile";
   EXPECT_GE(now() - shownAt, milliseconds{200});
   EXPECT_EQ(console.pollKey(), "") << "keys typed meanwhile are dropped";
+}
+
+// A hold that keeps keys takes them into the queue as they come, oldest
+// first, for the polls after it; either kind of hold hands a lone Esc to the
+// trap at once, not at its end.
+TEST(ConsoleHold, KeepsOrDropsKeysAndStopsForNoEsc) {
+  using std::chrono::milliseconds;
+  struct Case {
+    Console::KeysMeanwhile keys;
+    std::vector<Key> polled;
+  };
+  for (const Case& c :
+       {Case{Console::KeysMeanwhile::kept, {"4", "5", "6"}}, Case{Console::KeysMeanwhile::dropped, {}}}) {
+    const char* what = c.keys == Console::KeysMeanwhile::kept ? "kept" : "dropped";
+    FakeClock clock;
+    FakeTerminal terminal{clock};
+    Console console{terminal, clock};
+    const auto now = [&clock] { return testing::sinceMidnight(clock.timeOfDay()); };
+    milliseconds trapAt{-1};
+    console.escapeTrap([&] { trapAt = now(); });
+    int looks = 0;
+    terminal.onLook = [&] {
+      if (++looks % 20 == 0 && looks <= 60) {
+        terminal.type(std::string(1, "456"[looks / 20 - 1]));
+      }
+    };
+    const milliseconds start = now();
+    console.holdScreen(0.2, c.keys);
+    EXPECT_GE(now() - start, milliseconds{200}) << what;
+    EXPECT_LE(now() - start, milliseconds{210}) << what;
+    std::vector<Key> polled;
+    for (Key key = console.pollKey(); !key.empty(); key = console.pollKey()) {
+      polled.push_back(key);
+    }
+    EXPECT_EQ(polled, c.polled) << what;
+
+    looks = 0;
+    terminal.onLook = [&] {
+      if (++looks == 20) {
+        terminal.pressEscape();
+      }
+    };
+    const milliseconds escapeHoldStart = now();
+    console.holdScreen(0.2, c.keys);
+    ASSERT_GE(trapAt.count(), 0) << what << ": the trap never ran";
+    EXPECT_LT(trapAt - escapeHoldStart, milliseconds{50}) << what << ": the trap ran at once";
+  }
+}
+
+// Keys set aside leave the queue for a spell whose keys are all dropped,
+// and come back ahead of any typed after it.
+TEST_F(ConsoleTest, KeysSetAsideComeBackAheadOfLaterOnes) {
+  KeyQueue aside;
+  terminal.type("45");
+  console.holdScreen(0.01, Console::KeysMeanwhile::kept);
+  console.setKeysAside(aside);
+  EXPECT_EQ(aside.size(), 2U);
+  terminal.type("666");
+  console.discardKeys();
+  EXPECT_EQ(console.pollKey(), "") << "only the spell's keys were dropped";
+  terminal.type("x");
+  console.holdScreen(0.01, Console::KeysMeanwhile::kept);
+  console.restoreKeys(aside);
+  EXPECT_TRUE(aside.empty());
+  std::vector<Key> polled;
+  for (Key key = console.pollKey(); !key.empty(); key = console.pollKey()) {
+    polled.push_back(key);
+  }
+  EXPECT_EQ(polled, (std::vector<Key>{"4", "5", "x"}));
 }
 
 TEST_F(ConsoleTest, RandomSequenceIsSharedAndSeedable) {

@@ -50,6 +50,8 @@ MISTAKES = [
     (["--", "--help"], "'--help'"),
 ]
 ARROW_STEP_SECONDS = 0.2
+# Each step of a sowing: the emptied pit, then each seed, on view this long.
+SOWING_STEP_SECONDS = 0.1
 # Against the computer the title and the goodbye's first credit line say so.
 TITLE = (2, 32, "1-Player Sowpits")
 GOODBYE_SCREEN = [*board.GOODBYE_SCREEN[:3], "Sowpits, a sowing game for one player against the computer",
@@ -260,7 +262,8 @@ def computer_lines(before, cursor, most=16):
 
 def check_computer_turn(before, columns, after):
     """The arrow stepped one pit at a time, and the board after the turn is
-    what sowing the pits it stopped at gives; returns the moves it made."""
+    what sowing the pits it stopped at gives; returns the cursors of the
+    moves it made."""
     for first, second in zip(columns, columns[1:]):
         check(abs(first - second) == 10, f"the arrow jumped from column {first} to {second}")
     start = (66 - columns[0]) // 10
@@ -271,7 +274,7 @@ def check_computer_turn(before, columns, after):
             while path[-1] != cursor:
                 path.append(path[-1] + (1 if cursor > path[-1] else -1))
         if board_after == after and [model.arrow_column(c) for c in path] == columns:
-            return len(sown)
+            return sown
     raise AssertionError(f"no line of the computer's moves from {before} shows the arrow in columns "
                          f"{columns} and leaves {after}")
 
@@ -398,10 +401,18 @@ def thinking_within_bounds(args):
             started = time.monotonic()
             columns, after, arrow = watch_computer(session, timeout=20.0)
             if columns:
-                moves = check_computer_turn(before, columns, after)
-                # Each move holds the arrow where it starts and after each step.
+                sown = check_computer_turn(before, columns, after)
+                moves = len(sown)
+                # Each move holds the arrow where it starts and after each
+                # step, then the emptied pit and each seed it sows.
                 holds = len(columns) + moves - 1
-                thinking = time.monotonic() - started - ARROW_STEP_SECONDS * holds
+                sowing_steps = 0
+                board_before = before
+                for cursor in sown:
+                    sowing_steps += board_before[model.pit_of(2, cursor)] + 1
+                    board_before = model.sow(board_before, 2, cursor)[0]
+                thinking = (time.monotonic() - started - ARROW_STEP_SECONDS * holds -
+                            SOWING_STEP_SECONDS * sowing_steps)
                 limit = (8.0 if args.sanitized else 1.0) * moves + 0.5
                 check(thinking < limit, f"the computer took {thinking:.2f} s for {moves} moves beyond its arrow")
             if arrow is None:

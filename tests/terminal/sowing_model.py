@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 """The sowing rules on their own, for the real-terminal tests: what a move does
-to the board, a short round to play through the keys, and where the board
-screen shows the counts and the arrow.
+to the board, step by step, a short round to play through the keys, and where
+the board screen shows the counts and the arrow.
 
 A board is 14 counts in index order: player 1's pits 0 to 5, store 6, player
 2's pits 7 to 12, store 13. The player to move is 1 or 2. Screen rows and
@@ -27,15 +27,19 @@ def arrow_column(cursor):
     return 66 - 10 * cursor
 
 
-def sow(board, player, cursor):
-    """(board, player to move, round over) after the move, or None for an
-    empty pit, which is no move."""
+def sowing_steps(board, player, cursor):
+    """(the boards the move shows one after another, player to move, round
+    over), or None for an empty pit, which is no move. The boards: the pit
+    emptied, then one for each seed, then one for the capture and one for the
+    sweep of an empty row where the move makes them; the last is the board
+    the move leaves."""
     board = list(board)
     chosen = pit_of(player, cursor)
     in_hand = board[chosen]
     if in_hand == 0:
         return None
     board[chosen] = 0
+    steps = [tuple(board)]
     skipped = STORE[3 - player]
     landed = chosen
     while in_hand > 0:
@@ -43,16 +47,30 @@ def sow(board, player, cursor):
         if landed != skipped:
             board[landed] += 1
             in_hand -= 1
+            steps.append(tuple(board))
     own_row = range(0, 6) if player == 1 else range(7, 13)
     if board[landed] == 1 and landed in own_row:
         board[STORE[player]] += board[12 - landed] + 1
         board[landed] = board[12 - landed] = 0
+        steps.append(tuple(board))
     if landed != STORE[player]:
         player = 3 - player
     row1, row2 = sum(board[0:6]), sum(board[7:13])
     if row1 == 0 or row2 == 0:
         board = [0] * 6 + [board[6] + row1] + [0] * 6 + [board[13] + row2]
-    return tuple(board), player, board[6] + board[13] == TOTAL_SEEDS
+        if tuple(board) != steps[-1]:
+            steps.append(tuple(board))
+    return steps, player, board[6] + board[13] == TOTAL_SEEDS
+
+
+def sow(board, player, cursor):
+    """(board, player to move, round over) after the move, or None for an
+    empty pit, which is no move."""
+    result = sowing_steps(board, player, cursor)
+    if result is None:
+        return None
+    steps, player, over = result
+    return steps[-1], player, over
 
 
 def short_round(board, player, width=256, most_moves=40):

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The game against the computer on the fake terminal: one name prompt,
 // "Computer" on the board, the arrow stepping to the chosen pit before the
-// move is sown, keys typed during the computer's turn acting for nobody, its
-// turn waiting while the screen is hidden, and Esc while it thinks. The clock's noon seed makes player 2, the computer,
-// move first.
+// move is sown, every sowing at a pace the player can follow, keys typed
+// during the computer's turn acting for nobody and those typed during the
+// player's own sowing acting for the player, its turn waiting while the
+// screen is hidden, and Esc while it thinks or sows. The clock's noon seed
+// makes player 2, the computer, move first.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/program_end.h"
@@ -260,6 +264,169 @@ TEST(ComputerGame, ItsTurnWaitsWhileTheScreenIsHidden) {
   ASSERT_GE(hidden.firstChangeAt.count(), 0) << "the turn did not go on";
   EXPECT_GE(hidden.firstChangeAt - hidden.shownAt, std::chrono::milliseconds{200});
   EXPECT_EQ(hidden.atTurn, play(false).atTurn);
+}
+
+// Every sowing of the game against the computer, its own and the player's,
+// goes a step at a time: between two redraws of the counts in a move a step
+// of 0.1 s, between moves the computer's thinking and its arrow's steps,
+// never less than 0.1 s; only the player's "5" shows its emptied pit at once.
+// The player sows the pit under the arrow when the computer's first move has
+// passed the turn.
+TEST(ComputerGame, EverySowingGoesAtAPaceThePlayerCanFollow) {
+  using std::chrono::milliseconds;
+  ComputerRun run(3);
+  struct Drawn {
+    milliseconds at;
+    PlayerNumber arrow;
+    bool afterKey;  // the first redraw after the player's "5"
+  };
+  std::vector<Drawn> drawn;
+  bool keyTyped = false;
+  run.onBoard = [&](const Screen& screen) {
+    if (numbersJustDrawn(screen)) {
+      drawn.push_back({now(run.table.clock), arrowOnScreen(screen).player, std::exchange(keyTyped, false)});
+    }
+  };
+  run.onPlayersTurn = [&] {
+    run.table.terminal.type("5");
+    keyTyped = true;
+    // Esc once the game waits again, after the computer's next move.
+    run.table.terminal.onIdle = [&] { run.table.terminal.pressEscape(); };
+  };
+  EXPECT_EQ(run.run(), 0);
+
+  std::array<int, 3> steps{};  // by the player whose arrow shows while sown
+  for (std::size_t i = 1; i < drawn.size(); ++i) {
+    const milliseconds gap = drawn[i].at - drawn[i - 1].at;
+    if (drawn[i].afterKey) {
+      EXPECT_EQ(gap, milliseconds{0}) << "redraw " << i << ": the key's move shows at once";
+    } else if (gap <= milliseconds{110}) {
+      EXPECT_GE(gap, milliseconds{100}) << "redraw " << i;
+      ++steps[static_cast<std::size_t>(drawn[i - 1].arrow)];
+    } else {
+      EXPECT_GE(gap, milliseconds{200}) << "redraw " << i << ": neither a step nor a new move";
+    }
+  }
+  // Two moves of the computer's (the first, and one after the player's) and
+  // one of the player's, each of four seeds or more, each seed a step.
+  EXPECT_GE(steps[2], 8) << "steps of the computer's sowing";
+  EXPECT_GE(steps[1], 4) << "steps of the player's sowing";
+}
+
+// Keys typed while the player's own seeds are sown are the player's: the
+// turn passes to the computer, whose keys are dropped, and then they act, as
+// they would at once between two players. Here a "4" typed during the sowing
+// moves the arrow a pit to the left of where the computer's move left it.
+TEST(ComputerGame, KeysDuringThePlayersSowingActOnTheirNextTurn) {
+  struct Turn {
+    ArrowOnScreen arrow;
+    bool computerMoved = false;
+  };
+  const auto nextTurn = [](bool typeDuringSowing) {
+    ComputerRun run(3);
+    Turn turn;
+    Board atTurn{};
+    bool sowing = false;
+    bool typed = false;
+    run.onBoard = [&](const Screen& screen) {
+      const ArrowOnScreen arrow = arrowOnScreen(screen);
+      if (sowing && arrow.player == 1 && boardOnScreen(screen) != atTurn && !typed) {
+        typed = true;
+        if (typeDuringSowing) {
+          run.table.terminal.type("4");
+        }
+      }
+      if (sowing && arrow.player == 2) {
+        turn.computerMoved = true;
+      }
+    };
+    run.onPlayersTurn = [&] {
+      atTurn = boardOnScreen(run.table.console.screen());
+      sowing = true;
+      run.table.terminal.type("5");
+      run.table.terminal.onIdle = [&] {
+        turn.arrow = arrowOnScreen(run.table.console.screen());
+        run.table.terminal.pressEscape();
+      };
+    };
+    EXPECT_EQ(run.run(), 0);
+    return turn;
+  };
+  const Turn quiet = nextTurn(false);
+  const Turn typed = nextTurn(true);
+  ASSERT_TRUE(quiet.computerMoved) << "the player's move passed the turn";
+  ASSERT_EQ(quiet.arrow.player, 1);
+  ASSERT_GT(quiet.arrow.column, 16) << "a \"4\" can move the arrow";
+  EXPECT_EQ(typed.arrow, (ArrowOnScreen{quiet.arrow.column - 10, 1}));
+}
+
+// The player's move that ends the round leaves no turn for the keys typed
+// while its seeds were sown: against the computer they are dropped, so that
+// the result waits for a key pressed once it shows; between two players they
+// stay queued, as ever.
+TEST(ComputerGame, KeysDuringTheRoundsLastSowingAreDropped) {
+  for (const bool againstComputer : {true, false}) {
+    Table table;
+    PlayState state;
+    // Pit 5's seed reaches the store and empties player 1's row.
+    state.board = {0, 0, 0, 0, 0, 1, 20, 3, 2, 1, 0, 0, 1, 20};
+    state.side = sideOf(1);
+    state.cursorPosition = 5;
+    Computer computer(1);
+    table.terminal.type("5");
+    bool typed = false;
+    table.terminal.onPresent = [&](const Screen& screen) {
+      if (!typed && numbersJustDrawn(screen)) {
+        typed = true;
+        table.terminal.type("x");
+      }
+    };
+    runKeyLoop(table.console, state, againstComputer ? &computer : nullptr);
+    EXPECT_EQ(describe(state.board), "0 0 0 0 0 0 | 21 | 0 0 0 0 0 0 | 27");
+    EXPECT_EQ(table.console.pollKey(), againstComputer ? "" : "x")
+        << (againstComputer ? "against the computer" : "between two players");
+  }
+}
+
+// Esc in the middle of a sowing, the computer's or the player's: the
+// goodbye screen follows at once, with no seed sown after it.
+TEST(ComputerGame, EscMidSowingLeavesAtOnce) {
+  using std::chrono::milliseconds;
+  for (PlayerNumber sower : {2, 1}) {
+    ComputerRun run(3);
+    int seedsSeen = 0;
+    int drawnAfterEsc = 0;
+    milliseconds pressedAt{-1};
+    milliseconds goodbyeAt{-1};
+    Board before{};
+    bool watching = sower == 2;
+    run.onBoard = [&](const Screen& screen) {
+      if (goodbyeAt.count() < 0 && rowPicture(screen, 2) == "Bye Bye....") {
+        goodbyeAt = now(run.table.clock);
+      }
+      if (!numbersJustDrawn(screen)) {
+        return;
+      }
+      if (pressedAt.count() >= 0) {
+        ++drawnAfterEsc;
+      } else if (watching && arrowOnScreen(screen).player == sower && boardOnScreen(screen) != before &&
+                 ++seedsSeen == 3) {
+        run.table.terminal.pressEscape();
+        pressedAt = now(run.table.clock);
+      }
+    };
+    before = startBoard;
+    run.onPlayersTurn = [&] {
+      before = boardOnScreen(run.table.console.screen());
+      watching = true;
+      run.table.terminal.type("5");
+    };
+    EXPECT_EQ(run.run(), 0);
+    ASSERT_GE(pressedAt.count(), 0) << "player " << sower << "'s sowing was not seen";
+    EXPECT_EQ(drawnAfterEsc, 0) << "player " << sower;
+    EXPECT_LE(goodbyeAt - pressedAt, milliseconds{2}) << "player " << sower;
+    EXPECT_EQ(goodbyeScreenDifference(run.table.console.screen(), computerCreditLines), "");
+  }
 }
 
 // The player's first key after the computer's turn acts, even when it is the
