@@ -3,10 +3,12 @@
 // and wipeScreen without end.
 #include "game/play/driver.h"
 
+#include <optional>
 #include <string_view>
 
 #include "console/random.h"
 #include "game/play/board_screen.h"
+#include "game/play/click.h"
 #include "game/play/computer_turn.h"
 #include "game/play/layout.h"
 #include "game/play/leave.h"
@@ -135,7 +137,8 @@ void runKeyLoop(Console& console, PlayState& state, Computer* computer) {
       continue;
     }
     state.previousKey = state.currentKey;
-    state.currentKey = console.pollKey();
+    // Clicks come only from a terminal asked for them.
+    state.currentKey = console.pollKey(Console::Clicks::taken);
     if (pressed(state, leftKey) && state.cursorPosition < leftmostCursorPosition) {
       ++state.cursorPosition;
       drawCursor(console, state);
@@ -145,6 +148,10 @@ void runKeyLoop(Console& console, PlayState& state, Computer* computer) {
       drawCursor(console, state);
     }
     if (pressed(state, sowKey) && makeMove(console, state)) {
+      return;
+    }
+    const std::optional<Position> clicked = clickedCell(state.currentKey);
+    if (clicked && state.currentKey != state.previousKey && playClickedPit(console, state, *clicked)) {
       return;
     }
   }

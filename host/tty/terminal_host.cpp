@@ -21,6 +21,7 @@
 #include "host/paint/pc_colors.h"
 #include "host/queries/glyph_width.h"
 #include "host/queries/startup_queries.h"
+#include "host/session/mouse_mode.h"
 #include "host/session/terminfo.h"
 #include "host/tty/console_font_map.h"
 
@@ -49,7 +50,7 @@ EightBitSet localeEightBitSet() {
 
 }  // namespace
 
-TerminalHost::TerminalHost()
+TerminalHost::TerminalHost(HostOptions options)
     : decoder_(terminfoKeys(), session_.utf8() ? std::nullopt : std::optional{localeEightBitSet()}) {
   presenter_.painter().useUnicode(session_.localeOneCell());
   if (session_.localeOneCell() && isLinuxConsole(session_.terminalType())) {
@@ -62,6 +63,9 @@ TerminalHost::TerminalHost()
   // ncurses' first update comes only once the colours are started, which it
   // would otherwise not show.
   askTerminal();
+  if (options.mouse) {
+    reportMouse();
+  }
   presenter_.start();
   presenter_.showNoticeIfTooSmall();
 }
@@ -107,6 +111,16 @@ void TerminalHost::askTerminal() {
     writeBytes(StartupQueries::pushDisambiguation);
     session_.changed(TerminalChange::keyboardProtocol, std::string(StartupQueries::popKeyboardProtocol));
   }
+}
+
+// Once the terminal type is settled: the colours may have changed it.
+void TerminalHost::reportMouse() {
+  if (!understandsSgrMouse(session_.terminalType(), capability("XM"), capability("kmous"))) {
+    return;
+  }
+  writeBytes(askForMouseReports);
+  session_.changed(TerminalChange::mouseReports, std::string(stopMouseReports));
+  decoder_.reportClicks();
 }
 
 void TerminalHost::present(const Screen& screen, TextCursor cursor) {
@@ -244,6 +258,9 @@ void TerminalHost::takeBack() {
   presenter_.takenBack();
   if (session_.has(TerminalChange::keyboardProtocol)) {
     writeBytes(StartupQueries::pushDisambiguation);
+  }
+  if (session_.has(TerminalChange::mouseReports)) {
+    writeBytes(askForMouseReports);
   }
 }
 
