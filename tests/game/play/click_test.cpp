@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/play/board_screen.h"
@@ -66,18 +67,8 @@ struct ClickRun {
     table.terminal.onPresent = [this](const Screen& screen) { screens.push_back(screenPicture(screen)); };
   }
 
-  void run(const std::vector<std::vector<Key>>& batches) {
-    std::size_t next = 0;
-    table.terminal.onIdle = [&] {
-      if (next == batches.size()) {
-        table.terminal.pressEscape();
-        return;
-      }
-      for (const Key& key : batches[next]) {
-        table.terminal.press(key);
-      }
-      ++next;
-    };
+  void run(std::vector<std::vector<Key>> batches) {
+    typeBatchesThenEscape(table.terminal, std::move(batches));
     EXPECT_THROW(runKeyLoop(table.console, state), LeftLoop);
   }
 };
