@@ -27,9 +27,9 @@
 //   as the keys they stand for, and the lock keys ignored.
 // - The terminal's answers to the queries for the keyboard protocol
 //   (CSI ? flags u), for its device attributes (CSI ? ... c), for the
-//   cursor's shape (DECRQSS for DECSCUSR, ESC P 1 $ r shape SP q ESC \) and
-//   for its colours (XTGETTCAP, ESC P 1 + r ... ESC \): noted and
-//   swallowed, never keys. Its answer to a cursor position query
+//   cursor's shape (DECRQSS for DECSCUSR, ESC P 1 $ r shape SP q ESC \), for
+//   which terminal it is (CSI > kind ; ... c) and for its colours
+//   (XTGETTCAP, ESC P 1 + r ... ESC \): noted and swallowed, never keys. Its answer to a cursor position query
 //   (CSI row ; column R), which has the form of xterm's F3 with modifiers:
 //   noted and swallowed while one is awaited (see awaitCursorPosition).
 // - Strings that are no key (OSC, DCS, APC, PM and SOS, 7-bit or 8-bit, up to
@@ -103,6 +103,8 @@ class KeyDecoder {
   std::optional<int> cursorShape() const { return replies_.cursorShape(); }
   // What the terminal said of its colours.
   const ColorsSaid& colorsSaid() const { return replies_.colorsSaid(); }
+  // Which terminal it said it is (TerminalReplies::terminalKind).
+  std::optional<int> terminalKind() const { return replies_.terminalKind(); }
 
   // A cursor position query has been sent ahead of the device attributes
   // query: the next CSI row ; column R is its answer, until the device

@@ -62,7 +62,7 @@ TerminalHost::TerminalHost(HostOptions options)
   // screen the session has cleared, and leaves it as blank as it was;
   // ncurses' first update comes only once the colours are started, which it
   // would otherwise not show.
-  askTerminal();
+  askTerminal(options.mouse);
   if (options.mouse) {
     reportMouse();
   }
@@ -75,7 +75,7 @@ TerminalHost::~TerminalHost() { restore(); }
 // Asks on the terminal's own screen, since kitty keeps the protocol's modes
 // apart for each screen. Keys typed while the answers come are kept for the
 // first collectKeys; answers that come later are swallowed by the decoder.
-void TerminalHost::askTerminal() {
+void TerminalHost::askTerminal(bool mouse) {
   const std::string askPosition = sendable(capability("u7"));
   StartupQuestions questions;
   // The probe needs room for a glyph two cells wide and the cursor after it.
@@ -91,6 +91,7 @@ void TerminalHost::askTerminal() {
   // Terminals of xterm's family read a device control string they do not
   // know as one; the Linux console would show it.
   questions.colors = speaksXterm(session_.terminalType()) && !insideScreen && !colorRefused(std::getenv("NO_COLOR"));
+  questions.terminalKind = mouse;
   const StartupQueries queries(decoder_, std::move(questions), now());
   writeBytes(queries.bytes());
   while (earlyEvents_.size() < KeyQueue::capacity) {
@@ -107,6 +108,7 @@ void TerminalHost::askTerminal() {
     presenter_.painter().useUnicode(*oneCell);
   }
   presenter_.startShape(queries.cursorShape());
+  terminalKind_ = queries.terminalKind();
   if (queries.keyboardProtocol()) {
     writeBytes(StartupQueries::pushDisambiguation);
     session_.changed(TerminalChange::keyboardProtocol, std::string(StartupQueries::popKeyboardProtocol));
@@ -115,7 +117,7 @@ void TerminalHost::askTerminal() {
 
 // Once the terminal type is settled: the colours may have changed it.
 void TerminalHost::reportMouse() {
-  if (!understandsSgrMouse(session_.terminalType(), capability("XM"), capability("kmous"))) {
+  if (!understandsSgrMouse(session_.terminalType(), capability("XM"), capability("kmous"), terminalKind_)) {
     return;
   }
   writeBytes(askForMouseReports);

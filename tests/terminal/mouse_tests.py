@@ -14,7 +14,9 @@ client reads from its terminal, and that server passes it on to the game
 only while the game has asked for reports, in the form it asked for. So a
 move on the board after a click shows that the report went all the way.
 tmux's pane formats #{mouse_any_flag} and #{mouse_sgr_flag} say which mode
-the game's terminal is in.
+the game's terminal is in. What the game asks of a terminal whose type
+does not say (TERM=screen) hangs on its answer to which terminal it is: that
+is read on a pseudo-terminal of the script's own (../harness/pty_driver.py).
 """
 
 import os
@@ -32,6 +34,7 @@ from game_pane import (FIRST_PROMPT, GOODBYE_PROMPT_ROW, PROMPT_ROW, TITLE, ente
                        describe)
 from harness.checks import TestFailure, check  # noqa: E402
 from harness.cli import Tests, run_tests  # noqa: E402
+from harness.pty_driver import PtyGame  # noqa: E402
 from harness.tmux import Session, check_restored  # noqa: E402
 from job_shell import JobShell, check_taken_back, end_job  # noqa: E402
 
@@ -39,6 +42,14 @@ TESTS = Tests()
 test = TESTS.test
 
 PIT_ROWS = {1: 10, 2: 16}
+ASK_FOR_REPORTS = b"\x1b[?1000h\x1b[?1006h"
+STOP_REPORTS = b"\x1b[?1006l\x1b[?1000l"
+ASK_WHICH_TERMINAL = b"\x1b[>c"
+ASK_ATTRIBUTES = b"\x1b[c"
+ATTRIBUTES_REPLY = b"\x1b[?1;2c"
+# The secondary device attributes of tmux 3.3a and GNU screen 4.9.
+TMUX_REPLY = b"\x1b[>84;0;0c"
+SCREEN_REPLY = b"\x1b[>83;40900;0c"
 COMPUTER_TITLE = "1-Player Sowpits"
 
 
@@ -188,14 +199,30 @@ def no_clicks_without_the_option(args):
 
 
 @test
-def unknown_to_the_terminal(args):
-    """A terminal type whose entry and name do not say it takes the SGR form
-    (screen's, here in a tmux pane) gets no mouse mode, and the game plays on."""
-    args.term = "screen"
-    with start(args) as session:
-        check_mouse_mode(session, False, "on screen")
-        game = enter_names(session)
-        check(game.player in (1, 2), "the game plays")
+def what_the_terminal_says(args):
+    """On TERM=screen the mode is asked for only where the terminal says it
+    is tmux; GNU screen, or a terminal that does not say, gets nothing, and
+    without --mouse nobody is asked which terminal it is. SIGTERM hands an
+    asked mode back."""
+    cases = [(("--mouse",), {ASK_WHICH_TERMINAL: TMUX_REPLY}, True),
+             (("--mouse",), {ASK_WHICH_TERMINAL: SCREEN_REPLY}, False),
+             (("--mouse",), {}, False),
+             ((), {}, False)]
+    for options, answers, asked in cases:
+        what = f"{' '.join(options) or 'no option'}, answers {list(answers.values())}"
+        with PtyGame([args.game, *options], term="screen",
+                     answers={ASK_ATTRIBUTES: ATTRIBUTES_REPLY, **answers}) as game:
+            end = game.wait_past(b"Player 1 Enter name")
+            check((ASK_WHICH_TERMINAL in game.output) == bool(options),
+                  f"{what}: which terminal it is asked {game.output.count(ASK_WHICH_TERMINAL)} times")
+            check((ASK_FOR_REPORTS in game.output[:end]) == asked,
+                  f"{what}: the mouse's reports {'not ' if asked else ''}asked for: {game.output[:end]!r}")
+            os.kill(game.pid, signal.SIGTERM)
+            status = game.end()
+            check(status == -signal.SIGTERM, f"{what}: exit status {status}")
+            tail = game.output[end:]
+            check((STOP_REPORTS in tail) == asked,
+                  f"{what}: {'no' if asked else 'a'} hand-back of the mouse's reports: {tail[-200:]!r}")
 
 
 @test

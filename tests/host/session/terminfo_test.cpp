@@ -319,6 +319,8 @@ TEST(MouseMode, TheSgrFormIsAskedOfTerminalsThatUnderstandIt) {
   EXPECT_TRUE(understandsSgrMouse("some-term", "\x1b[?1006;1000%?%p1%{1}%=%th%el%;", ""));
   EXPECT_TRUE(understandsSgrMouse("some-term", "", "\x1b[<"));
   EXPECT_FALSE(understandsSgrMouse("some-term", "\x1b[?1000%?%p1%{1}%=%th%el%;", "\x1b[M"));
+  EXPECT_TRUE(understandsSgrMouse("screen", "", "\x1b[M", 84)) << "tmux, as it answers, under screen's name";
+  EXPECT_FALSE(understandsSgrMouse("screen", "", "\x1b[M", 83)) << "GNU screen, as it answers";
 }
 
 }  // namespace
