@@ -63,9 +63,6 @@ TerminalHost::TerminalHost(HostOptions options)
   // ncurses' first update comes only once the colours are started, which it
   // would otherwise not show.
   askTerminal(options.mouse);
-  if (options.mouse) {
-    reportMouse();
-  }
   presenter_.start();
   presenter_.showNoticeIfTooSmall();
 }
@@ -108,16 +105,18 @@ void TerminalHost::askTerminal(bool mouse) {
     presenter_.painter().useUnicode(*oneCell);
   }
   presenter_.startShape(queries.cursorShape());
-  terminalKind_ = queries.terminalKind();
   if (queries.keyboardProtocol()) {
     writeBytes(StartupQueries::pushDisambiguation);
     session_.changed(TerminalChange::keyboardProtocol, std::string(StartupQueries::popKeyboardProtocol));
   }
+  if (mouse) {
+    reportMouse(queries.terminalKind());
+  }
 }
 
 // Once the terminal type is settled: the colours may have changed it.
-void TerminalHost::reportMouse() {
-  if (!understandsSgrMouse(session_.terminalType(), capability("XM"), capability("kmous"), terminalKind_)) {
+void TerminalHost::reportMouse(std::optional<int> terminalKind) {
+  if (!understandsSgrMouse(session_.terminalType(), capability("XM"), capability("kmous"), terminalKind)) {
     return;
   }
   writeBytes(askForMouseReports);

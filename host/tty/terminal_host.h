@@ -81,7 +81,7 @@ class TerminalHost final : public Terminal, private Suspendable {
  private:
   void restore(std::optional<Position> cursorAt);
   void askTerminal(bool mouse);
-  void reportMouse();
+  void reportMouse(std::optional<int> terminalKind);
   void takeInput(std::vector<KeyEvent>& events, std::size_t room, bool now, KeyDecoder::Milliseconds at);
   void serveSignals();
   void readSize();
@@ -99,7 +99,6 @@ class TerminalHost final : public Terminal, private Suspendable {
   KeyPump pump_{0, decoder_};
   JobControl jobs_{session_.signals(), *this};
   bool restored_ = false;
-  std::optional<int> terminalKind_;  // as the terminal said at start
   std::vector<KeyEvent> earlyEvents_;  // typed while the terminal was asked, or behind the notice
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
