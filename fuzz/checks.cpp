@@ -79,13 +79,17 @@ bool inGrid(Position at, int lastColumn) {
 // clicks are reported) a click on a cell of the screen; the other kinds carry
 // nothing.
 std::optional<KeyEvent> misshapenEvent(const Events& events, bool clicks) {
+  const auto wellShaped = [clicks](const KeyEvent& event) {
+    if (event.kind != KeyEvent::Kind::key) {
+      return event.key.empty();
+    }
+    if (const std::optional<Position> clicked = clickedCell(event.key)) {
+      return clicks && inGrid(*clicked, screenColumns);
+    }
+    return event.key.size() == 1 || (event.key.size() == 2 && event.key[0] == '\0');
+  };
   for (const KeyEvent& event : events) {
-    const std::optional<Position> clicked = clickedCell(event.key);
-    const bool wellShaped = event.kind != KeyEvent::Kind::key ? event.key.empty()
-                            : clicked                         ? clicks && inGrid(*clicked, screenColumns)
-                                                              : event.key.size() == 1 ||
-                                                            (event.key.size() == 2 && event.key[0] == '\0');
-    if (!wellShaped) {
+    if (!wellShaped(event)) {
       return event;
     }
   }

@@ -24,7 +24,7 @@ constexpr char32_t c1Dcs = 0x90;  // ESC P in 7 bits
 constexpr std::string_view stringIntroducers = "PX]^_";
 constexpr std::u32string_view c1StringIntroducers = U"\x90\x98\x9d\x9e\x9f";
 constexpr std::size_t mouseReportBytes = 3;  // after CSI M
-constexpr char sgrMouseMark = '<';            // CSI < begins an SGR mouse report
+constexpr char sgrMouseMark = '<';           // CSI < begins an SGR mouse report
 constexpr char32_t firstC1 = 0x80;
 constexpr char32_t lastC1 = 0x9F;
 
@@ -363,7 +363,8 @@ KeyDecoder::Step KeyDecoder::decodeSequence(std::string_view bytes, std::size_t 
   }
   const std::string_view parameters = bytes.substr(start, parametersEnd - start);
   if (introducer == '[' && parameters.starts_with(sgrMouseMark) && (final == 'M' || final == 'm')) {
-    return {index + 1, reportClicks_ ? clickOfMouseReport(parameters.substr(1), static_cast<char>(final)) : std::nullopt};
+    return {index + 1,
+            reportClicks_ ? clickOfMouseReport(parameters.substr(1), static_cast<char>(final)) : std::nullopt};
   }
   int replied = 0;
   const Reply reply = replyOfSequence(introducer, parameters, static_cast<char>(final), replied);

@@ -140,8 +140,7 @@ class KeyDecoder {
   Step decodeCharacter(char32_t character, std::string_view bytes, std::size_t length, bool complete) const;
   Step decodeAltCharacter(std::string_view bytes, bool complete) const;
   std::optional<Step> matchTerminalKey(std::string_view bytes, bool complete) const;
-  Step decodeSequence(std::string_view bytes, std::size_t start, char introducer, bool complete,
-                      Modifiers extra) const;
+  Step decodeSequence(std::string_view bytes, std::size_t start, char introducer, bool complete, Modifiers extra) const;
 
   std::vector<TerminfoKey> terminfoKeys_;
   std::optional<EightBitSet> eightBitSet_;

@@ -185,8 +185,8 @@ ParsedOptions parseOptions(std::span<const char* const> arguments) {
     return parsed;
   }
   if (options.computerLevel || options.mouse) {
-    parsed.problem = std::string("--analyse and ") + (options.computerLevel ? "--computer" : "--mouse") +
-                     " do not go together";
+    parsed.problem =
+        std::string("--analyse and ") + (options.computerLevel ? "--computer" : "--mouse") + " do not go together";
     return parsed;
   }
   if (time) {

@@ -18,7 +18,7 @@ struct Options {
   enum class Action { play, help, version, analyse };
   Action action = Action::play;
   std::optional<int> computerLevel;  // none: two players at one keyboard
-  bool mouse = false;                 // a click on a pit plays it, where the terminal can say one
+  bool mouse = false;                // a click on a pit plays it, where the terminal reports clicks
   // The position to analyse, its mover and the time the analysis may take.
   Board position{};
   Side mover = sideOf(1);

@@ -101,7 +101,7 @@ TEST(Click, OnAPitOfTheMoverPlaysItAsTheKeysWould) {
     int pit;
   };
   const Case cases[]{
-      {startBoard, sideOf(1), 2, 0}, {startBoard, sideOf(1), 2, 5}, {startBoard, sideOf(1), 2, 2},
+      {startBoard, sideOf(1), 2, 0}, {startBoard, sideOf(1), 2, 5},  {startBoard, sideOf(1), 2, 2},
       {startBoard, sideOf(2), 2, 7}, {startBoard, sideOf(2), 0, 12}, {midBoard, sideOf(1), 0, 5},
       {midBoard, sideOf(1), 5, 0},   {midBoard, sideOf(2), 3, 11},
   };

@@ -185,8 +185,8 @@ TEST(Options, NamesEachPositionThatIsNone) {
 
 TEST(Options, UsageNamesEveryOptionAndLevel) {
   const std::string usage = usageText("sowpits");
-  for (const char* word : {"Usage: sowpits", "--computer[=LEVEL]", "--mouse", "--analyse", "--mover P", "--time=SECONDS",
-                           "--help", "--version", "--", "(default 3)", "Shift"}) {
+  for (const char* word : {"Usage: sowpits", "--computer[=LEVEL]", "--mouse", "--analyse", "--mover P",
+                           "--time=SECONDS", "--help", "--version", "--", "(default 3)", "Shift"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
   for (char level = '1'; level <= '5'; ++level) {

@@ -297,7 +297,7 @@ TEST(MouseMode, TheSgrFormIsAskedOfTerminalsThatUnderstandIt) {
     bool understood;
   };
   const Case cases[]{
-      {"xterm-256color", true}, {"xterm", true},  {"vte-256color", true}, {"tmux-256color", true},
+      {"xterm-256color", true}, {"xterm", true},   {"vte-256color", true},           {"tmux-256color", true},
       {"tmux", true},           {"screen", false}, {"screen.xterm-256color", false}, {"linux", false},
       {"vt220", false},         {"dumb", false},
   };
