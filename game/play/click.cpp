@@ -15,7 +15,7 @@ constexpr int cellsBeforeSign = 1;
 constexpr int cellsAfterSign = 4;
 static_assert(cellsBeforeSign + cellsAfterSign < layout::pitSpacing);
 
-constexpr int lastPit = 12;
+constexpr int lastPit = storeOfPlayer2 - 1;
 
 }  // namespace
 
