@@ -210,8 +210,9 @@ def what_the_terminal_says(args):
              ((), {}, False)]
     for options, answers, asked in cases:
         what = f"{' '.join(options) or 'no option'}, answers {list(answers.values())}"
+        # Answered in the order asked, the device attributes last.
         with PtyGame([args.game, *options], term="screen",
-                     answers={ASK_ATTRIBUTES: ATTRIBUTES_REPLY, **answers}) as game:
+                     answers={**answers, ASK_ATTRIBUTES: ATTRIBUTES_REPLY}) as game:
             end = game.wait_past(b"Player 1 Enter name")
             check((ASK_WHICH_TERMINAL in game.output) == bool(options),
                   f"{what}: which terminal it is asked {game.output.count(ASK_WHICH_TERMINAL)} times")
