@@ -179,7 +179,7 @@ void Console::waitForAnyKeyEvent() {
   do {
     arrived_.clear();
     terminal_.collectKeys(arrived_, Terminal::untilInput, keys_.room());
-  } while (std::ranges::none_of(arrived_, ends));
+  } while (std::none_of(arrived_.begin(), arrived_.end(), ends));
 }
 
 }  // namespace sowpits
