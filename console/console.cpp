@@ -148,13 +148,16 @@ void Console::restCursorAtOutput() {
   rest_.reset();
 }
 
-Key Console::pollKey() {
+Key Console::pollKey(Clicks clicks) {
   checkEscapeTrap();
   // Two empty polls in a row mean nobody is typing: sleep until the terminal
   // has something rather than spin. The empty result in between still
   // reaches the caller, so a key typed twice is seen as two presses.
   takeKeys(lastPollEmpty_ && keys_.empty() ? Terminal::untilInput : milliseconds{0});
   Key key = keys_.pop();
+  while (clicks == Clicks::dropped && clickedCell(key)) {
+    key = keys_.pop();
+  }
   lastPollEmpty_ = key.empty();
   return key;
 }
@@ -209,10 +212,15 @@ void Console::moveKeys(KeyQueue& from, KeyQueue& to) {
 
 Key Console::waitForKey() {
   present();
-  while (keys_.empty()) {
-    takeKeys(Terminal::untilInput);
+  for (;;) {
+    while (keys_.empty()) {
+      takeKeys(Terminal::untilInput);
+    }
+    Key key = keys_.pop();
+    if (!clickedCell(key)) {
+      return key;
+    }
   }
-  return keys_.pop();
 }
 
 }  // namespace sowpits

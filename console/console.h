@@ -51,9 +51,12 @@ class Console {
   void restCursor(int row, int column);
   void restCursorAtOutput();
 
+  // Whether a poll hands over the clicks among the keys (console/keyboard.h)
+  // or drops them: only a poller that acts on them takes them.
+  enum class Clicks { dropped, taken };
   // The oldest typed key, or "" when none waits. Only the second of two empty
   // polls in a row waits, until a key comes (or a resize or a signal).
-  Key pollKey();
+  Key pollKey(Clicks clicks = Clicks::dropped);
   // Takes in the keys typed so far and drops every one of them, waiting for
   // none: keys that nobody is to act on. A lone Esc among them still reaches
   // the trap, which is checked again once they are taken.
@@ -73,7 +76,7 @@ class Console {
   // and leaves `aside` empty.
   void restoreKeys(KeyQueue& aside);
   // Writes the prompt and "? ", then edits a line until Enter; returns the
-  // stored text.
+  // stored text. Clicks mean nothing there.
   Text readLine(std::string_view prompt);
 
   const Screen& screen() const { return screen_; }
@@ -91,6 +94,7 @@ class Console {
   Key waitForKey();
   // Ends on the next key event of any kind, a lone Esc included, which is
   // not handed to the trap: the wait after Break ends the program either way.
+  // A click is no key.
   void waitForAnyKeyEvent();
 
   Terminal& terminal_;

@@ -1,9 +1,28 @@
 // SPDX-License-Identifier: MIT
 #include "console/keyboard.h"
 
+#include <cassert>
 #include <utility>
 
 namespace sowpits {
+
+namespace {
+
+constexpr std::size_t clickKeyLength = 4;
+
+}  // namespace
+
+Key clickKey(Position cell) {
+  assert(cell.row >= 1 && cell.row <= screenRows && cell.column >= 1 && cell.column <= screenColumns);
+  return Key{'\0', static_cast<char>(scanCode::click), static_cast<char>(cell.row), static_cast<char>(cell.column)};
+}
+
+std::optional<Position> clickedCell(const Key& key) {
+  if (key.size() != clickKeyLength || key[0] != '\0' || static_cast<std::uint8_t>(key[1]) != scanCode::click) {
+    return std::nullopt;
+  }
+  return Position{static_cast<unsigned char>(key[2]), static_cast<unsigned char>(key[3])};
+}
 
 bool KeyQueue::push(Key key) {
   if (keys_.size() >= capacity) {

@@ -3,13 +3,18 @@
 // a terminal reports, the type-ahead queue and the Esc trap.
 //
 // A key is a text: one character for a key that types one (Ctrl+C is code 3),
-// or a zero byte followed by the key's PC scan code.
+// or a zero byte followed by the key's PC scan code. A click of the pointer
+// on a cell of the screen comes among the keys, in its place, as a key of its
+// own: a zero byte, scanCode::click, then the cell's row and column (from 1)
+// as bytes. Only a terminal asked for clicks sends them.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 
+#include "console/screen.h"
 #include "console/text.h"
 
 namespace sowpits {
@@ -80,7 +85,14 @@ inline constexpr std::uint8_t altTab = 165;
 // A character that code page 437 lacks (the euro sign, an emoji): still a
 // press of a key, though nothing can show it.
 inline constexpr std::uint8_t foreignCharacter = 240;
+// A click on a cell (see clickKey).
+inline constexpr std::uint8_t click = 241;
 }  // namespace scanCode
+
+// The click on a cell of the screen.
+Key clickKey(Position cell);
+// The cell a click key was on; nothing for any other key.
+std::optional<Position> clickedCell(const Key& key);
 
 // Character codes of the keys that type a control character.
 namespace keyCode {

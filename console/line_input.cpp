@@ -168,14 +168,18 @@ Text Console::readLine(std::string_view prompt) {
 
 void Console::waitForAnyKeyEvent() {
   // Keys already queued were typed after the break key.
-  if (!keys_.empty()) {
-    keys_.pop();
-    return;
+  while (!keys_.empty()) {
+    if (!clickedCell(keys_.pop())) {
+      return;
+    }
   }
+  const auto ends = [](const KeyEvent& event) {
+    return event.kind == KeyEvent::Kind::escape || !clickedCell(event.key);
+  };
   do {
     arrived_.clear();
     terminal_.collectKeys(arrived_, Terminal::untilInput, keys_.room());
-  } while (arrived_.empty());
+  } while (std::none_of(arrived_.begin(), arrived_.end(), ends));
 }
 
 }  // namespace sowpits

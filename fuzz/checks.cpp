@@ -26,6 +26,7 @@ using Events = std::vector<KeyEvent>;
 constexpr std::uint8_t chunkCountMask = 0x0F;
 constexpr std::uint8_t withoutTerminalKeysBit = 0x10;
 constexpr std::uint8_t eightBitSetBit = 0x20;
+constexpr std::uint8_t clicksBit = 0x40;
 constexpr std::uint8_t chunkLengthMask = 0x1F;
 constexpr int chunkDelayShift = 5;
 constexpr milliseconds chunkDelayStep{3};  // 7 steps stay inside the Esc timeout
@@ -70,22 +71,29 @@ std::string show(const Events& events) { return describe(events); }
 
 std::string show(Position at) { return "row " + std::to_string(at.row) + " column " + std::to_string(at.column); }
 
-// A key carries one character or a zero byte and a scan code; the other
-// kinds carry nothing.
-std::optional<KeyEvent> misshapenEvent(const Events& events) {
+bool inGrid(Position at, int lastColumn) {
+  return at.row >= 1 && at.row <= screenRows && at.column >= 1 && at.column <= lastColumn;
+}
+
+// A key carries one character, a zero byte and a scan code, or (only where
+// clicks are reported) a click on a cell of the screen; the other kinds carry
+// nothing.
+std::optional<KeyEvent> misshapenEvent(const Events& events, bool clicks) {
+  const auto wellShaped = [clicks](const KeyEvent& event) {
+    if (event.kind != KeyEvent::Kind::key) {
+      return event.key.empty();
+    }
+    if (const std::optional<Position> clicked = clickedCell(event.key)) {
+      return clicks && inGrid(*clicked, screenColumns);
+    }
+    return event.key.size() == 1 || (event.key.size() == 2 && event.key[0] == '\0');
+  };
   for (const KeyEvent& event : events) {
-    const bool wellShaped = event.kind == KeyEvent::Kind::key
-                                ? event.key.size() == 1 || (event.key.size() == 2 && event.key[0] == '\0')
-                                : event.key.empty();
-    if (!wellShaped) {
+    if (!wellShaped(event)) {
       return event;
     }
   }
   return std::nullopt;
-}
-
-bool inGrid(Position at, int lastColumn) {
-  return at.row >= 1 && at.row <= screenRows && at.column >= 1 && at.column <= lastColumn;
 }
 
 // What the keys up to the first Enter store, or nothing if that line breaks
@@ -137,14 +145,23 @@ std::string checkKeyDecoder(Bytes data) {
   auto terminalKeys = [&] { return withTerminalKeys ? xtermKeys() : std::vector<TerminfoKey>{}; };
   const std::optional<EightBitSet> eightBitSet =
       (header & eightBitSetBit) != 0 ? std::optional{keys::latin1()} : std::nullopt;
+  const bool clicks = (header & clicksBit) != 0;
+  auto decoder = [&] {
+    KeyDecoder made(terminalKeys(), eightBitSet);
+    if (clicks) {
+      made.reportClicks();
+    }
+    return made;
+  };
   auto fail = [&](const std::string& what) {
     return "key decoder: " + what + "; bytes " + show(bytes) + ", feeds " +
            show({reinterpret_cast<const char*>(chunks.data()), chunks.size()}) +
-           (withTerminalKeys ? "" : ", without the terminal's key strings") + (eightBitSet ? ", in ISO 8859-1" : "");
+           (withTerminalKeys ? "" : ", without the terminal's key strings") + (eightBitSet ? ", in ISO 8859-1" : "") +
+           (clicks ? ", clicks reported" : "");
   };
 
   const milliseconds start{1000};
-  KeyDecoder whole(terminalKeys(), eightBitSet);
+  KeyDecoder whole = decoder();
   Events expected;
   whole.feed(bytes, start, expected);
   whole.expire(start + KeyDecoder::escapeTimeout, expected);
@@ -152,7 +169,7 @@ std::string checkKeyDecoder(Bytes data) {
     return fail("bytes still pending after the timeout, events " + show(expected));
   }
 
-  KeyDecoder split(terminalKeys(), eightBitSet);
+  KeyDecoder split = decoder();
   Events events;
   milliseconds now = start;
   milliseconds lastFeed = start;
@@ -189,7 +206,7 @@ std::string checkKeyDecoder(Bytes data) {
 
   // Fed as the host feeds a read with room for one key: it stops only once a
   // key has come, and the rest fed after gives the same events.
-  KeyDecoder roomy(terminalKeys(), eightBitSet);
+  KeyDecoder roomy = decoder();
   Events byRoom;
   for (std::size_t at = 0; at < bytes.size();) {
     const std::size_t before = byRoom.size();
@@ -205,7 +222,7 @@ std::string checkKeyDecoder(Bytes data) {
   if (byRoom != expected) {
     return fail("feeds with room for one key give " + show(byRoom) + ", one feed " + show(expected));
   }
-  if (const auto event = misshapenEvent(events)) {
+  if (const auto event = misshapenEvent(events, clicks)) {
     return fail("a misshapen event, " + describe(*event) + " kind " + std::to_string(static_cast<int>(event->kind)));
   }
   return {};

@@ -7,7 +7,7 @@
 // Byte layouts (every input is valid; missing bytes count as zero):
 // - key decoder: a header byte (low 4 bits: how many chunk bytes follow;
 //   bit 4: decode without the terminal's key strings; bit 5: bytes from 0x80
-//   up in ISO 8859-1, not UTF-8), the chunk bytes, then
+//   up in ISO 8859-1, not UTF-8; bit 6: clicks reported), the chunk bytes, then
 //   the terminal's bytes. A chunk byte gives a feed's length (low 5 bits) and
 //   the milliseconds to the next feed (high 3 bits times 3, always inside the
 //   Esc timeout); the chunk bytes repeat until the terminal's bytes run out.

@@ -3,10 +3,12 @@
 // and wipeScreen without end.
 #include "game/play/driver.h"
 
+#include <optional>
 #include <string_view>
 
 #include "console/random.h"
 #include "game/play/board_screen.h"
+#include "game/play/click.h"
 #include "game/play/computer_turn.h"
 #include "game/play/layout.h"
 #include "game/play/leave.h"
@@ -136,7 +138,7 @@ void runKeyLoop(Console& console, PlayState& state, Computer* computer) {
       continue;
     }
     state.previousKey = state.currentKey;
-    state.currentKey = console.pollKey();
+    state.currentKey = console.pollKey(Console::Clicks::taken);
     if (pressed(state, leftKey) && state.cursorPosition < leftmostCursorPosition) {
       ++state.cursorPosition;
       drawCursor(console, state);
@@ -145,7 +147,11 @@ void runKeyLoop(Console& console, PlayState& state, Computer* computer) {
       --state.cursorPosition;
       drawCursor(console, state);
     }
-    if (pressed(state, sowKey)) {
+    // Clicks come only from a terminal asked for them; one sows as "5" does.
+    const std::optional<Position> clicked = clickedCell(state.currentKey);
+    const bool clickSows =
+        clicked && state.currentKey != state.previousKey && aimAtClickedPit(console, state, *clicked);
+    if (pressed(state, sowKey) || clickSows) {
       if (makeMove(console, state, pace)) {
         if (computer != nullptr) {
           // No turn is left to keep them for: keys typed while the last

@@ -27,12 +27,13 @@ inline constexpr PlayerNumber computerPlayer = 2;
 // says whether a `computer` plays.
 void newRound(Console& console, GameState& state, const Computer* computer = nullptr);
 
-// Moves the arrow on "4" and "6" and plays on "5", each only when the poll
-// before read something else; returns once a move has ended the round. The
-// key memory carries over from the round before. With a `computer`, player
-// 2's moves are its turns, every sowing goes at a pace a player can follow,
-// and the keys typed during the player's own sowing wait for the player's
-// next turn; the round's last move drops them.
+// Moves the arrow on "4" and "6" and plays on "5", and plays a clicked pit
+// (game/play/click.h), each only when the poll before read something else;
+// returns once a move has ended the round. The key memory carries over from
+// the round before. With a `computer`, player 2's moves are its turns, every
+// sowing goes at a pace a player can follow, and the keys typed during the
+// player's own sowing wait for the player's next turn; the round's last move
+// drops them.
 void runKeyLoop(Console& console, PlayState& state, Computer* computer = nullptr);
 
 // Shows the result, counts the round for its winner and waits for a key,

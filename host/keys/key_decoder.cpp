@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "host/keys/mouse_reports.h"
 #include "host/keys/utf8.h"
 
 namespace sowpits {
@@ -23,6 +24,7 @@ constexpr char32_t c1Dcs = 0x90;  // ESC P in 7 bits
 constexpr std::string_view stringIntroducers = "PX]^_";
 constexpr std::u32string_view c1StringIntroducers = U"\x90\x98\x9d\x9e\x9f";
 constexpr std::size_t mouseReportBytes = 3;  // after CSI M
+constexpr char sgrMouseMark = '<';           // CSI < begins an SGR mouse report
 constexpr char32_t firstC1 = 0x80;
 constexpr char32_t lastC1 = 0x9F;
 
@@ -215,7 +217,7 @@ KeyDecoder::Step KeyDecoder::decodeEightBit(std::string_view bytes, bool complet
 }
 
 KeyDecoder::Step KeyDecoder::decodeCharacter(char32_t character, std::string_view bytes, std::size_t length,
-                                             bool complete) {
+                                             bool complete) const {
   if (character == c1Csi) {
     return decodeSequence(bytes, length, '[', complete, {});
   }
@@ -319,7 +321,7 @@ std::optional<KeyDecoder::Step> KeyDecoder::matchTerminalKey(std::string_view by
 }
 
 KeyDecoder::Step KeyDecoder::decodeSequence(std::string_view bytes, std::size_t start, char introducer, bool complete,
-                                            Modifiers extra) {
+                                            Modifiers extra) const {
   const std::size_t size = bytes.size();
   if (introducer == '[' && start < size && bytes[start] == '[') {
     // The Linux console's F1 to F5: CSI [ A to CSI [ E.
@@ -360,6 +362,10 @@ KeyDecoder::Step KeyDecoder::decodeSequence(std::string_view bytes, std::size_t 
     return {end, std::nullopt};
   }
   const std::string_view parameters = bytes.substr(start, parametersEnd - start);
+  if (introducer == '[' && parameters.starts_with(sgrMouseMark) && (final == 'M' || final == 'm')) {
+    return {index + 1,
+            reportClicks_ ? clickOfMouseReport(parameters.substr(1), static_cast<char>(final)) : std::nullopt};
+  }
   int replied = 0;
   const Reply reply = replyOfSequence(introducer, parameters, static_cast<char>(final), replied);
   return {index + 1, keyOfSequence(parameters, introducer, static_cast<char>(final), extra), reply, replied};

@@ -27,14 +27,18 @@
 //   as the keys they stand for, and the lock keys ignored.
 // - The terminal's answers to the queries for the keyboard protocol
 //   (CSI ? flags u), for its device attributes (CSI ? ... c), for the
-//   cursor's shape (DECRQSS for DECSCUSR, ESC P 1 $ r shape SP q ESC \) and
-//   for its colours (XTGETTCAP, ESC P 1 + r ... ESC \): noted and
-//   swallowed, never keys. Its answer to a cursor position query
+//   cursor's shape (DECRQSS for DECSCUSR, ESC P 1 $ r shape SP q ESC \), for
+//   which terminal it is (CSI > kind ; ... c) and for its colours
+//   (XTGETTCAP, ESC P 1 + r ... ESC \): noted and swallowed, never keys. Its answer to a cursor position query
 //   (CSI row ; column R), which has the form of xterm's F3 with modifiers:
 //   noted and swallowed while one is awaited (see awaitCursorPosition).
 // - Strings that are no key (OSC, DCS, APC, PM and SOS, 7-bit or 8-bit, up to
 //   BEL or ST) and X10 mouse reports (CSI M and three bytes): swallowed as
-//   they come, without being kept. A string that stops arriving before its
+//   they come, without being kept.
+// - Mouse reports in the SGR form (CSI < button ; column ; row M or m):
+//   swallowed, unless told to report clicks; then a press of the main button
+//   on a cell of the game's screen is a click (host/keys/mouse_reports.h)
+//   and every other report is still swallowed. A string that stops arriving before its
 //   end (a pause of the Esc timeout) ends there as the key its first two
 //   bytes make, so that Alt+] or Alt+P typed alone keeps the keys after it.
 // - In a locale that is not UTF-8, bytes from 0x80 up as the characters of
@@ -88,6 +92,10 @@ class KeyDecoder {
   // When the pending bytes expire; nothing when none are pending.
   std::optional<Milliseconds> deadline() const;
 
+  // From now on the SGR form's presses of the main button are clicks: the
+  // terminal has been asked for them.
+  void reportClicks() { reportClicks_ = true; }
+
   // Whether the answers have come since the decoder was made.
   bool keyboardFlagsReplied() const { return replies_.keyboardFlagsReplied(); }
   bool deviceAttributesReplied() const { return replies_.deviceAttributesReplied(); }
@@ -95,6 +103,8 @@ class KeyDecoder {
   std::optional<int> cursorShape() const { return replies_.cursorShape(); }
   // What the terminal said of its colours.
   const ColorsSaid& colorsSaid() const { return replies_.colorsSaid(); }
+  // Which terminal it said it is (TerminalReplies::terminalKind).
+  std::optional<int> terminalKind() const { return replies_.terminalKind(); }
 
   // A cursor position query has been sent ahead of the device attributes
   // query: the next CSI row ; column R is its answer, until the device
@@ -127,11 +137,10 @@ class KeyDecoder {
   Step decodeEscape(std::string_view bytes, bool complete) const;
   Step decodeUtf8(std::string_view bytes, bool complete) const;
   Step decodeEightBit(std::string_view bytes, bool complete) const;
-  static Step decodeCharacter(char32_t character, std::string_view bytes, std::size_t length, bool complete);
+  Step decodeCharacter(char32_t character, std::string_view bytes, std::size_t length, bool complete) const;
   Step decodeAltCharacter(std::string_view bytes, bool complete) const;
   std::optional<Step> matchTerminalKey(std::string_view bytes, bool complete) const;
-  static Step decodeSequence(std::string_view bytes, std::size_t start, char introducer, bool complete,
-                             Modifiers extra);
+  Step decodeSequence(std::string_view bytes, std::size_t start, char introducer, bool complete, Modifiers extra) const;
 
   std::vector<TerminfoKey> terminfoKeys_;
   std::optional<EightBitSet> eightBitSet_;
@@ -140,6 +149,7 @@ class KeyDecoder {
   TerminalReplies replies_;
   Milliseconds lastByteAt_{0};
   bool skipping_ = false;  // inside a sequence cut off for its length
+  bool reportClicks_ = false;
 };
 
 }  // namespace sowpits

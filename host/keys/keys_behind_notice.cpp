@@ -6,7 +6,14 @@
 namespace sowpits {
 
 bool leavesGame(const KeyEvent& event, LeaveBy leaveBy) {
-  if (leaveBy == LeaveBy::anyKey || event.kind == KeyEvent::Kind::escape) {
+  if (event.kind == KeyEvent::Kind::escape) {
+    return true;
+  }
+  // A click is no key, not even where any key would do.
+  if (clickedCell(event.key)) {
+    return false;
+  }
+  if (leaveBy == LeaveBy::anyKey) {
     return true;
   }
   return leaveBy == LeaveBy::ctrlC &&

@@ -15,6 +15,11 @@ Reply replyOfSequence(char introducer, std::string_view parameters, char final, 
   if (parameters.starts_with('?')) {
     return final == 'u' ? Reply::keyboardFlags : final == 'c' ? Reply::deviceAttributes : Reply::none;
   }
+  if (parameters.starts_with('>') && final == 'c') {
+    const Fields fields = parseFields(parameters.substr(1));
+    value = fields.valid ? fields.value(0, -1) : -1;
+    return Reply::secondaryAttributes;
+  }
   if (final == 'R') {
     const Fields fields = parseFields(parameters);
     if (fields.valid && fields.count == 2 && fields.value(0, 0) > 0 && fields.value(1, 0) > 0) {
@@ -153,6 +158,11 @@ bool TerminalReplies::take(Reply reply, int value) {
       return true;
     case Reply::keyboardFlags:
       keyboardFlagsReplied_ = true;
+      return true;
+    case Reply::secondaryAttributes:
+      if (value >= 0) {
+        terminalKind_ = value;
+      }
       return true;
   }
   return false;

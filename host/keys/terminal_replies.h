@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The terminal's answers to the queries the host sends at start, told from
 // keys here and only here: the keyboard protocol's flags (CSI ? flags u),
-// the device attributes (CSI ? ... c), the cursor's shape (DECRQSS for
+// the device attributes (CSI ? ... c) and the secondary ones, which say
+// which terminal it is (CSI > kind ; version ; ... c), the cursor's shape (DECRQSS for
 // DECSCUSR, ESC P 1 $ r shape SP q ESC \), the terminal's colours
 // (XTGETTCAP for RGB and colors, ESC P 1 + r names and values ESC \), and
 // the cursor's position (CSI row ; column R), which has the form of xterm's
@@ -15,10 +16,11 @@
 
 namespace sowpits {
 
-enum class Reply { none, keyboardFlags, deviceAttributes, cursorPosition };
+enum class Reply { none, keyboardFlags, deviceAttributes, secondaryAttributes, cursorPosition };
 
 // What a control sequence would answer, if anything: `value` gets the
-// column of a cursor position.
+// column of a cursor position, or the kind of terminal the secondary device
+// attributes name (-1 for none).
 Reply replyOfSequence(char introducer, std::string_view parameters, char final, int& value);
 
 // DECRQSS's answer for DECSCUSR, as the start of a device control string
@@ -60,6 +62,9 @@ class TerminalReplies {
   std::optional<int> cursorShape() const { return cursorShape_; }
   const ColorsSaid& colorsSaid() const { return colorsSaid_; }
   std::optional<int> cursorColumn() const { return cursorColumn_; }
+  // The first number of the secondary device attributes: tmux says 84 ('T'),
+  // GNU screen 83 ('S'), xterm 41.
+  std::optional<int> terminalKind() const { return terminalKind_; }
 
  private:
   bool keyboardFlagsReplied_ = false;
@@ -68,6 +73,7 @@ class TerminalReplies {
   ColorsSaid colorsSaid_;
   bool awaitingPosition_ = false;
   std::optional<int> cursorColumn_;
+  std::optional<int> terminalKind_;
 };
 
 }  // namespace sowpits

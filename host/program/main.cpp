@@ -53,5 +53,5 @@ int main(int argc, char** argv) {
   sowpits::SystemClock clock;
   return sowpits::runOnTerminal(
       [&computer](sowpits::Console& console) { sowpits::startGame(console, computer ? &*computer : nullptr); }, clock,
-      programName);
+      programName, sowpits::HostOptions{.mouse = parsed.options.mouse});
 }

@@ -151,6 +151,8 @@ ParsedOptions parseOptions(std::span<const char* const> arguments) {
           return parsed;
         }
       }
+    } else if (argument == "--mouse") {
+      options.mouse = true;
     } else if (argument.starts_with("--computer=")) {
       const std::string_view value = argument.substr(std::string_view("--computer=").size());
       options.computerLevel = levelOf(value);
@@ -167,7 +169,8 @@ ParsedOptions parseOptions(std::span<const char* const> arguments) {
         return parsed;
       }
       (name == "--mover" ? mover : name == "--time" ? time : position) = value;
-    } else if (argument.starts_with("--help=") || argument.starts_with("--version=")) {
+    } else if (argument.starts_with("--help=") || argument.starts_with("--version=") ||
+               argument.starts_with("--mouse=")) {
       parsed.problem = "option '" + std::string(argument.substr(0, argument.find('='))) + "' takes no value";
       return parsed;
     } else {
@@ -181,8 +184,9 @@ ParsedOptions parseOptions(std::span<const char* const> arguments) {
     }
     return parsed;
   }
-  if (options.computerLevel) {
-    parsed.problem = "--analyse and --computer do not go together";
+  if (options.computerLevel || options.mouse) {
+    parsed.problem =
+        std::string("--analyse and ") + (options.computerLevel ? "--computer" : "--mouse") + " do not go together";
     return parsed;
   }
   if (time) {
@@ -211,20 +215,20 @@ ParsedOptions parseOptions(std::span<const char* const> arguments) {
 
 std::string usageText(const char* programName) {
   const std::string name = programName;
-  return "Usage: " + name + " [--computer[=LEVEL]]\n" + "   or: " + name +
-         " --analyse 'B0 B1 ... B13' --mover P [--time=SECONDS]\n" + "   or: " + name +
-         " --help | --version\n"
+  return "Usage: " + name + " [--computer[=LEVEL]] [--mouse]\n" + "   or: " + name +
+         " --analyse 'B0 B1 ... B13' --mover P [--time=SECONDS]\n"
          "A sowing game on an 80 x 25 text screen. Without options two players take\n"
          "turns at one keyboard: 4 and 6 move the arrow, 5 sows the pit, Esc leaves.\n"
          "\n"
-         "  --computer[=LEVEL]  play alone: the computer plays player 2 at LEVEL\n"
-         "                      (default 3)\n"
+         "  --computer[=LEVEL]  play alone: the computer is player 2 at LEVEL (default 3)\n"
+         "  --mouse             a click on a pit plays it; nothing changes in a terminal\n"
+         "                      that reports no clicks. Text is selected as usual\n"
+         "                      without --mouse, and with it most often with Shift\n"
          "  --analyse POSITION  print what each pit of player P (--mover P, 1 or 2) is\n"
          "                      worth in POSITION, 14 counts in sowing order, stores\n"
          "                      B6 and B13: its lead at the round's end under best\n"
          "                      play, or a bound; --time=SECONDS for more than 1 s\n"
-         "  --help              show this help and exit\n"
-         "  --version           show the version and exit\n"
+         "  --help, --version   show this help, or the version, and exit\n"
          "  --                  end of options\n"
          "\n"
          "Levels:\n"

@@ -9,9 +9,10 @@
 
 namespace sowpits {
 
-int runOnTerminal(const std::function<void(Console&)>& game, Clock& clock, const char* programName) {
+int runOnTerminal(const std::function<void(Console&)>& game, Clock& clock, const char* programName,
+                  HostOptions options) {
   try {
-    TerminalHost host;
+    TerminalHost host(options);
     Console console(host, clock);
     try {
       game(console);

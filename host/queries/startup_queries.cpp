@@ -14,6 +14,7 @@ constexpr std::string_view askCursorShape = "\x1bP$q q\x1b\\";
 // XTGETTCAP for colors and for RGB, each asked alone: xterm answers nothing
 // after a name it does not know.
 constexpr std::string_view askColors = "\x1bP+q636f6c6f7273\x1b\\\x1bP+q524742\x1b\\";
+constexpr std::string_view askTerminalKind = "\x1b[>c";
 constexpr std::string_view askDeviceAttributes = "\x1b[c";
 
 }  // namespace
@@ -21,6 +22,7 @@ constexpr std::string_view askDeviceAttributes = "\x1b[c";
 StartupQueries::StartupQueries(KeyDecoder& decoder, StartupQuestions questions, Milliseconds now)
     : decoder_(decoder),
       askedColors_(questions.colors),
+      askedKind_(questions.terminalKind),
       probedWidth_(!questions.widthProbe.empty()),
       deadline_(now + replyWait) {
   if (probedWidth_) {
@@ -33,6 +35,9 @@ StartupQueries::StartupQueries(KeyDecoder& decoder, StartupQuestions questions, 
   }
   if (questions.colors) {
     bytes_ += askColors;
+  }
+  if (questions.terminalKind) {
+    bytes_ += askTerminalKind;
   }
   bytes_ += askDeviceAttributes;
 }
@@ -53,6 +58,10 @@ std::optional<bool> StartupQueries::glyphsOneCell() const {
 
 std::optional<int> StartupQueries::cursorShape() const {
   return decoder_.deviceAttributesReplied() ? decoder_.cursorShape() : std::nullopt;
+}
+
+std::optional<int> StartupQueries::terminalKind() const {
+  return askedKind_ && decoder_.deviceAttributesReplied() ? decoder_.terminalKind() : std::nullopt;
 }
 
 std::optional<ColorDepth> StartupQueries::colorDepth() const {

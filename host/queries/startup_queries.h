@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The questions the host asks the terminal at start, and what its answers
 // say: how wide the board's glyphs are drawn, whether kitty's keyboard
-// protocol is spoken, which cursor shape the terminal shows, and which
-// colours it can show. The device attributes query goes last: every
+// protocol is spoken, which cursor shape the terminal shows, which colours
+// it can show, and which terminal it is. The device attributes query goes last: every
 // terminal answers it, and after its answers to the others, so once its
 // answer has come no other will.
 //
@@ -31,6 +31,9 @@ struct StartupQuestions {
   // Whether to ask for the colours (XTGETTCAP for RGB and colors): only of a
   // terminal that reads a device control string it does not know as one.
   bool colors = false;
+  // Whether to ask which terminal it is (the secondary device attributes):
+  // only for the mouse's reports, which tmux takes under any type's name.
+  bool terminalKind = false;
 };
 
 class StartupQueries {
@@ -67,10 +70,14 @@ class StartupQueries {
   // neither or was not asked.
   std::optional<ColorDepth> colorDepth() const;
   bool keyboardProtocol() const { return decoder_.keyboardFlagsReplied(); }
+  // The kind of terminal it said it is, on the same terms as the cursor's
+  // shape; nothing when it did not say or was not asked.
+  std::optional<int> terminalKind() const;
 
  private:
   const KeyDecoder& decoder_;
   bool askedColors_ = false;
+  bool askedKind_ = false;
   bool probedWidth_ = false;
   std::string bytes_;
   Milliseconds deadline_;

@@ -20,6 +20,7 @@ enum class TerminalChange : std::uint8_t {
   keypad,            // the keypad's application mode
   cursorShape,       // DECSCUSR
   keyboardProtocol,  // kitty's, pushed
+  mouseReports,      // the mouse's buttons reported
   scrollingRegion,   // the rows ncurses is told of, fewer than the terminal's
   afterLast,         // no change: one past the last, what the list's size is counted by
 };

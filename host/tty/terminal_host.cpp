@@ -21,6 +21,7 @@
 #include "host/paint/pc_colors.h"
 #include "host/queries/glyph_width.h"
 #include "host/queries/startup_queries.h"
+#include "host/session/mouse_mode.h"
 #include "host/session/terminfo.h"
 #include "host/tty/console_font_map.h"
 
@@ -49,7 +50,7 @@ EightBitSet localeEightBitSet() {
 
 }  // namespace
 
-TerminalHost::TerminalHost()
+TerminalHost::TerminalHost(HostOptions options)
     : decoder_(terminfoKeys(), session_.utf8() ? std::nullopt : std::optional{localeEightBitSet()}) {
   presenter_.painter().useUnicode(session_.localeOneCell());
   if (session_.localeOneCell() && isLinuxConsole(session_.terminalType())) {
@@ -61,7 +62,7 @@ TerminalHost::TerminalHost()
   // screen the session has cleared, and leaves it as blank as it was;
   // ncurses' first update comes only once the colours are started, which it
   // would otherwise not show.
-  askTerminal();
+  askTerminal(options.mouse);
   presenter_.start();
   presenter_.showNoticeIfTooSmall();
 }
@@ -71,7 +72,7 @@ TerminalHost::~TerminalHost() { restore(); }
 // Asks on the terminal's own screen, since kitty keeps the protocol's modes
 // apart for each screen. Keys typed while the answers come are kept for the
 // first collectKeys; answers that come later are swallowed by the decoder.
-void TerminalHost::askTerminal() {
+void TerminalHost::askTerminal(bool mouse) {
   const std::string askPosition = sendable(capability("u7"));
   StartupQuestions questions;
   // The probe needs room for a glyph two cells wide and the cursor after it.
@@ -87,6 +88,7 @@ void TerminalHost::askTerminal() {
   // Terminals of xterm's family read a device control string they do not
   // know as one; the Linux console would show it.
   questions.colors = speaksXterm(session_.terminalType()) && !insideScreen && !colorRefused(std::getenv("NO_COLOR"));
+  questions.terminalKind = mouse;
   const StartupQueries queries(decoder_, std::move(questions), now());
   writeBytes(queries.bytes());
   while (earlyEvents_.size() < KeyQueue::capacity) {
@@ -107,6 +109,19 @@ void TerminalHost::askTerminal() {
     writeBytes(StartupQueries::pushDisambiguation);
     session_.changed(TerminalChange::keyboardProtocol, std::string(StartupQueries::popKeyboardProtocol));
   }
+  if (mouse) {
+    reportMouse(queries.terminalKind());
+  }
+}
+
+// Once the terminal type is settled: the colours may have changed it.
+void TerminalHost::reportMouse(std::optional<int> terminalKind) {
+  if (!understandsSgrMouse(session_.terminalType(), capability("XM"), capability("kmous"), terminalKind)) {
+    return;
+  }
+  writeBytes(askForMouseReports);
+  session_.changed(TerminalChange::mouseReports, std::string(stopMouseReports));
+  decoder_.reportClicks();
 }
 
 void TerminalHost::present(const Screen& screen, TextCursor cursor) {
@@ -244,6 +259,9 @@ void TerminalHost::takeBack() {
   presenter_.takenBack();
   if (session_.has(TerminalChange::keyboardProtocol)) {
     writeBytes(StartupQueries::pushDisambiguation);
+  }
+  if (session_.has(TerminalChange::mouseReports)) {
+    writeBytes(askForMouseReports);
   }
 }
 

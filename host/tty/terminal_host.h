@@ -23,6 +23,12 @@
 // destructor, a hung-up terminal (as SIGHUP), and every signal whose default
 // ends the process, crashes among them (see host/session/signals.h). One
 // host at a time: the signal handlers serve one.
+//
+// Asked to, the host has the terminal report the mouse's buttons
+// (host/session/mouse_mode.h), where it understands their SGR form: a press
+// of the main button on a cell of the game's screen comes among the keys as
+// a click (console/keyboard.h). The mode is one of the terminal changes
+// handed back on every way out and set again after a stop.
 #pragma once
 
 #include <chrono>
@@ -39,12 +45,17 @@
 
 namespace sowpits {
 
+// What the command line asks of the terminal beyond the game's own screen.
+struct HostOptions {
+  bool mouse = false;  // clicks reported, where the terminal can
+};
+
 class TerminalHost final : public Terminal, private Suspendable {
  public:
   // Takes the terminal. Throws HostError, having written nothing to it and
   // waited for nothing, when standard input or output is not a terminal,
   // standard input cannot be read, or the terminal type cannot run the game.
-  TerminalHost();
+  explicit TerminalHost(HostOptions options = {});
   ~TerminalHost() override;
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
@@ -69,7 +80,8 @@ class TerminalHost final : public Terminal, private Suspendable {
 
  private:
   void restore(std::optional<Position> cursorAt);
-  void askTerminal();
+  void askTerminal(bool mouse);
+  void reportMouse(std::optional<int> terminalKind);
   void takeInput(std::vector<KeyEvent>& events, std::size_t room, bool now, KeyDecoder::Milliseconds at);
   void serveSignals();
   void readSize();

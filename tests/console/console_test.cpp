@@ -37,6 +37,32 @@ TEST_F(ConsoleTest, PollKeyGivesTypedKeysOldestFirstThenNothing) {
   EXPECT_EQ(console.pollKey(), "");
 }
 
+// Clicks keep their place among the keys for the poller that takes them and
+// are nothing to any other.
+TEST_F(ConsoleTest, OnlyAPollThatTakesClicksGetsThem) {
+  const Key click = clickKey({10, 35});
+  EXPECT_EQ(clickedCell(click), (Position{10, 35}));
+  EXPECT_EQ(clickedCell(clickKey({25, 80})), (Position{25, 80}));
+  for (const Key& other : {Key("4"), scanKey(scanCode::click), Key{'\0', '\xF1', '\x0A'}, Key{}}) {
+    EXPECT_FALSE(clickedCell(other)) << ::testing::PrintToString(other);
+  }
+
+  terminal.type("4");
+  terminal.press(click);
+  terminal.type("5");
+  EXPECT_EQ(console.pollKey(Console::Clicks::taken), "4");
+  EXPECT_EQ(console.pollKey(Console::Clicks::taken), click);
+  EXPECT_EQ(console.pollKey(Console::Clicks::taken), "5");
+
+  terminal.press(click);
+  terminal.type("6");
+  terminal.press(click);
+  EXPECT_EQ(console.pollKey(), "6") << "a click before a key is dropped";
+  EXPECT_EQ(console.pollKey(), "") << "and one after it";
+  EXPECT_EQ(console.pollKey(Console::Clicks::taken), "");
+  EXPECT_EQ(terminal.beeps, 0);
+}
+
 TEST_F(ConsoleTest, OnlyARunOfEmptyPollsRestsTheProcessor) {
   EXPECT_EQ(console.pollKey(), "");
   EXPECT_EQ(terminal.emptyWaits, 0);

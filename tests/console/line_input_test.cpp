@@ -240,6 +240,30 @@ TEST_F(LineInputTest, BreakOnTheLastScrollingRowLeavesTheOutputPositionOnRow25) 
   EXPECT_EQ(console.screen().position(), (Position{25, 1}));
 }
 
+// A click means nothing at a prompt: no character, no bell, and the wait
+// after a break goes on until a key.
+TEST_F(LineInputTest, ClicksAreNoKeysAtAPromptNorAfterABreak) {
+  const Key click = clickKey({5, 30});
+  console.setPosition(5, 1);
+  typeKeys({click, Key("A"), click, Key("n"), Key("n"), click, Key(1, keyCode::enter)});
+  EXPECT_EQ(console.readLine(playerPrompt), "Ann");
+  EXPECT_EQ(terminal.beeps, 0);
+
+  console.clearScreen();
+  console.setPosition(5, 1);
+  typeKeys({Key("A"), ctrlC, click});
+  int idles = 0;
+  terminal.onIdle = [&] {
+    if (++idles == 2) {
+      terminal.press(click);
+    } else if (idles == 3) {
+      terminal.type("x");
+    }
+  };
+  EXPECT_THROW(console.readLine(playerPrompt), ProgramEnd);
+  EXPECT_EQ(idles, 3) << "neither the queued click nor the one that came ended the wait";
+}
+
 TEST_F(LineInputTest, ALoneEscEndsTheBreakWaitWithoutTheTrap) {
   int trapRuns = 0;
   console.escapeTrap([&] { ++trapRuns; });

@@ -12,6 +12,8 @@
 #include <array>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/console.h"
 #include "game/model/state.h"
@@ -33,6 +35,22 @@ struct Table {
 
 // Thrown by a test's own Esc handler to leave a key loop that never returns.
 struct LeftLoop {};
+
+// Each time the game goes idle the next batch of keys arrives, so that a key
+// in a batch of its own acts even if it repeats the one before; once the
+// batches are spent, Esc.
+inline void typeBatchesThenEscape(FakeTerminal& terminal, std::vector<std::vector<Key>> batches) {
+  terminal.onIdle = [&terminal, batches = std::move(batches), next = std::size_t{0}]() mutable {
+    if (next == batches.size()) {
+      terminal.pressEscape();
+      return;
+    }
+    for (const Key& key : batches[next]) {
+      terminal.press(key);
+    }
+    ++next;
+  };
+}
 
 // Whether the write just presented was drawNumbers' last count (store 13,
 // whose number form fills columns 75 to 77 or 78).

@@ -24,9 +24,10 @@ JOB_PROMPT = "JOBSHELL$ "
 class JobShell(Session):
     """An interactive bash with job control in the pane, without line editing
     so that it reads in the terminal's own modes; the game is one job of it.
-    The job writes the game's pid, standard error and status to files."""
+    The job writes the game's pid, standard error and status to files; the
+    game gets the options of `game_options`."""
 
-    def __init__(self, args):
+    def __init__(self, args, game_options=()):
         if shutil.which("tmux") is None or shutil.which("bash") is None:
             raise Skip("tmux or bash is not installed")
         self.directory = tempfile.mkdtemp(prefix="sowpits-job-")
@@ -39,7 +40,8 @@ class JobShell(Session):
         with open(self.job, "w") as out:
             out.write("cd " + shlex.quote(self.directory) + " || exit 1\n"
                       "sh -c 'exec 2> stderr; echo $$ > pid; exec \"$@\"' program "
-                      f"{shlex.quote(os.path.abspath(args.game))} 2> /dev/null\n"
+                      f"{shlex.quote(os.path.abspath(args.game))} "
+                      f"{' '.join(shlex.quote(option) for option in game_options)} 2> /dev/null\n"
                       "echo $? > status.new && mv status.new status\n")
         try:
             self.tmux("start-server", ";", "set", "-g", "default-terminal", args.term, ";",

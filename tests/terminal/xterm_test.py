@@ -2,12 +2,14 @@
 # SPDX-License-Identifier: MIT
 """The game in a real xterm under Xvfb, run by CTest: the screenful the
 shell showed before the game stays in xterm's scrollback after it; the
-colours the game sends are those xterm says it has, when it answers.
+colours the game sends are those xterm says it has, when it answers; with
+--mouse a click of the X server's pointer plays a pit.
 
 Usage: xterm_test.py --game PATH [--sanitized] TEST
 
 xterm writes its whole text, scrollback first, to a file when told to
-(its print-everything action, bound to F9 here); keys come through xdotool.
+(its print-everything action, bound to F9 here); keys and clicks come
+through xdotool.
 Skipped where xterm, Xvfb or xdotool is missing. Exit status 0 passes, 1
 fails, 77 skips.
 """
@@ -45,6 +47,7 @@ class Xterm:
             if shutil.which(tool) is None:
                 raise Skip(f"{tool} is not installed")
         self.directory = directory
+        self.send_events = send_events
         self.printed = os.path.join(directory, "printed")
         read_end, write_end = os.pipe()
         # An X server resets whenever its last client leaves, as every
@@ -97,12 +100,33 @@ class Xterm:
             self.window = found.stdout.split()[0] if found.stdout.split() else None
             time.sleep(0.05)
         check(self.window is not None, "xterm's window never showed")
+        if not send_events:
+            # Real input goes where the pointer is, with no window manager to
+            # give the focus.
+            self.xdotool("mousemove", "--window", self.window, "10", "10")
+
+    def xdotool(self, *arguments):
+        done = subprocess.run(["xdotool", *arguments], env=self.environment, capture_output=True, text=True)
+        check(done.returncode == 0, f"xdotool {' '.join(arguments)} failed: {done.stderr.strip()}")
+        return done.stdout
 
     def key(self, *names):
+        """Keys as events sent to the window, or without allowSendEvents as
+        real input (the X server's test extension), which xterm always takes."""
         for name in names:
-            sent = subprocess.run(["xdotool", "key", "--window", self.window, name], env=self.environment,
-                                  capture_output=True, text=True)
-            check(sent.returncode == 0, f"xdotool key {name} failed: {sent.stderr.strip()}")
+            self.xdotool("key", *(["--window", self.window] if self.send_events else []), name)
+
+    def click(self, row, column):
+        """A real click of the first button on the cell (rows and columns
+        from 1), xterm's cells filling its window within a border of 2
+        pixels; the pointer stays there."""
+        border = 2
+        size = dict(line.split("=") for line in self.xdotool("getwindowgeometry", "--shell", self.window).split())
+        width = (int(size["WIDTH"]) - 2 * border) / 80
+        height = (int(size["HEIGHT"]) - 2 * border) / 25
+        x = border + int((column - 0.5) * width)
+        y = border + int((row - 0.5) * height)
+        self.xdotool("mousemove", "--window", self.window, str(x), str(y), "click", "1")
 
     def text(self):
         """All xterm holds, scrollback first, as it prints it."""
@@ -222,6 +246,42 @@ def colours_said(args):
             check(not colours, f"{name}: colours were sent: {colours}")
         else:
             check(sent == [blue], f"{name}: the blue background went as {sent}, not {[blue]}")
+
+
+@test
+def mouse_click(args):
+    """With --mouse, a click of the pointer on the leftmost pit of the
+    player to move plays it: its count becomes 0. The click and the keys are
+    real input (the X server's test extension), with allowSendEvents off:
+    with it on, xterm reported no such click in a trial."""
+    with tempfile.TemporaryDirectory(prefix="sowpits-xterm-") as directory:
+        status = os.path.join(directory, "status")
+        command = f"TERM=xterm {shlex.quote(args.game)} --mouse; echo $? > {shlex.quote(status)}; exec sleep 600"
+        terminal = Xterm(command, directory, send_events=False)
+        try:
+            terminal.wait_for_text(PROMPT)
+            terminal.key("A", "Return")
+            terminal.wait_for_text("Player 2 Enter name...?")
+            terminal.key("B", "Return")
+            lines = terminal.wait_for_text("Score")
+            # The name rows, 8 and 18, both end in a score; rows count from there.
+            first = next(index for index, line in enumerate(lines) if "Score" in line) - 7
+            row = 10 if "\u2191" in lines[first + 10] else 16
+            terminal.click(row, 16)
+            deadline = time.monotonic() + 10
+            while terminal.text()[first + row - 1][15:16] != "0":
+                check(time.monotonic() < deadline, f"the click on row {row} played nothing; xterm holds:\n" +
+                      "\n".join(terminal.text()[first:first + 25]))
+                time.sleep(0.1)
+            terminal.key("Escape")
+            deadline = time.monotonic() + 10
+            while not os.path.exists(status) and time.monotonic() < deadline:
+                time.sleep(0.05)
+            check(os.path.exists(status), "the game did not end after Esc")
+            with open(status) as ended:
+                check(ended.read().strip() == "0", "exit status after Esc is not 0")
+        finally:
+            terminal.close()
 
 
 if __name__ == "__main__":

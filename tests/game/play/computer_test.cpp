@@ -19,6 +19,7 @@
 #include "game/model/rules.h"
 #include "game/model/search/lookahead.h"
 #include "game/play/driver.h"
+#include "game/play/layout.h"
 #include "tests/support/game_harness.h"
 
 namespace sowpits::testing {
@@ -272,7 +273,7 @@ TEST(ComputerGame, ItsTurnWaitsWhileTheScreenIsHidden) {
 // never less than 0.1 s; only the player's "5" shows its emptied pit at once.
 // The player sows the pit under the arrow when the computer's first move has
 // passed the turn.
-TEST(ComputerGame, EverySowingGoesAtAPaceThePlayerCanFollow) {
+void checkSowingPace(bool byClick) {
   using std::chrono::milliseconds;
   ComputerRun run(3);
   struct Drawn {
@@ -288,7 +289,13 @@ TEST(ComputerGame, EverySowingGoesAtAPaceThePlayerCanFollow) {
     }
   };
   run.onPlayersTurn = [&] {
-    run.table.terminal.type("5");
+    if (byClick) {
+      // The arrow's column is the first digit of the pit it points at.
+      const int column = arrowOnScreen(run.table.console.screen()).column;
+      run.table.terminal.press(clickKey({layout::player1PitRow, column}));
+    } else {
+      run.table.terminal.type("5");
+    }
     keyTyped = true;
     // Esc once the game waits again, after the computer's next move.
     run.table.terminal.onIdle = [&] { run.table.terminal.pressEscape(); };
@@ -311,6 +318,14 @@ TEST(ComputerGame, EverySowingGoesAtAPaceThePlayerCanFollow) {
   // one of the player's, each of four seeds or more, each seed a step.
   EXPECT_GE(steps[2], 8) << "steps of the computer's sowing";
   EXPECT_GE(steps[1], 4) << "steps of the player's sowing";
+}
+
+// The player's move made by "5" or by a click on the pit under the arrow.
+TEST(ComputerGame, EverySowingGoesAtAPaceThePlayerCanFollow) {
+  for (const bool byClick : {false, true}) {
+    SCOPED_TRACE(byClick ? "the player's move by a click" : "the player's move by \"5\"");
+    checkSowingPace(byClick);
+  }
 }
 
 // Keys typed while the player's own seeds are sown are the player's: the

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/program_end.h"
@@ -259,17 +260,7 @@ struct KeyLoopRun {
   }
 
   void run(std::vector<std::vector<Key>> batches) {
-    std::size_t next = 0;
-    table.terminal.onIdle = [&] {
-      if (next == batches.size()) {
-        table.terminal.pressEscape();
-        return;
-      }
-      for (const Key& key : batches[next]) {
-        table.terminal.press(key);
-      }
-      ++next;
-    };
+    typeBatchesThenEscape(table.terminal, std::move(batches));
     EXPECT_THROW(runKeyLoop(table.console, state), LeftLoop);
   }
 };

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,11 +45,15 @@ struct Case {
 
 // Every case three ways: in one piece, byte by byte at one time, and byte by
 // byte a few milliseconds apart; then the timeout passes.
-void checkCases(const std::vector<Case>& cases, const std::vector<TerminfoKey>& terminalKeys = {}) {
+void checkCases(const std::vector<Case>& cases, const std::vector<TerminfoKey>& terminalKeys = {},
+                bool clicks = false) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + ": bytes " + show(c.bytes));
     for (int way = 0; way < 3; ++way) {
       KeyDecoder decoder(terminalKeys);
+      if (clicks) {
+        decoder.reportClicks();
+      }
       Events events;
       milliseconds now{1000};
       if (way == 0) {
@@ -461,6 +467,58 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
       {"Alt+P is ESC P with nothing after it", esc + "P", {scan(25)}},
       {"a partial CSI at the timeout", csi + "1;", {}},
   });
+}
+
+// SGR mouse reports (xterm's mode 1006) as xterm and tmux send them:
+// CSI < button ; column ; row, M for a press and m for a release. Only a
+// press of the main button on the game's screen is a click; everything else
+// is swallowed whole, the key after it kept.
+TEST(KeyDecoder, MouseReportsOnceClicksAreReported) {
+  const KeyEvent click{KeyEvent::Kind::key, clickKey({10, 35})};
+  const std::string csi8 = "\xc2\x9b";  // CSI in 8 bits, as UTF-8
+  const std::string overLong = csi + "<0;" + std::string(80, '1') + ";10M";
+  const std::vector<Case> reports{
+      {"a press of the main button", csi + "<0;35;10M", {click}},
+      {"with Shift, Alt and Ctrl", csi + "<28;35;10M", {click}},
+      {"its release", csi + "<0;35;10m" + "x", {key("x")}},
+      {"a press and its release", csi + "<0;35;10M" + csi + "<0;35;10m", {click}},
+      {"the middle button", csi + "<1;35;10M" + "x", {key("x")}},
+      {"the right button", csi + "<2;35;10M" + "x", {key("x")}},
+      {"a drag", csi + "<32;36;10M" + "x", {key("x")}},
+      {"the wheel up", csi + "<64;35;10M" + "x", {key("x")}},
+      {"the wheel down", csi + "<65;35;10M" + "x", {key("x")}},
+      {"a further button", csi + "<128;35;10M" + "x", {key("x")}},
+      {"the screen's corners",
+       csi + "<0;1;1M" + csi + "<0;80;25M",
+       {{KeyEvent::Kind::key, clickKey({1, 1})}, {KeyEvent::Kind::key, clickKey({25, 80})}}},
+      {"below the screen", csi + "<0;35;26M" + "x", {key("x")}},
+      {"right of the screen", csi + "<0;81;10M" + "x", {key("x")}},
+      {"row 0", csi + "<0;35;0M" + "x", {key("x")}},
+      {"two fields", csi + "<0;35M" + "x", {key("x")}},
+      {"four fields", csi + "<0;35;10;1M" + "x", {key("x")}},
+      {"an empty field", csi + "<0;;10M" + "x", {key("x")}},
+      {"no fields", csi + "<M" + "x", {key("x")}},
+      {"a sub-parameter", csi + "<0:1;35;10M" + "x", {key("x")}},
+      {"a second <", csi + "<0;<35;10M" + "x", {key("x")}},
+      {"a number past any int", csi + "<0;99999999999999999999;10M" + "x", {key("x")}},
+      {"too long to be a report", overLong + "x", {key("x")}},
+      {"another final byte", csi + "<0;35;10R" + "x", {key("x")}},
+      {"broken off by ESC", csi + "<0;35" + csi + "<0;35;10M", {click}},
+      {"cut off at the timeout", csi + "<0;35;1", {}},
+      {"in 8 bits", csi8 + "<0;35;10M", {click}},
+      {"an X10 report stays swallowed", csi + "M !*" + "x", {key("x")}},
+  };
+  checkCases(reports, {}, true);
+
+  // Before the terminal is asked, nothing of a report is a click.
+  std::vector<Case> unasked;
+  for (const Case& c : reports) {
+    Events keys;
+    std::copy_if(c.expected.begin(), c.expected.end(), std::back_inserter(keys),
+                 [](const KeyEvent& event) { return !clickedCell(event.key); });
+    unasked.push_back({c.name, c.bytes, keys});
+  }
+  checkCases(unasked);
 }
 
 TEST(KeyDecoder, EscapeTimeout) {

@@ -20,6 +20,7 @@ TEST(WaysOut, OnlyTheWaysOutOfTheStateLeave) {
     KeyEvent event;
     bool inPlay;        // leaves at the board, the result or the wipe
     bool atLinePrompt;  // leaves while a name is typed
+    bool afterBreak = true;
   };
   const Case cases[] = {
       {"lone Esc", loneEscape, true, true},
@@ -33,11 +34,12 @@ TEST(WaysOut, OnlyTheWaysOutOfTheStateLeave) {
       {"Left", key(scanKey(scanCode::left)), false, false},
       {"a character the code page lacks", key(scanKey(scanCode::foreignCharacter)), false, false},
       {"Ctrl+2", key(scanKey(scanCode::ctrlTwo)), false, false},
+      {"a click, which is no key", key(clickKey({10, 35})), false, false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(leavesGame(c.event, LeaveBy::esc), c.inPlay) << c.name << " in play";
     EXPECT_EQ(leavesGame(c.event, LeaveBy::ctrlC), c.atLinePrompt) << c.name << " at a line prompt";
-    EXPECT_TRUE(leavesGame(c.event, LeaveBy::anyKey)) << c.name << " after a break";
+    EXPECT_EQ(leavesGame(c.event, LeaveBy::anyKey), c.afterBreak) << c.name << " after a break";
   }
 }
 

@@ -30,6 +30,13 @@ TEST(TerminalReplies, WhatASequenceWouldAnswer) {
       {'[', "?1;2", 'R', Reply::none, 0},  // a private report
       {'O', "1;2", 'R', Reply::none, 0},   // SS3 R is F3 too
       {'[', "1", 'u', Reply::none, 0},     // CSI u: a key
+      // Which terminal: tmux, GNU screen 4.9, xterm 379, and answers that
+      // name none.
+      {'[', ">84;0;0", 'c', Reply::secondaryAttributes, 84},
+      {'[', ">83;40900;0", 'c', Reply::secondaryAttributes, 83},
+      {'[', ">41;379;0", 'c', Reply::secondaryAttributes, 41},
+      {'[', ">", 'c', Reply::secondaryAttributes, -1},
+      {'[', ">x;1", 'c', Reply::secondaryAttributes, -1},
   };
   for (const Case& c : cases) {
     int value = 0;

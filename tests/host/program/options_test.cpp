@@ -20,6 +20,7 @@ TEST(Options, TakesEachFormOfTheOptions) {
     Action action;
     std::optional<int> level;
     const char* why;
+    bool mouse = false;
   };
   const Case cases[]{
       {{}, Action::play, std::nullopt, "no options: the hot-seat game"},
@@ -39,12 +40,16 @@ TEST(Options, TakesEachFormOfTheOptions) {
       {{"--version"}, Action::version, std::nullopt, "version"},
       {{"--version", "--help"}, Action::help, std::nullopt, "help wins over version"},
       {{"--help", "--version"}, Action::help, std::nullopt, "in either order"},
+      {{"--mouse"}, Action::play, std::nullopt, "clicks in the hot-seat game", true},
+      {{"--mouse", "--computer", "2"}, Action::play, 2, "clicks against the computer", true},
+      {{"--computer", "--mouse"}, Action::play, 3, "--mouse is no level", true},
   };
   for (const Case& c : cases) {
     const ParsedOptions result = parsed(c.arguments);
     EXPECT_EQ(result.problem, "") << c.why;
     EXPECT_EQ(result.options.action, c.action) << c.why;
     EXPECT_EQ(result.options.computerLevel, c.level) << c.why;
+    EXPECT_EQ(result.options.mouse, c.mouse) << c.why;
   }
 }
 
@@ -71,6 +76,9 @@ TEST(Options, NamesEachMistake) {
       {{"--", "--help"}, "unexpected argument '--help'"},
       {{"--help=1"}, "option '--help' takes no value"},
       {{"--version=2"}, "option '--version' takes no value"},
+      {{"--mouse=on"}, "option '--mouse' takes no value"},
+      {{"--mouse", "--analyse", "0 0 0 0 0 0 24 0 0 0 0 0 0 24", "--mover", "1"},
+       "--analyse and --mouse do not go together"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parsed(c.arguments).problem, c.problem);
@@ -177,8 +185,8 @@ TEST(Options, NamesEachPositionThatIsNone) {
 
 TEST(Options, UsageNamesEveryOptionAndLevel) {
   const std::string usage = usageText("sowpits");
-  for (const char* word : {"Usage: sowpits", "--computer[=LEVEL]", "--analyse", "--mover P", "--time=SECONDS", "--help",
-                           "--version", "--", "(default 3)"}) {
+  for (const char* word : {"Usage: sowpits", "--computer[=LEVEL]", "--mouse", "--analyse", "--mover P",
+                           "--time=SECONDS", "--help", "--version", "--", "(default 3)", "Shift"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
   for (char level = '1'; level <= '5'; ++level) {

@@ -35,6 +35,7 @@ TEST(StartupQueries, AsksForWhatCanBeAnsweredWithTheDeviceAttributesLast) {
       {"no width probe", {"", true}, "\x1b[?u\x1bP$q q\x1b\\\x1b[c"},
       {"no shape", {probe, false}, probe + "\x1b[?u\x1b[c"},
       {"colours", {"", false, true}, "\x1b[?u\x1bP+q636f6c6f7273\x1b\\\x1bP+q524742\x1b\\\x1b[c"},
+      {"which terminal", {"", false, false, true}, "\x1b[?u\x1b[>c\x1b[c"},
   };
   for (const Case& c : cases) {
     KeyDecoder decoder;
@@ -163,6 +164,35 @@ TEST(StartupQueries, WaitsForTheAnswersABoundedTime) {
   EXPECT_EQ(queries.waitLeft(milliseconds{1000} + StartupQueries::replyWait), std::nullopt);
   EXPECT_EQ(queries.glyphsOneCell(), true);
   EXPECT_TRUE(events.empty()) << describe(events);
+}
+
+// The secondary device attributes as tmux and GNU screen give them, before
+// the primary ones; not asked, or an answer after the primary ones, says
+// nothing.
+TEST(StartupQueries, WhichTerminalItSaysItIs) {
+  struct Case {
+    const char* name;
+    bool asked;
+    std::string answers;
+    std::optional<int> kind;
+  };
+  const Case cases[] = {
+      {"tmux", true, csi + ">84;0;0c" + csi + "?1;2c", 84},
+      {"GNU screen", true, csi + ">83;40900;0c" + csi + "?1;2c", 83},
+      {"no answer", true, csi + "?1;2c", std::nullopt},
+      {"not asked", false, csi + ">84;0;0c" + csi + "?1;2c", std::nullopt},
+      {"the primary ones not come", true, csi + ">84;0;0c", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder;
+    StartupQuestions questions;
+    questions.terminalKind = c.asked;
+    const StartupQueries queries(decoder, questions, milliseconds{0});
+    Events events;
+    decoder.feed(c.answers, milliseconds{10}, events);
+    EXPECT_EQ(queries.terminalKind(), c.kind) << c.name;
+    EXPECT_EQ(events, Events{}) << c.name << ": " << describe(events);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "host/session/mouse_mode.h"
 #include "tests/support/print.h"
 
 namespace sowpits {
@@ -284,6 +285,42 @@ TEST(TerminalType, TheScreenRunsOnAnotherType) {
   deleteTerminalType(first);
   std::fclose(out);
   std::fclose(in);
+}
+
+// Which terminals get asked for mouse reports, as their installed entries
+// say: xterm's and its kin's XM names 1006 and their kmous is CSI <; tmux's
+// entry says only the older form, though tmux takes the SGR one; GNU screen
+// 4 and the Linux console take only the older one.
+TEST(MouseMode, TheSgrFormIsAskedOfTerminalsThatUnderstandIt) {
+  struct Case {
+    const char* name;
+    bool understood;
+  };
+  const Case cases[]{
+      {"xterm-256color", true}, {"xterm", true},   {"vte-256color", true},           {"tmux-256color", true},
+      {"tmux", true},           {"screen", false}, {"screen.xterm-256color", false}, {"linux", false},
+      {"vt220", false},         {"dumb", false},
+  };
+  int checked = 0;
+  for (const Case& c : cases) {
+    Terminfo terminfo(c.name);
+    if (!terminfo.loaded()) {
+      continue;
+    }
+    EXPECT_EQ(understandsSgrMouse(c.name, capability("XM"), capability("kmous")), c.understood) << c.name;
+    ++checked;
+  }
+  if (checked == 0) {
+    GTEST_SKIP() << "no terminfo entries installed";
+  }
+  EXPECT_TRUE(understandsSgrMouse("foot", "", "")) << "by the name of xterm's family alone";
+  EXPECT_TRUE(understandsSgrMouse("tmux-direct", "", "\x1b[M")) << "by the name of tmux's";
+  EXPECT_FALSE(understandsSgrMouse("tmuxish", "", "\x1b[M"));
+  EXPECT_TRUE(understandsSgrMouse("some-term", "\x1b[?1006;1000%?%p1%{1}%=%th%el%;", ""));
+  EXPECT_TRUE(understandsSgrMouse("some-term", "", "\x1b[<"));
+  EXPECT_FALSE(understandsSgrMouse("some-term", "\x1b[?1000%?%p1%{1}%=%th%el%;", "\x1b[M"));
+  EXPECT_TRUE(understandsSgrMouse("screen", "", "\x1b[M", 84)) << "tmux, as it answers, under screen's name";
+  EXPECT_FALSE(understandsSgrMouse("screen", "", "\x1b[M", 83)) << "GNU screen, as it answers";
 }
 
 }  // namespace
