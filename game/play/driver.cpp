@@ -22,6 +22,8 @@ using namespace layout;
 constexpr std::string_view leftKey = "4";
 constexpr std::string_view rightKey = "6";
 constexpr std::string_view sowKey = "5";
+constexpr std::string_view hintKey = "H";
+constexpr std::string_view lowerHintKey = "h";
 
 int playerRow(PlayerNumber player) { return player == 1 ? player1Row : player2Row; }
 
@@ -46,7 +48,7 @@ bool pressed(const PlayState& state, std::string_view key) {
 // every open step of the game on its way back to startGame, which leaves.
 struct EscapePressed {};
 
-[[noreturn]] void playGame(Console& console, PlayState& state, Computer* computer);
+[[noreturn]] void playGame(Console& console, PlayState& state, Computer* computer, Coach* coach);
 
 // The computer plays player 2.
 constexpr PlayerNumber computerPlayer = 2;
@@ -55,13 +57,13 @@ std::string_view titleOf(const Computer* computer) { return computer != nullptr 
 
 }  // namespace
 
-void startGame(Console& console, Computer* computer) {
+void startGame(Console& console, Computer* computer, Coach* coach) {
   PlayState state;
   // A lone Esc reaches the trap whatever Num Lock and Caps Lock show, so one
   // arming covers all four lock-key states.
   console.escapeTrap([] { throw EscapePressed{}; });
   try {
-    playGame(console, state, computer);
+    playGame(console, state, computer, coach);
   } catch (const EscapePressed&) {
   }
   leaveGame(console, computer != nullptr ? computerCreditLines : creditLines);
@@ -69,7 +71,7 @@ void startGame(Console& console, Computer* computer) {
 
 namespace {
 
-void playGame(Console& console, PlayState& state, Computer* computer) {
+void playGame(Console& console, PlayState& state, Computer* computer, Coach* coach) {
   const float startTime = console.timerSeconds();
   console.seedRandom(startTime);
   if (computer != nullptr) {
@@ -98,7 +100,7 @@ void playGame(Console& console, PlayState& state, Computer* computer) {
   console.clearScreen();
   for (;;) {
     newRound(console, state, computer);
-    runKeyLoop(console, state, computer);
+    runKeyLoop(console, state, computer, coach);
     endRound(console, state);
     wipeScreen(console);
   }
@@ -126,7 +128,7 @@ void newRound(Console& console, GameState& state, const Computer* computer) {
   drawScoreLines(console, state);
 }
 
-void runKeyLoop(Console& console, PlayState& state, Computer* computer) {
+void runKeyLoop(Console& console, PlayState& state, Computer* computer, Coach* coach) {
   for (;;) {
     if (computer != nullptr && state.playerNumber() == computerPlayer) {
       if (takeComputerTurn(console, state, *computer)) {
@@ -134,8 +136,15 @@ void runKeyLoop(Console& console, PlayState& state, Computer* computer) {
       }
       continue;
     }
+    if (coach != nullptr) {
+      coach->turnBegins(console, state);
+      coach->update(console, state);
+    }
     state.previousKey = state.currentKey;
     state.currentKey = console.pollKey();
+    if (coach != nullptr && (pressed(state, hintKey) || pressed(state, lowerHintKey))) {
+      coach->hint(console, state);
+    }
     if (pressed(state, leftKey) && state.cursorPosition < leftmostCursorPosition) {
       ++state.cursorPosition;
       drawCursor(console, state);
@@ -144,8 +153,20 @@ void runKeyLoop(Console& console, PlayState& state, Computer* computer) {
       --state.cursorPosition;
       drawCursor(console, state);
     }
-    if (pressed(state, sowKey) && makeMove(console, state)) {
-      return;
+    if (pressed(state, sowKey)) {
+      const Board before = state.board;
+      const Side mover = state.side;
+      const int pit = selectedPit(state.side, state.cursorPosition);
+      const bool roundOver = makeMove(console, state);
+      if (coach != nullptr && state.board != before) {
+        coach->moveSown(console, before, mover, pit);
+        if (roundOver) {
+          coach->roundEnds(console, state);
+        }
+      }
+      if (roundOver) {
+        return;
+      }
     }
   }
 }

@@ -141,6 +141,8 @@ ParsedOptions parseOptions(std::span<const char* const> arguments) {
       if (options.action != Options::Action::help) {
         options.action = Options::Action::version;
       }
+    } else if (argument == "--coach") {
+      options.coach = true;
     } else if (argument == "--computer") {
       options.computerLevel = defaultLevel;
       if (i + 1 < arguments.size() && looksLikeLevel(arguments[i + 1])) {
@@ -167,7 +169,8 @@ ParsedOptions parseOptions(std::span<const char* const> arguments) {
         return parsed;
       }
       (name == "--mover" ? mover : name == "--time" ? time : position) = value;
-    } else if (argument.starts_with("--help=") || argument.starts_with("--version=")) {
+    } else if (argument.starts_with("--help=") || argument.starts_with("--version=") ||
+               argument.starts_with("--coach=")) {
       parsed.problem = "option '" + std::string(argument.substr(0, argument.find('='))) + "' takes no value";
       return parsed;
     } else {
@@ -181,8 +184,8 @@ ParsedOptions parseOptions(std::span<const char* const> arguments) {
     }
     return parsed;
   }
-  if (options.computerLevel) {
-    parsed.problem = "--analyse and --computer do not go together";
+  if (options.computerLevel || options.coach) {
+    parsed.problem = std::string("--analyse and ") + (options.coach ? "--coach" : "--computer") + " do not go together";
     return parsed;
   }
   if (time) {
@@ -211,14 +214,14 @@ ParsedOptions parseOptions(std::span<const char* const> arguments) {
 
 std::string usageText(const char* programName) {
   const std::string name = programName;
-  return "Usage: " + name + " [--computer[=LEVEL]]\n" + "   or: " + name +
+  return "Usage: " + name + " [--computer[=LEVEL]] [--coach]\n" + "   or: " + name +
          " --analyse 'B0 B1 ... B13' --mover P [--time=SECONDS]\n" + "   or: " + name +
          " --help | --version\n"
          "A sowing game on an 80 x 25 text screen. Without options two players take\n"
          "turns at one keyboard: 4 and 6 move the arrow, 5 sows the pit, Esc leaves.\n"
          "\n"
-         "  --computer[=LEVEL]  play alone: the computer plays player 2 at LEVEL\n"
-         "                      (default 3)\n"
+         "  --computer[=LEVEL]  play alone: the computer is player 2 at LEVEL (default 3)\n"
+         "  --coach             after each move say what it was worth; H: a hint\n"
          "  --analyse POSITION  print what each pit of player P (--mover P, 1 or 2) is\n"
          "                      worth in POSITION, 14 counts in sowing order, stores\n"
          "                      B6 and B13: its lead at the round's end under best\n"

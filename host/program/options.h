@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The command line: without options the hot-seat game; --computer[=LEVEL]
-// for a game against the computer; --analyse POSITION --mover P for a
+// for a game against the computer; --coach to have the moves judged; --analyse POSITION --mover P for a
 // position's analysis on standard output, --help and --version.
 #pragma once
 
@@ -17,6 +17,7 @@ struct Options {
   enum class Action { play, help, version, analyse };
   Action action = Action::play;
   std::optional<int> computerLevel;  // none: two players at one keyboard
+  bool coach = false;                // each move judged, and H for a hint
   // The position to analyse, its mover and the time the analysis may take.
   Board position{};
   Side mover = sideOf(1);
