@@ -1,9 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "game/play/analysis_thread.h"
 
+#include <pthread.h>
+
+#include <csignal>
+
 namespace sowpits {
 
-ThreadAnalysisRunner::ThreadAnalysisRunner() : worker_([this] { work(); }) {}
+// The worker takes no signal: they stay the game's thread's, whose waits they
+// end and whose handlers hand the terminal back.
+ThreadAnalysisRunner::ThreadAnalysisRunner() {
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  worker_ = std::thread([this] { work(); });
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
 
 ThreadAnalysisRunner::~ThreadAnalysisRunner() {
   {

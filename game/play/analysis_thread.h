@@ -29,7 +29,7 @@ class ThreadAnalysisRunner : public AnalysisRunner {
   std::deque<std::pair<Board, Side>> asked_;
   std::deque<Analysis> done_;
   bool stopping_ = false;
-  std::thread worker_;  // last, so that it starts once the rest is made
+  std::thread worker_;  // started once the rest is made, with every signal blocked
 };
 
 }  // namespace sowpits
