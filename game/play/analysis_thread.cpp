@@ -3,9 +3,17 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <csignal>
 
 namespace sowpits {
+
+namespace {
+
+// Short enough that a dropped job, or the program's end, waits hardly at all.
+constexpr std::chrono::milliseconds turnTime{50};
+
+}  // namespace
 
 // The worker takes no signal: they stay the game's thread's, whose waits they
 // end and whose handlers hand the terminal back.
@@ -14,7 +22,10 @@ ThreadAnalysisRunner::ThreadAnalysisRunner() {
   sigset_t before;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &before);
-  worker_ = std::thread([this] { work(); });
+  worker_ = std::thread([this] {
+    AnalysisJobs jobs;
+    serve(jobs);
+  });
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
@@ -22,46 +33,69 @@ ThreadAnalysisRunner::~ThreadAnalysisRunner() {
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
-    asked_.clear();
   }
   wanted_.notify_one();
   worker_.join();
 }
 
-void ThreadAnalysisRunner::start(const Board& board, Side side) {
+int ThreadAnalysisRunner::start(const Board& board, Side side) {
+  int job = 0;
   {
     const std::lock_guard lock(mutex_);
-    asked_.emplace_back(board, side);
+    job = next_++;
+    asked_.emplace_back(job, board, side);
+  }
+  wanted_.notify_one();
+  return job;
+}
+
+std::optional<AnalysisProgress> ThreadAnalysisRunner::progress(int job) {
+  const std::lock_guard lock(mutex_);
+  const auto found = known_.find(job);
+  return found == known_.end() ? std::nullopt : std::optional<AnalysisProgress>(found->second);
+}
+
+void ThreadAnalysisRunner::drop(int job) {
+  {
+    const std::lock_guard lock(mutex_);
+    known_.erase(job);
+    dropped_.push_back(job);
   }
   wanted_.notify_one();
 }
 
-std::optional<Analysis> ThreadAnalysisRunner::take() {
-  const std::lock_guard lock(mutex_);
-  if (done_.empty()) {
-    return std::nullopt;
-  }
-  Analysis analysis = done_.front();
-  done_.pop_front();
-  return analysis;
-}
-
-void ThreadAnalysisRunner::work() {
+void ThreadAnalysisRunner::serve(AnalysisJobs& jobs) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wanted_.wait(lock, [this] { return stopping_ || !asked_.empty(); });
+    wanted_.wait(lock, [&] { return stopping_ || !asked_.empty() || !dropped_.empty() || jobs.busy(); });
     if (stopping_) {
       return;
     }
-    const auto [board, side] = asked_.front();
-    lock.unlock();
-    Analysis analysis = analyse(board, side, coachAnalysisTime);
-    lock.lock();
-    if (stopping_) {
-      return;  // asked_ was cleared meanwhile
+    // What is asked and dropped is taken in the order it came: a job dropped
+    // before its start is not started.
+    std::vector<int> started;
+    while (!asked_.empty()) {
+      const auto [job, board, side] = asked_.front();
+      asked_.pop_front();
+      if (std::find(dropped_.begin(), dropped_.end(), job) == dropped_.end()) {
+        jobs.add(job, board, side);
+        started.push_back(job);
+      }
     }
-    asked_.pop_front();
-    done_.push_back(std::move(analysis));
+    for (const int job : dropped_) {
+      jobs.drop(job);
+    }
+    dropped_.clear();
+    for (const int job : started) {
+      known_[job] = *jobs.progress(job);
+    }
+    lock.unlock();
+    const std::optional<int> stepped = jobs.step(std::chrono::steady_clock::now() + turnTime);
+    lock.lock();
+    // Published unless dropped meanwhile.
+    if (stepped && std::find(dropped_.begin(), dropped_.end(), *stepped) == dropped_.end()) {
+      known_[*stepped] = *jobs.progress(*stepped);
+    }
   }
 }
 

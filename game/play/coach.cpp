@@ -1,24 +1,22 @@
 // SPDX-License-Identifier: MIT
-// The coach's words and its queue of positions: one request a coached turn,
-// judged once its analysis is back and its move sown.
+// The coach's words and its two analyses: the turn to move, and the last move
+// sown until it is judged.
 #include "game/play/coach.h"
 
-#include <algorithm>
 #include <array>
 
-#include "console/text.h"
 #include "game/play/board_screen.h"
 
 namespace sowpits {
 
 namespace {
 
+using SteadyClock = std::chrono::steady_clock;
+
 constexpr std::string_view thinkingLine = "Coach: thinking...";
 // Whatever the coach wrote on a row is blanked up to this column, short of
 // the last so that no write reaches the screen's corner.
 constexpr int coachLastColumn = 79;
-// Requests beyond these wait for nobody: a turn then goes uncoached.
-constexpr std::size_t mostRequests = 8;
 
 std::string signedValue(int value) { return value > 0 ? "+" + std::to_string(value) : std::to_string(value); }
 
@@ -29,38 +27,42 @@ std::string ordinal(int number) {
   return std::string(words.at(static_cast<std::size_t>(number - 1)));
 }
 
+// "3rd pit from the right (4 seeds)"
+std::string pitName(const Analysis& analysis, Side side, int order) {
+  return ordinal(cursorOfPit(side, firstOwnPit(side) + order) + 1) + " pit from the right (" +
+         seedCount(analysis.pits.at(static_cast<std::size_t>(order)).seeds) + ")";
+}
+
 }  // namespace
 
-std::string judgement(const Analysis& analysis, Side side, int pit) {
+std::optional<std::string> judgement(const Analysis& analysis, Side side, int pit, bool timeUp, int seconds) {
   const int order = pit - firstOwnPit(side);
   const ValueBounds sown = analysis.pits.at(static_cast<std::size_t>(order)).value;
   const ValueBounds best = analysis.best;
   if ((analysis.bestProven && order == analysis.bestPit) || sown.lower >= best.upper) {
     return "Coach: that move kept the best value" + (sown.exact() ? " (" + signedValue(sown.lower) + ")" : "") + ".";
   }
-  const int bestPit = firstOwnPit(side) + analysis.bestPit;
-  const std::string where = "best: " + ordinal(cursorOfPit(side, bestPit) + 1) + " pit from the right (" +
-                            seedCount(analysis.pits.at(static_cast<std::size_t>(analysis.bestPit)).seeds) + ")";
-  if (sown.upper < best.lower) {
-    const int least = best.lower - sown.upper;
-    const bool exact = sown.exact() && best.exact();
-    return "Coach: that gave away " + std::string(exact ? "" : "at least ") + seedCount(least) + "; " + where + ".";
+  const std::string where = "best: " + pitName(analysis, side, analysis.bestPit);
+  if (sown.upper < best.lower && sown.exact() && best.exact()) {
+    return "Coach: that gave away " + seedCount(best.lower - sown.upper) + "; " + where + ".";
   }
-  // Too deep to settle in the time: only the pit known to be worth the most.
-  return "Coach: too deep to judge in time; " + where + ".";
-}
-
-void InlineAnalysisRunner::start(const Board& board, Side side) {
-  done_.push_back(analyse(board, side, coachAnalysisTime));
-}
-
-std::optional<Analysis> InlineAnalysisRunner::take() {
-  if (done_.empty()) {
+  if (!timeUp) {
     return std::nullopt;
   }
-  Analysis analysis = done_.front();
-  done_.pop_front();
-  return analysis;
+  if (sown.upper < best.lower) {
+    return "Coach: gave away at least " + seedCount(best.lower - sown.upper) + "; " + where + ".";
+  }
+  // Only the pit known to be worth the most.
+  return "Coach: not judged in " + std::to_string(seconds) + " s; " + (analysis.bestProven ? "" : "likely ") + where +
+         ".";
+}
+
+std::string hintWords(const Analysis& analysis) {
+  if (analysis.bestProven) {
+    return "Coach: the arrow is on a best pit" +
+           (analysis.best.exact() ? " (" + signedValue(analysis.best.lower) + ")" : std::string()) + ".";
+  }
+  return "Coach: the arrow is on the best pit found so far, not yet proven best.";
 }
 
 void Coach::show(Console& console, std::string_view text) {
@@ -71,35 +73,60 @@ void Coach::show(Console& console, std::string_view text) {
   console.printText(line, false);
 }
 
-bool Coach::current(const Request& request, const GameState& state) const {
-  return request.side == state.side && request.board == state.board;
+bool Coach::current(const GameState& state) const {
+  return turn_ && turn_->side == state.side && turn_->board == state.board;
 }
 
 void Coach::turnBegins(Console& console, const GameState& state) {
-  if (!requests_.empty() && current(requests_.back(), state)) {
+  if (current(state)) {
     return;
+  }
+  if (turn_) {
+    runner_.drop(turn_->job);
   }
   hintWanted_ = false;
   console.setPosition(coachKeyRow, coachColumn);
   console.printText(coachKeyLine, false);
-  if (requests_.size() >= mostRequests) {
-    return;
-  }
-  requests_.push_back({state.board, state.side, std::nullopt, std::nullopt});
-  runner_.start(state.board, state.side);
+  turn_ = Request{runner_.start(state.board, state.side), state.board, state.side, 0, {}};
 }
 
 void Coach::moveSown(Console& console, const Board& before, Side side, int pit) {
   hintWanted_ = false;
-  if (requests_.empty() || requests_.back().board != before || requests_.back().side != side) {
+  if (!turn_ || turn_->board != before || turn_->side != side) {
     return;
   }
-  Request& request = requests_.back();
-  request.sown = pit;
-  if (request.result) {
-    show(console, judgement(*request.result, side, pit));
+  // A move sown before the last was judged takes its place on the screen.
+  if (judging_) {
+    runner_.drop(judging_->job);
+  }
+  judging_ = turn_;
+  turn_.reset();
+  judging_->sown = pit;
+  judging_->sownAt = SteadyClock::now();
+  show(console, thinkingLine);
+  judge(console);
+}
+
+void Coach::judge(Console& console) {
+  if (!judging_) {
+    return;
+  }
+  const std::optional<AnalysisProgress> known = runner_.progress(judging_->job);
+  const bool timeUp = SteadyClock::now() - judging_->sownAt >= judgingTime_;
+  if (!known && !timeUp) {
+    return;
+  }
+  const auto seconds = static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(judgingTime_).count());
+  std::optional<std::string> words;
+  if (known) {
+    words = judgement(known->analysis, judging_->side, judging_->sown, timeUp || known->finished, seconds);
   } else {
-    show(console, thinkingLine);
+    words = "Coach: not judged in " + std::to_string(seconds) + " s.";
+  }
+  if (words) {
+    show(console, *words);
+    runner_.drop(judging_->job);
+    judging_.reset();
   }
 }
 
@@ -109,46 +136,32 @@ void Coach::hint(Console& console, GameState& state) {
 }
 
 void Coach::update(Console& console, GameState& state) {
-  while (!requests_.empty()) {
-    auto it = std::find_if(requests_.begin(), requests_.end(), [](const Request& r) { return !r.result; });
-    if (it == requests_.end()) {
-      break;
-    }
-    std::optional<Analysis> done = runner_.take();
-    if (!done) {
-      break;
-    }
-    it->result = std::move(done);
-    if (it->sown) {
-      show(console, judgement(*it->result, it->side, *it->sown));
-    }
+  runner_.work();
+  judge(console);
+  if (!hintWanted_ || !current(state)) {
+    return;
   }
-  // What is known and no longer wanted goes: the judged, and any position
-  // that is not the turn to move.
-  while (!requests_.empty() && requests_.front().result &&
-         (requests_.front().sown || !current(requests_.front(), state))) {
-    requests_.pop_front();
+  const std::optional<AnalysisProgress> known = runner_.progress(turn_->job);
+  if (!known || known->analysis.roundOver) {
+    return;
   }
-  if (hintWanted_ && !requests_.empty() && current(requests_.back(), state) && requests_.back().result) {
-    const Analysis& analysis = *requests_.back().result;
-    if (!analysis.roundOver) {
-      state.cursorPosition = cursorOfPit(state.side, firstOwnPit(state.side) + analysis.bestPit);
-      drawCursor(console, state);
-    }
-    hintWanted_ = false;
-  }
+  hintWanted_ = false;
+  state.cursorPosition = cursorOfPit(state.side, firstOwnPit(state.side) + known->analysis.bestPit);
+  drawCursor(console, state);
+  show(console, hintWords(known->analysis));
 }
 
 void Coach::roundEnds(Console& console, GameState& state) {
   constexpr double waitSeconds = 0.05;
-  for (;;) {
+  if (turn_) {
+    runner_.drop(turn_->job);
+    turn_.reset();
+  }
+  while (judging_) {
     update(console, state);
-    const bool judging =
-        std::any_of(requests_.begin(), requests_.end(), [](const Request& r) { return r.sown && !r.result; });
-    if (!judging) {
-      break;
+    if (judging_) {
+      console.holdScreen(waitSeconds);
     }
-    console.holdScreen(waitSeconds);
   }
 }
 
