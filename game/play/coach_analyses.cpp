@@ -10,7 +10,7 @@ using Clock = std::chrono::steady_clock;
 AnalysisJobs::AnalysisJobs() : solver_(std::make_unique<Solver>(solverTableEntries)) {}
 
 void AnalysisJobs::add(int job, const Board& board, Side side) {
-  jobs_.push_back({job, AnalysisInSteps(*solver_, board, side)});
+  jobs_.push_back({job, AnalysisInSteps(*solver_, board, side), {}});
 }
 
 void AnalysisJobs::drop(int job) {
@@ -18,15 +18,17 @@ void AnalysisJobs::drop(int job) {
 }
 
 bool AnalysisJobs::busy() const {
-  return std::any_of(jobs_.begin(), jobs_.end(), [](const Job& j) { return !j.steps.finished(); });
+  return std::any_of(jobs_.begin(), jobs_.end(), [](const Job& j) { return j.busy(); });
 }
 
 std::optional<int> AnalysisJobs::step(Clock::time_point until) {
-  const auto next = std::find_if(jobs_.begin(), jobs_.end(), [](const Job& j) { return !j.steps.finished(); });
+  const auto next = std::find_if(jobs_.begin(), jobs_.end(), [](const Job& j) { return j.busy(); });
   if (next == jobs_.end()) {
     return std::nullopt;
   }
+  const Clock::time_point begun = Clock::now();
   next->steps.step(until);
+  next->worked += Clock::now() - begun;
   const int number = next->number;
   jobs_.splice(jobs_.end(), jobs_, next);
   return number;

@@ -45,6 +45,9 @@ class AnalysisJobs {
  public:
   // 2^20 entries of 16 bytes: a second table as large as level 5's.
   static constexpr std::size_t solverTableEntries = std::size_t{1} << 20;
+  // A position that takes longer is left as it is: a turn thought over for
+  // minutes does not keep a processor busy all that time.
+  static constexpr std::chrono::seconds mostWorkOnOne{30};
 
   AnalysisJobs();
   void add(int job, const Board& board, Side side);
@@ -60,6 +63,8 @@ class AnalysisJobs {
   struct Job {
     int number;
     AnalysisInSteps steps;
+    std::chrono::steady_clock::duration worked{};
+    bool busy() const { return !steps.finished() && worked < mostWorkOnOne; }
   };
   std::unique_ptr<Solver> solver_;
   std::list<Job> jobs_;  // in the order of their next turn
