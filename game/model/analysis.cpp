@@ -21,6 +21,7 @@ constexpr std::size_t tableEntries = std::size_t{1} << 21;
 // Each pit's first turn at narrowing, doubled at every turn after, so that
 // what is cheap to learn of any pit is known early.
 constexpr Clock::duration firstSlice = std::chrono::milliseconds(20);
+constexpr Clock::duration longestSlice = std::chrono::minutes(10);
 
 ValueBounds forMover(ValueBounds child, bool again) { return again ? child : ValueBounds{-child.upper, -child.lower}; }
 
@@ -126,24 +127,32 @@ int AnalysisInSteps::unknownPits() const {
 
 bool AnalysisInSteps::finished() const { return analysis_.roundOver || unknownPits() == 0; }
 
+bool AnalysisInSteps::findBest(Clock::time_point until) {
+  // Where it must be exact, the solver finds the value and a pit of it
+  // before anything else; an attempt cut short leaves what it learnt in the
+  // table for the next.
+  if (!mustBeExact_ || best_) {
+    return true;
+  }
+  const auto choice = solver_.bestPit(board_, side_, {UINT64_MAX, until});
+  if (!choice) {
+    return false;
+  }
+  position_ = {choice->value, choice->value};
+  best_ = choice->bestPits.front();
+  analysis_.pits[static_cast<std::size_t>(*best_ - firstOwnPit(side_))].value = position_;
+  for (PitAnalysis& line : analysis_.pits) {
+    line.value.upper = std::min(line.value.upper, position_.upper);
+  }
+  return true;
+}
+
 bool AnalysisInSteps::step(Clock::time_point until) {
   if (finished()) {
     return false;
   }
-  // Where it must be exact, the solver finds the value and a pit of it
-  // before anything else; an attempt cut short leaves what it learnt in the
-  // table for the next.
-  if (mustBeExact_ && !best_) {
-    const auto choice = solver_.bestPit(board_, side_, {UINT64_MAX, until});
-    if (!choice) {
-      return true;
-    }
-    position_ = {choice->value, choice->value};
-    best_ = choice->bestPits.front();
-    analysis_.pits[static_cast<std::size_t>(*best_ - firstOwnPit(side_))].value = position_;
-    for (PitAnalysis& line : analysis_.pits) {
-      line.value.upper = std::min(line.value.upper, position_.upper);
-    }
+  if (!findBest(until)) {
+    return true;
   }
   // Then every other pit's value in turns, one solver and its table serving
   // them all, so that what one pit's search learns helps the others.
@@ -160,16 +169,12 @@ bool AnalysisInSteps::step(Clock::time_point until) {
       const SearchBudget budget{UINT64_MAX, std::min(until, Clock::now() + slice)};
       line.value = forMover(solver_.narrow(search.after, search.next, forMover(line.value, again), budget), again);
     }
-    slice_ *= 2;
+    slice_ = std::min(slice_ * 2, longestSlice);
   }
   return !finished();
 }
 
-void AnalysisInSteps::settleBest() {
-  while (mustBeExact_ && !best_) {
-    step(Clock::time_point::max());
-  }
-}
+void AnalysisInSteps::settleBest() { findBest(Clock::time_point::max()); }
 
 Analysis AnalysisInSteps::known() const {
   Analysis analysis = analysis_;

@@ -63,6 +63,8 @@ class AnalysisInSteps {
     Side next = 0;
   };
   int unknownPits() const;
+  // Whether the best pit is known where it must be, trying until `until`.
+  bool findBest(std::chrono::steady_clock::time_point until);
 
   Solver& solver_;
   Board board_;
