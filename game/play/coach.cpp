@@ -132,6 +132,7 @@ void Coach::judge(Console& console) {
 
 void Coach::hint(Console& console, GameState& state) {
   hintWanted_ = true;
+  hintAskedAt_ = SteadyClock::now();
   update(console, state);
 }
 
@@ -142,7 +143,8 @@ void Coach::update(Console& console, GameState& state) {
     return;
   }
   const std::optional<AnalysisProgress> known = runner_.progress(turn_->job);
-  if (!known || known->analysis.roundOver) {
+  if (!known || known->analysis.roundOver ||
+      (!known->analysis.bestProven && !known->finished && SteadyClock::now() - hintAskedAt_ < coachHintWait)) {
     return;
   }
   hintWanted_ = false;

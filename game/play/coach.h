@@ -22,6 +22,9 @@ namespace sowpits {
 // How long after its sowing a move may still be judged; the words then say
 // what is known by that time. Said so to the player in seconds.
 inline constexpr std::chrono::seconds coachJudgingTime{10};
+// How long a hint waits for a pit proven best before it takes the best found
+// so far.
+inline constexpr std::chrono::milliseconds coachHintWait{500};
 
 // Where the coach writes: rows the board screen leaves empty.
 inline constexpr int coachRow = 5;
@@ -74,6 +77,7 @@ class Coach {
   std::optional<Request> turn_;     // the position to move, analysed since its turn began
   std::optional<Request> judging_;  // the last move sown, until its words are shown
   bool hintWanted_ = false;
+  std::chrono::steady_clock::time_point hintAskedAt_;
 };
 
 }  // namespace sowpits

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/play/driver.h"
@@ -202,7 +203,15 @@ TEST(Coach, HintSaysWhenItIsNotYetProven) {
   GivenAnalysisRunner runner;
   runner.given = AnalysisProgress{underWay(), false};
   CoachedRun run(0, &runner);
-  EXPECT_EQ(run.run({{"H"}}, &run.coach), "  Coach: the arrow is on the best pit found so far, not yet proven best.");
+  std::string waiting;
+  // The hint waits a while for a pit proven best, then takes the best so far.
+  EXPECT_EQ(run.run({{"H"}, {}}, &run.coach,
+                    [&] {
+                      waiting = rowPicture(run.table.console.screen(), coachRow);
+                      std::this_thread::sleep_for(coachHintWait + 100ms);
+                    }),
+            "  Coach: the arrow is on the best pit found so far, not yet proven best.");
+  EXPECT_EQ(waiting, "") << "the best so far taken at once";
   EXPECT_EQ(run.state.cursorPosition, 1) << "the 2nd pit from the right";
 }
 
