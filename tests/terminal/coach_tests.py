@@ -137,24 +137,31 @@ def gave_away(values, cursor, best):
             f"the right ({seeds(values[best][0])}).")
 
 
+def cursor_of(player, order):
+    """The arrow's cursor for the mover's pit `order` (1 to 6) in sowing
+    order: player 1 sows from the rightmost pit, player 2 from the leftmost."""
+    return order - 1 if player == 1 else 6 - order
+
+
 @test
 def hot_seat(args):
-    """Whoever starts: H from the rightmost pit brings the arrow back onto
-    the third (+10), sowing it keeps the best value, and the first pit of
-    the next position (-8, its sixth +10) gives 18 seeds away. Esc says
-    goodbye as always."""
+    """Whoever starts: H from the pit farthest from it brings the arrow onto
+    the third pit in sowing order (+10), sowing it keeps the best value, and
+    the first pit of the next position (-8, its sixth +10) gives 18 seeds
+    away. Esc says goodbye as always."""
     with start(args) as session:
         grid = session.wait_for(lambda g: g.text(KEY_ROW) == KEY_LINE, "the hint key's line")
         player, _ = board.arrow_of(grid)
-        arrow_to(session, player, 0)
-        hint(session, player, 2, "Coach: the arrow is on a best pit (+10).")
-        after, again, _ = sow(session, model.START_BOARD, player, 2)
+        best = cursor_of(player, 3)
+        arrow_to(session, player, 5 - best)
+        hint(session, player, best, "Coach: the arrow is on a best pit (+10).")
+        after, again, _ = sow(session, model.START_BOARD, player, best)
         check(again == player, "the third pit's seeds end in the store")
         words_shown(session, "Coach: that move kept the best value (+10).", "after the best move")
-        arrow_to(session, player, 0)
-        sow(session, after, player, 0)
-        words_shown(session, "Coach: that gave away 18 seeds; best: 6th pit from the right (5 seeds).",
-                    "after a losing move")
+        arrow_to(session, player, cursor_of(player, 1))
+        sow(session, after, player, cursor_of(player, 1))
+        words_shown(session, f"Coach: that gave away 18 seeds; best: {ORDINALS[cursor_of(player, 6)]} pit from the "
+                    "right (5 seeds).", "after a losing move")
         session.send("Escape")
         session.wait_for_text("Bye Bye....")
         board.check_goodbye(session, args)
