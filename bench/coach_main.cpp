@@ -5,8 +5,8 @@
 // move is judged as the coach judges it: its analysis begun when the turn
 // begins and the move sown at once (no thinking time, the hardest case),
 // then worked on in the coach's turns of 50 ms until its words are settled
-// or the judging time has passed; one solver serves a whole run, as the
-// coach's worker keeps one.
+// or the judging time has passed. Each round has a solver of its own, as
+// the first round of a fresh program has.
 //
 //   sowpits_coach [ROUNDS [HOT_SEAT_ROUNDS]]   (4 against level 5 and 2 at one keyboard unless given)
 #include <algorithm>
@@ -77,9 +77,9 @@ int run(int computerRounds, int hotSeatRounds) {
   for (const bool againstComputer : {true, false}) {
     const int rounds = againstComputer ? computerRounds : hotSeatRounds;
     Tally tally;
-    AnalysisJobs jobs;
     int job = 0;
     for (int round = 0; round < rounds; ++round) {
+      AnalysisJobs jobs;
       Computer computer(strongestLevel, static_cast<std::uint32_t>(round + 1), false);
       Board board{4, 4, 4, 4, 4, 4, 0, 4, 4, 4, 4, 4, 4, 0};
       Side side = random() % 2 == 0 ? -1 : 1;
