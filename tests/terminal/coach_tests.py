@@ -218,7 +218,7 @@ def signal_while_coaching(args):
     """A signal that ends the game, sent while the coach's analysis of a
     position outside the book is under way, ends it with the terminal handed
     back, as without the coach."""
-    for name in ("SIGTERM", "SIGHUP"):
+    for name in ("SIGTERM", "SIGHUP", "SIGINT", "SIGQUIT"):
         with start(args) as session:
             grid = session.wait_for(lambda g: g.text(KEY_ROW) == KEY_LINE, "the hint key's line")
             player, _ = board.arrow_of(grid)
