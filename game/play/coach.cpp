@@ -104,19 +104,19 @@ void Coach::moveSown(Console& console, const Board& before, Side side, int pit) 
   judging_->sown = pit;
   judging_->sownAt = SteadyClock::now();
   show(console, thinkingLine);
-  judge(console);
+  judge(console, judgingTime_);
 }
 
-void Coach::judge(Console& console) {
+void Coach::judge(Console& console, SteadyClock::duration limit) {
   if (!judging_) {
     return;
   }
   const std::optional<AnalysisProgress> known = runner_.progress(judging_->job);
-  const bool timeUp = SteadyClock::now() - judging_->sownAt >= judgingTime_;
+  const bool timeUp = SteadyClock::now() - judging_->sownAt >= limit;
   if (!known && !timeUp) {
     return;
   }
-  const auto seconds = static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(judgingTime_).count());
+  const auto seconds = static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
   std::optional<std::string> words;
   if (known) {
     words = judgement(known->analysis, judging_->side, judging_->sown, timeUp || known->finished, seconds);
@@ -138,7 +138,7 @@ void Coach::hint(Console& console, GameState& state) {
 
 void Coach::update(Console& console, GameState& state) {
   runner_.work();
-  judge(console);
+  judge(console, judgingTime_);
   if (!hintWanted_ || !current(state)) {
     return;
   }
@@ -153,14 +153,18 @@ void Coach::update(Console& console, GameState& state) {
   show(console, hintWords(known->analysis));
 }
 
-void Coach::roundEnds(Console& console, GameState& state) {
+// The result waits a second at most for the last move's words: the round's
+// end is no time to hold the players up.
+void Coach::roundEnds(Console& console) {
   constexpr double waitSeconds = 0.05;
+  constexpr std::chrono::seconds mostWait{1};
   if (turn_) {
     runner_.drop(turn_->job);
     turn_.reset();
   }
   while (judging_) {
-    update(console, state);
+    runner_.work();
+    judge(console, std::min<SteadyClock::duration>(judgingTime_, mostWait));
     if (judging_) {
       console.holdScreen(waitSeconds);
     }

@@ -57,8 +57,9 @@ class Coach {
   void hint(Console& console, GameState& state);
   // Fills in what has become known since.
   void update(Console& console, GameState& state);
-  // At the round's end: holds the screen until the last move is judged.
-  void roundEnds(Console& console, GameState& state);
+  // At the round's end: holds the screen until the last move is judged, a
+  // second at most.
+  void roundEnds(Console& console);
 
  private:
   struct Request {
@@ -69,7 +70,9 @@ class Coach {
     std::chrono::steady_clock::time_point sownAt;
   };
   void show(Console& console, std::string_view text);
-  void judge(Console& console);
+  // The last move's words, once settled or once `limit` has passed since
+  // its sowing.
+  void judge(Console& console, std::chrono::steady_clock::duration limit);
   bool current(const GameState& state) const;
 
   AnalysisRunner& runner_;

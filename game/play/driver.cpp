@@ -161,7 +161,7 @@ void runKeyLoop(Console& console, PlayState& state, Computer* computer, Coach* c
       if (coach != nullptr && state.board != before) {
         coach->moveSown(console, before, mover, pit);
         if (roundOver) {
-          coach->roundEnds(console, state);
+          coach->roundEnds(console);
         }
       }
       if (roundOver) {
