@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Sowpits in the page: the hot-seat game, or with --computer=LEVEL the game
-// against the computer, as the command line of the terminal's program asks.
+// against the computer, and with --coach the coach, as the command line of
+// the terminal's program asks. The page has no threads: the coach's analyses
+// take turns of a few milliseconds between the game's polls.
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <span>
 
 #include "game/model/computer.h"
+#include "game/play/coach_analyses.h"
 #include "game/play/driver.h"
 #include "host/program/options.h"
 #include "wasm/page_terminal.h"
@@ -21,7 +25,18 @@ int main(int argc, char** argv) {
   if (parsed.options.computerLevel) {
     computer.emplace(*parsed.options.computerLevel);
   }
+  // A few milliseconds a poll: the keys stay as quick as without the coach.
+  constexpr std::chrono::milliseconds analysisTurn{5};
+  std::optional<sowpits::SteppedAnalysisRunner> analyses;
+  std::optional<sowpits::Coach> coach;
+  if (parsed.options.coach) {
+    analyses.emplace(analysisTurn);
+    coach.emplace(*analyses);
+  }
   sowpits::SystemClock clock;
   return sowpits::runOnPage(
-      [&computer](sowpits::Console& console) { sowpits::startGame(console, computer ? &*computer : nullptr); }, clock);
+      [&computer, &coach](sowpits::Console& console) {
+        sowpits::startGame(console, computer ? &*computer : nullptr, coach ? &*coach : nullptr);
+      },
+      clock);
 }

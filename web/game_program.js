@@ -23,12 +23,22 @@ function checkGame(file) {
   }
 }
 
-// Whether the game offers --computer: its --help names the option.
-function offersComputer(game) {
+// Whether the game offers an option: its --help names it.
+function offersOption(game, option) {
   return new Promise((resolve) => {
     childProcess.execFile(game, ['--help'], { timeout: 2000, killSignal: 'SIGKILL', env: { PATH: '/usr/bin:/bin' } },
-      (error, stdout, stderr) => resolve(/--computer\b/.test(`${stdout}${stderr}`)));
+      (error, stdout, stderr) => resolve(new RegExp(`${option}\\b`).test(`${stdout}${stderr}`)));
   });
 }
 
-module.exports = { checkGame, offersComputer };
+// Whether the game plays against the computer (--computer).
+function offersComputer(game) {
+  return offersOption(game, '--computer');
+}
+
+// Whether the game says what each move was worth (--coach).
+function offersCoach(game) {
+  return offersOption(game, '--coach');
+}
+
+module.exports = { checkGame, offersCoach, offersComputer };

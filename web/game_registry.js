@@ -41,11 +41,11 @@ class GameRegistry {
   }
 
   // A new game with this browser as its first player.
-  start(webSocket, computer, address) {
+  start(webSocket, computer, address, coach = false) {
     const number = ++this.count;
     let game;
     try {
-      game = new GameSession({ options: this.options, number, computer, log: this.log });
+      game = new GameSession({ options: this.options, number, computer, coach, log: this.log });
     } catch (error) {
       this.log(`game ${number} could not start: ${errorText(error)}`);
       webSocket.send(JSON.stringify({ failed: { reason: sentence(`The game could not start: ${errorText(error)}`) } }));

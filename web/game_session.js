@@ -215,11 +215,13 @@ class Client {
 
 class GameSession {
   // options: the server's; number: for the log; computer: a level or null;
+  // coach: whether the game says what each move was worth;
   // log: one line at a time.
-  constructor({ options, number, computer = null, log }) {
+  constructor({ options, number, computer = null, coach = false, log }) {
     this.options = options;
     this.number = number;
     this.computer = computer;
+    this.coach = coach;
     this.log = log;
     this.joinSecret = newSecret();
     this.watchSecret = newSecret();
@@ -239,7 +241,7 @@ class GameSession {
     this.cursor = watchCursor(this.screen);
     let endGame;
     this.ended = new Promise((resolve) => (endGame = resolve));
-    const args = computer === null ? [] : [`--computer=${computer}`];
+    const args = [...(computer === null ? [] : [`--computer=${computer}`]), ...(coach ? ['--coach'] : [])];
     // Throws when no pseudo-terminal can be had; the caller reports that.
     this.terminal = pty.spawn(options.game, args, {
       name: GAME_ENVIRONMENT.TERM,
@@ -287,8 +289,8 @@ class GameSession {
     webSocket.on('close', () => this.remove(client));
     client.sendText({
       game: role === 'player' ?
-        { join: this.joinSecret, watch: this.watchSecret, computer: this.computer } :
-        { watching: true, computer: this.computer },
+        { join: this.joinSecret, watch: this.watchSecret, computer: this.computer, coach: this.coach } :
+        { watching: true, computer: this.computer, coach: this.coach },
     });
     // The kept screen has taken in all output so far once this write is done.
     this.screen.write('', () => {

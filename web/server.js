@@ -6,14 +6,16 @@
 //
 // The WebSocket's address says which game: with no query a new game for two
 // players here; ?computer=LEVEL (1 to 5) a new game against the computer,
-// where the game offers it; ?join=SECRET the game of that play link, as a
+// where the game offers it, and with &coach=1 (or ?coach=1 alone) one whose
+// game says what each move was worth; ?join=SECRET the game of that play link, as a
 // player; ?watch=SECRET the game of that watch link, as a watcher. A server
 // that listens beyond the loopback interface starts a new game only with
 // ?token=TOKEN, the token it printed; a game's secret is its own pass.
 //
 // Server to page, text frames of JSON:
-//   {"game": {"join": S, "watch": S, "computer": LEVEL|null}} to a player,
-//   {"game": {"watching": true, "computer": LEVEL|null}} to a watcher, first;
+//   {"game": {"join": S, "watch": S, "computer": LEVEL|null, "coach": bool}}
+//     to a player, {"game": {"watching": true, "computer": LEVEL|null,
+//     "coach": bool}} to a watcher, first;
 //   {"ended": {"status": n|null, "signal": name|null, "reason"?: text,
 //     "stopping"?: true}} as the game ends, then a close with 1000; with
 //     "stopping" the server is stopping, and no reload will find it;
@@ -29,7 +31,7 @@
 // (a watcher's are ignored), {"ack": n} once it has shown n bytes in all.
 //
 // GET /config.json tells the page its choices:
-//   {"computer": bool, "loopbackOnly": bool, "tokenNeeded": bool,
+//   {"computer": bool, "coach": bool, "loopbackOnly": bool, "tokenNeeded": bool,
 //    "linkOrigin": origin|null, "graceSeconds": n, "local": bool};
 // local says that the server has the game's WebAssembly module (the
 // `module` option, the wasm preset's build folder), with which the page
@@ -42,7 +44,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { WebSocketServer } = require('ws');
 const { Admission, authority, hostHeader, isEveryAddress, isLoopback, requestUrl } = require('./admission');
-const { checkGame, offersComputer } = require('./game_program');
+const { checkGame, offersCoach, offersComputer } = require('./game_program');
 const { GameRegistry } = require('./game_registry');
 const { CLOSE } = require('./game_session');
 const { moduleAssets, securityHeaders, sendText, serveFile } = require('./static_files');
@@ -93,6 +95,7 @@ const REASONS = {
   noToken: 'This server starts a game only from the address it printed, with its token, or from a game\'s link.',
   noComputer: 'Playing against the computer is not available on this server.',
   badLevel: 'The computer\'s level is a whole number from 1 to 5.',
+  noCoach: 'The coach is not available on this server.',
   // The page says what to do about these.
   fullGame: 'This game has as many browsers as it takes.',
   stopping: 'The server is stopping.',
@@ -108,6 +111,7 @@ class GameServer {
     this.log = this.options.log || ((line) => console.log(line));
     this.registry = new GameRegistry(this.options, this.log);
     this.computer = false;
+    this.coach = false;
     this.module = moduleAssets(this.options.module);
     this.local = this.module.size > 0;
     this.security = securityHeaders(this.local);
@@ -140,6 +144,7 @@ class GameServer {
   // Resolves once listening, with the address to open.
   async listen() {
     this.computer = await offersComputer(this.options.game);
+    this.coach = await offersCoach(this.options.game);
     await new Promise((resolve, reject) => {
       this.http.once('error', reject);
       this.http.listen(this.options.port, this.options.host, () => {
@@ -251,6 +256,7 @@ class GameServer {
     const reachable = this.urls().find((entry) => !entry.local);
     return {
       computer: this.computer,
+      coach: this.coach,
       loopbackOnly: this.loopbackOnly,
       tokenNeeded: this.token !== null,
       linkOrigin: reachable ? new URL(reachable.url).origin : null,
@@ -299,9 +305,11 @@ class GameServer {
       if (!this.computer) return refuse(CLOSE.badRequest, REASONS.noComputer);
       computer = Number(query.get('computer'));
     }
+    const coach = query.get('coach') === '1';
+    if (coach && !this.coach) return refuse(CLOSE.badRequest, REASONS.noCoach);
     const limit = this.registry.refusal(address);
     if (limit) return webSocket.close(CLOSE.busy, limit);
-    this.registry.start(webSocket, computer, address);
+    this.registry.start(webSocket, computer, address, coach);
   }
 }
 

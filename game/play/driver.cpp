@@ -24,6 +24,8 @@ using namespace layout;
 constexpr std::string_view leftKey = "4";
 constexpr std::string_view rightKey = "6";
 constexpr std::string_view sowKey = "5";
+constexpr std::string_view hintKey = "H";
+constexpr std::string_view lowerHintKey = "h";
 
 int playerRow(PlayerNumber player) { return player == 1 ? player1Row : player2Row; }
 
@@ -48,19 +50,19 @@ bool pressed(const PlayState& state, std::string_view key) {
 // every open step of the game on its way back to startGame, which leaves.
 struct EscapePressed {};
 
-[[noreturn]] void playGame(Console& console, PlayState& state, Computer* computer);
+[[noreturn]] void playGame(Console& console, PlayState& state, Computer* computer, Coach* coach);
 
 std::string_view titleOf(const Computer* computer) { return computer != nullptr ? computerTitleLine : titleLine; }
 
 }  // namespace
 
-void startGame(Console& console, Computer* computer) {
+void startGame(Console& console, Computer* computer, Coach* coach) {
   PlayState state;
   // A lone Esc reaches the trap whatever Num Lock and Caps Lock show, so one
   // arming covers all four lock-key states.
   console.escapeTrap([] { throw EscapePressed{}; });
   try {
-    playGame(console, state, computer);
+    playGame(console, state, computer, coach);
   } catch (const EscapePressed&) {
   }
   leaveGame(console, computer != nullptr ? computerCreditLines : creditLines);
@@ -68,7 +70,7 @@ void startGame(Console& console, Computer* computer) {
 
 namespace {
 
-void playGame(Console& console, PlayState& state, Computer* computer) {
+void playGame(Console& console, PlayState& state, Computer* computer, Coach* coach) {
   const float startTime = console.timerSeconds();
   console.seedRandom(startTime);
   if (computer != nullptr) {
@@ -97,7 +99,7 @@ void playGame(Console& console, PlayState& state, Computer* computer) {
   console.clearScreen();
   for (;;) {
     newRound(console, state, computer);
-    runKeyLoop(console, state, computer);
+    runKeyLoop(console, state, computer, coach);
     endRound(console, state);
     wipeScreen(console);
   }
@@ -125,7 +127,7 @@ void newRound(Console& console, GameState& state, const Computer* computer) {
   drawScoreLines(console, state);
 }
 
-void runKeyLoop(Console& console, PlayState& state, Computer* computer) {
+void runKeyLoop(Console& console, PlayState& state, Computer* computer, Coach* coach) {
   // Against the computer a player follows every sowing, their own as the
   // computer's; keys typed during their own are theirs, as between two players.
   const SowingPace pace =
@@ -137,8 +139,15 @@ void runKeyLoop(Console& console, PlayState& state, Computer* computer) {
       }
       continue;
     }
+    if (coach != nullptr) {
+      coach->turnBegins(console, state);
+      coach->update(console, state);
+    }
     state.previousKey = state.currentKey;
     state.currentKey = console.pollKey(Console::Clicks::taken);
+    if (coach != nullptr && (pressed(state, hintKey) || pressed(state, lowerHintKey))) {
+      coach->hint(console, state);
+    }
     if (pressed(state, leftKey) && state.cursorPosition < leftmostCursorPosition) {
       ++state.cursorPosition;
       drawCursor(console, state);
@@ -152,7 +161,17 @@ void runKeyLoop(Console& console, PlayState& state, Computer* computer) {
     const bool clickSows =
         clicked && state.currentKey != state.previousKey && aimAtClickedPit(console, state, *clicked);
     if (pressed(state, sowKey) || clickSows) {
-      if (makeMove(console, state, pace)) {
+      const Board before = state.board;
+      const Side mover = state.side;
+      const int pit = selectedPit(state.side, state.cursorPosition);
+      const bool roundOver = makeMove(console, state, pace);
+      if (coach != nullptr && state.board != before) {
+        coach->moveSown(console, before, mover, pit);
+        if (roundOver) {
+          coach->roundEnds(console);
+        }
+      }
+      if (roundOver) {
         if (computer != nullptr) {
           // No turn is left to keep them for: keys typed while the last
           // seeds were sown would end the wait on the result unseen.

@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "game/model/computer.h"
 #include "game/model/state.h"
+#include "game/play/coach.h"
 #include "game/play/play_state.h"
 
 namespace sowpits {
@@ -20,8 +21,9 @@ inline constexpr PlayerNumber computerPlayer = 2;
 // the program ends by the ProgramEnd that leaving the game (or a console
 // failure) throws. With a `computer`, it plays player 2, named "Computer",
 // only player 1's name is asked for, and the title and the goodbye screen
-// say that the game is against the computer.
-[[noreturn]] void startGame(Console& console, Computer* computer = nullptr);
+// say that the game is against the computer. With a `coach`, every move of
+// a player at the keyboard is judged and H gives a hint.
+[[noreturn]] void startGame(Console& console, Computer* computer = nullptr, Coach* coach = nullptr);
 
 // Fills the board, draws the first player and the board screen, whose title
 // says whether a `computer` plays.
@@ -33,8 +35,9 @@ void newRound(Console& console, GameState& state, const Computer* computer = nul
 // the round before. With a `computer`, player 2's moves are its turns, every
 // sowing goes at a pace a player can follow, and the keys typed during the
 // player's own sowing wait for the player's next turn; the round's last move
-// drops them.
-void runKeyLoop(Console& console, PlayState& state, Computer* computer = nullptr);
+// drops them. With a `coach`, it judges the others' moves and "H" or "h" asks
+// it for a hint.
+void runKeyLoop(Console& console, PlayState& state, Computer* computer = nullptr, Coach* coach = nullptr);
 
 // Shows the result, counts the round for its winner and waits for a key,
 // which is used up.

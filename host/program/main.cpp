@@ -9,6 +9,7 @@
 #include "console/clock.h"
 #include "game/model/analysis.h"
 #include "game/model/computer.h"
+#include "game/play/analysis_thread.h"
 #include "game/play/driver.h"
 #include "host/program/options.h"
 #include "host/program/run_on_terminal.h"
@@ -50,8 +51,16 @@ int main(int argc, char** argv) {
   if (parsed.options.computerLevel) {
     computer.emplace(*parsed.options.computerLevel);
   }
+  std::optional<sowpits::ThreadAnalysisRunner> analyses;
+  std::optional<sowpits::Coach> coach;
+  if (parsed.options.coach) {
+    analyses.emplace();
+    coach.emplace(*analyses);
+  }
   sowpits::SystemClock clock;
   return sowpits::runOnTerminal(
-      [&computer](sowpits::Console& console) { sowpits::startGame(console, computer ? &*computer : nullptr); }, clock,
-      programName, sowpits::HostOptions{.mouse = parsed.options.mouse});
+      [&computer, &coach](sowpits::Console& console) {
+        sowpits::startGame(console, computer ? &*computer : nullptr, coach ? &*coach : nullptr);
+      },
+      clock, programName, sowpits::HostOptions{.mouse = parsed.options.mouse});
 }

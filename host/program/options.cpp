@@ -141,6 +141,8 @@ ParsedOptions parseOptions(std::span<const char* const> arguments) {
       if (options.action != Options::Action::help) {
         options.action = Options::Action::version;
       }
+    } else if (argument == "--coach") {
+      options.coach = true;
     } else if (argument == "--computer") {
       options.computerLevel = defaultLevel;
       if (i + 1 < arguments.size() && looksLikeLevel(arguments[i + 1])) {
@@ -170,7 +172,7 @@ ParsedOptions parseOptions(std::span<const char* const> arguments) {
       }
       (name == "--mover" ? mover : name == "--time" ? time : position) = value;
     } else if (argument.starts_with("--help=") || argument.starts_with("--version=") ||
-               argument.starts_with("--mouse=")) {
+               argument.starts_with("--coach=") || argument.starts_with("--mouse=")) {
       parsed.problem = "option '" + std::string(argument.substr(0, argument.find('='))) + "' takes no value";
       return parsed;
     } else {
@@ -184,9 +186,9 @@ ParsedOptions parseOptions(std::span<const char* const> arguments) {
     }
     return parsed;
   }
-  if (options.computerLevel || options.mouse) {
-    parsed.problem =
-        std::string("--analyse and ") + (options.computerLevel ? "--computer" : "--mouse") + " do not go together";
+  if (options.computerLevel || options.coach || options.mouse) {
+    const char* other = options.computerLevel ? "--computer" : options.coach ? "--coach" : "--mouse";
+    parsed.problem = std::string("--analyse and ") + other + " do not go together";
     return parsed;
   }
   if (time) {
@@ -215,15 +217,15 @@ ParsedOptions parseOptions(std::span<const char* const> arguments) {
 
 std::string usageText(const char* programName) {
   const std::string name = programName;
-  return "Usage: " + name + " [--computer[=LEVEL]] [--mouse]\n" + "   or: " + name +
+  return "Usage: " + name + " [--computer[=LEVEL]] [--coach] [--mouse]\n" + "   or: " + name +
          " --analyse 'B0 B1 ... B13' --mover P [--time=SECONDS]\n"
          "A sowing game on an 80 x 25 text screen. Without options two players take\n"
          "turns at one keyboard: 4 and 6 move the arrow, 5 sows the pit, Esc leaves.\n"
          "\n"
          "  --computer[=LEVEL]  play alone: the computer is player 2 at LEVEL (default 3)\n"
-         "  --mouse             a click on a pit plays it; nothing changes in a terminal\n"
-         "                      that reports no clicks. Text is selected as usual\n"
-         "                      without --mouse, and with it most often with Shift\n"
+         "  --coach             after each move say what it was worth; H: a hint\n"
+         "  --mouse             a click on a pit plays it, where the terminal reports\n"
+         "                      clicks; with it, text is mostly selected with Shift\n"
          "  --analyse POSITION  print what each pit of player P (--mover P, 1 or 2) is\n"
          "                      worth in POSITION, 14 counts in sowing order, stores\n"
          "                      B6 and B13: its lead at the round's end under best\n"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The command line: without options the hot-seat game; --computer[=LEVEL]
-// for a game against the computer; --mouse for pits played by a click too;
-// --analyse POSITION --mover P for a position's analysis on standard output,
-// --help and --version.
+// for a game against the computer; --coach to have the moves judged; --mouse
+// for pits played by a click too; --analyse POSITION --mover P for a
+// position's analysis on standard output, --help and --version.
 #pragma once
 
 #include <chrono>
@@ -18,6 +18,7 @@ struct Options {
   enum class Action { play, help, version, analyse };
   Action action = Action::play;
   std::optional<int> computerLevel;  // none: two players at one keyboard
+  bool coach = false;                // each move judged, and H for a hint
   bool mouse = false;                // a click on a pit plays it, where the terminal reports clicks
   // The position to analyse, its mover and the time the analysis may take.
   Board position{};

@@ -72,7 +72,8 @@ async function waitForFirstPrompt(page) {
 
 // From the choice on the page to the game's end by Esc: the names, a whole
 // round, Esc; the game ends with status 0 and the goodbye on the screen.
-async function playToTheEnd(page, choose, names) {
+async function playToTheEnd(page, choose, names, coach = false) {
+  if (coach) await page.check('#coach');
   await page.click(choose);
   await waitForFirstPrompt(page);
   for (const name of names) {
@@ -81,6 +82,13 @@ async function playToTheEnd(page, choose, names) {
     await web.sleep(100);
   }
   await web.waitFor(async () => (await screenText(page)).includes(' Ann '), 'the board', { describe: () => screenText(page) });
+  // The coach's key, shown from the first turn on, and only with the box ticked.
+  if (coach) {
+    await web.waitFor(async () => (await screenText(page)).includes('H: hint'), 'the coach\'s key',
+      { describe: () => screenText(page) });
+  } else {
+    assert.ok(!(await screenText(page)).includes('H: hint'), 'the coach without its box');
+  }
   await playRound(page, 90000);
   assert.match(await screenText(page), /Score {2}1/);
   await page.keyboard.press('Escape');
@@ -101,6 +109,8 @@ function requestsOf(page) {
 const CASES = [
   { name: 'two players at one screen', choose: '#two-players', names: ['Ann', 'Bob'], says: /for two players at this screen/ },
   { name: 'against the computer at level 5', choose: '[data-level="5"]', names: ['Ann'], says: /against the computer at level 5/ },
+  { name: 'coached, against the computer at level 5', choose: '[data-level="5"]', names: ['Ann'], coach: true,
+    says: /against the computer at level 5/ },
 ];
 
 const missing = web.browserMissing();
@@ -120,7 +130,7 @@ test('the page from a static server', { skip: missing ?? false }, async (t) => {
         assert.ok(!(await page.isVisible('#apart')));
         await context.setOffline(true);
         const requests = requestsOf(page);
-        await playToTheEnd(page, c.choose, c.names);
+        await playToTheEnd(page, c.choose, c.names, c.coach);
         assert.match(await page.textContent('#where'), c.says);
         assert.match(await page.textContent('#where'), /runs in your browser/);
         assert.deepStrictEqual(requests, []);
@@ -242,7 +252,7 @@ test('the web server\'s page with the module', { skip: missing ?? false }, async
         assert.ok(await page.isVisible('#apart'));
         await context.setOffline(true);
         const requests = requestsOf(page);
-        await playToTheEnd(page, c.choose, c.names);
+        await playToTheEnd(page, c.choose, c.names, c.coach);
         assert.match(await page.textContent('#where'), c.says);
         assert.deepStrictEqual(requests, []);
         assert.strictEqual(server.gameCount, 0, 'the server started no game');

@@ -176,7 +176,8 @@ function fitTerminal(terminal) {
 }
 
 // Waits for the player's choice: { level } with null for two players, or
-// the computer's level, and apart for two players in two browsers. The
+// the computer's level, apart for two players in two browsers, and coach
+// when the Coach box is ticked, where some game offers it. The
 // levels are offered where some game has the computer, playing apart where
 // games here run in the page. The screen is fitted again to the room the
 // choice leaves.
@@ -187,12 +188,13 @@ function chooseOpponent(terminal, config) {
   choice.hidden = false;
   element('apart').hidden = !(config.local && config.server && canStartOnServer(config));
   choice.querySelector('.levels').hidden = !(config.local || config.computer);
+  choice.querySelector('.coach').hidden = !(config.local || config.coach);
   return new Promise((resolve) => {
     const chosen = (answer) => {
       choice.hidden = true;
       element('play').hidden = false;
       fitTerminal(terminal);
-      resolve(answer);
+      resolve({ ...answer, coach: element('coach').checked });
     };
     element('two-players').addEventListener('click', () => chosen({ level: null }), { once: true });
     element('apart').addEventListener('click', () => chosen({ level: null, apart: true }), { once: true });
@@ -330,8 +332,10 @@ function showLinks(game, config, readerOn) {
   window.history.replaceState(null, '', pageAddress({ join: game.join, reader: readerOn ? '1' : null }));
 }
 
-// What the game's query asks of the server; or { here: level } for a game
-// in the page, null for two players; or a reason why no game can be made.
+// What the game's query asks of the server; or { here: level, coach } for a
+// game in the page, level null for two players; or a reason why no game can
+// be made. ?coach=1 in the page's address asks for the coach without the
+// choice.
 async function gameQuery(config, terminal) {
   for (const name of ['join', 'watch']) {
     const secret = query.get(name);
@@ -343,26 +347,31 @@ async function gameQuery(config, terminal) {
   if (!canStartGame(config)) return { refused: NEEDS_TOKEN };
   const withToken = token === null ? {} : { token };
   const asked = query.get('computer');
+  const coachAsked = query.get('coach') === '1';
+  if (coachAsked && !config.coach && !config.local) return { refused: 'This server offers no coach.' };
+  const coached = (wanted, coach) => (coach ? { ...wanted, coach: '1' } : wanted);
   if (asked !== null) {
     if (!config.computer && !config.local) return { refused: 'This server offers no computer to play against.' };
     if (!LEVELS.includes(asked)) return { refused: 'The computer plays at a level from 1 to 5.' };
-    if (config.local) return { here: asked };
-    return { query: { ...withToken, computer: asked } };
+    if (config.local) return { here: asked, coach: coachAsked };
+    return { query: coached({ ...withToken, computer: asked }, coachAsked) };
   }
-  if (!config.computer && !config.local) return { query: withToken };
-  const { level, apart } = await chooseOpponent(terminal, config);
-  if (config.local && !apart) return { here: level };
-  return { query: level === null ? withToken : { ...withToken, computer: level } };
+  if (!config.computer && !config.local && (!config.coach || coachAsked)) {
+    return { query: coached(withToken, coachAsked) };
+  }
+  const { level, apart, coach } = await chooseOpponent(terminal, config);
+  if (config.local && !apart) return { here: level, coach };
+  return { query: coached(level === null ? withToken : { ...withToken, computer: level }, coach) };
 }
 
 // A game in the page: no server takes part, and the network may go.
-async function playHere(state, level, module) {
+async function playHere(state, level, module, coach) {
   const { terminal } = state;
   tellWhere(level === null ?
     'This game runs in your browser, for two players at this screen: no server takes part, and it goes on without a network.' :
     `This game runs in your browser, against the computer at level ${level}: no server takes part, and it goes on without a network.`);
   const game = window.sowpitsLocalGame.startGame(module.createModule, {
-    args: level === null ? [] : [`--computer=${level}`],
+    args: [...(level === null ? [] : [`--computer=${level}`]), ...(coach ? ['--coach'] : [])],
     write: (bytes) => terminal.write(bytes, () => {
       state.shownBytes += bytes.length;
     }),
@@ -612,7 +621,7 @@ async function start() {
   }
   terminal.focus();
   if (asked.here !== undefined) {
-    await playHere(state, asked.here, module);
+    await playHere(state, asked.here, module, asked.coach);
     return;
   }
   tellWhere('This game runs on the server.');

@@ -477,6 +477,51 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
       }
     });
 
+  // The Coach box beside the choice of opponent: ticked, the game is started
+  // with --coach and shows the hint key's line; not ticked, nothing of it.
+  test('the Coach box starts a coached game, against the computer or for two', async (t) => {
+    const shipped = await startServer({ game: GAME, graceMs: 60 * 1000 });
+    const config = await (await fetch(new URL('config.json', shipped.address))).json();
+    if (!config.coach) {
+      await shipped.close();
+      t.skip('the game in this build offers no coach (no --coach): the box is not offered');
+      return;
+    }
+    const pages = [];
+    try {
+      for (const { ticked, choose, names } of [
+        { ticked: true, choose: 'Against the computer at level 5', names: 'Ann\r' },
+        { ticked: true, choose: 'Two players here', names: 'Ann\rBob\r' },
+        { ticked: false, choose: 'Against the computer at level 5', names: 'Ann\r' },
+      ]) {
+        const page = await newPage();
+        pages.push(page);
+        await page.goto(shipped.address);
+        await page.waitForSelector('#choice', { state: 'visible' });
+        const box = page.getByRole('checkbox', { name: /Coach/ });
+        assert.ok(await box.isVisible(), 'no Coach box beside the choice');
+        if (ticked) await box.check();
+        await page.getByRole('button', { name: choose }).click();
+        await waitFor(() => page.evaluate(() => window.sowpits?.game), `the game: ${choose}`);
+        assert.equal(await page.evaluate(() => window.sowpits.game.coach), ticked, choose);
+        await waitForRow(page, PROMPT_ROW, (text) => text === FIRST_PROMPT, 'the first name prompt', 20000);
+        await page.keyboard.type(names);
+        await waitForRow(page, BOARD_NAME_ROW, (text) => text.trim().length > 0, 'the board', 20000);
+        if (ticked) {
+          await waitForRow(page, 6, (text) => text === '  H: hint (the arrow moves onto a best pit)',
+            'the hint key\'s line', 20000);
+        } else {
+          await waitIdle(gamePid(shipped, startedLines(shipped).length), 'the board');
+          const screen = await browserScreen(page);
+          assert.equal(rowText(screen, 6), '', `the coach shows without the box:\n${dump(screen)}`);
+        }
+      }
+    } finally {
+      for (const page of pages) await page.closeAll();
+      await shipped.close();
+    }
+  });
+
   // The game as shipped, whose first player is drawn as usual: the choice
   // needs only its --computer.
   test('the choice of opponent before a game: two players here, or the computer at a level', async (t) => {

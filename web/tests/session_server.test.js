@@ -56,7 +56,8 @@ function arrowColumn(screen) {
 function computerGame() {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'sowpits-computer-'));
   const file = path.join(folder, 'game');
-  fs.writeFileSync(file, '#!/bin/sh\nif [ "$1" = --help ]; then echo "  --computer=LEVEL  against the computer"; exit 0; fi\n' +
+  fs.writeFileSync(file, '#!/bin/sh\nif [ "$1" = --help ]; then echo "  --computer=LEVEL  against the computer"; ' +
+    'echo "  --coach  what each move was worth"; exit 0; fi\n' +
     'echo "arguments: $*"\nread line\n', { mode: 0o755 });
   return file;
 }
@@ -92,7 +93,7 @@ describe('players and watchers of one game', () => {
     try {
       const { first, secrets, pid } = await gameAtBoard(server);
       const watcher = await connect(server, { query: { watch: secrets.watch } });
-      assert.deepEqual(await message(watcher.received, 'game'), { watching: true, computer: null });
+      assert.deepEqual(await message(watcher.received, 'game'), { watching: true, computer: null, coach: false });
       await expectSameScreens(first.received, watcher.received, 'on watching');
       const seen = await screenOf(first.received);
       // Esc from a player would end the game.
@@ -276,7 +277,7 @@ describe('players and watchers of one game', () => {
       open[2].socket.close();
       await waitFor(() => [...server.games][0].clients.size === 2, 'the watcher to be gone');
       open.push(await connect(server, { query: { watch: secrets.watch } }));
-      assert.deepEqual(await message(open.at(-1).received, 'game'), { watching: true, computer: null });
+      assert.deepEqual(await message(open.at(-1).received, 'game'), { watching: true, computer: null, coach: false });
     } finally {
       for (const { socket } of open) socket.close();
       await server.close();
@@ -289,7 +290,8 @@ describe('against the computer', () => {
     const server = await startServer({ game: computerGame() });
     try {
       assert.deepEqual(await (await fetch(new URL('/config.json', server.address))).json(),
-        { computer: true, loopbackOnly: true, tokenNeeded: false, linkOrigin: null, graceSeconds: 0, local: false });
+        { computer: true, coach: true, loopbackOnly: true, tokenNeeded: false, linkOrigin: null, graceSeconds: 0,
+          local: false });
       for (const level of ['1', '5']) {
         const { socket, received } = await connect(server, { query: { computer: level } });
         const game = await message(received, 'game');
@@ -297,7 +299,8 @@ describe('against the computer', () => {
         await waitFor(async () => (await screenOf(received)).text.includes(`arguments: --computer=${level}`),
           `the game to be given level ${level}`);
         const watcher = await connect(server, { query: { watch: game.watch } });
-        assert.deepEqual(await message(watcher.received, 'game'), { watching: true, computer: Number(level) });
+        assert.deepEqual(await message(watcher.received, 'game'),
+          { watching: true, computer: Number(level), coach: false });
         watcher.socket.close();
         socket.close();
       }
@@ -305,6 +308,14 @@ describe('against the computer', () => {
       assert.equal((await message(received, 'game')).computer, null);
       await waitFor(async () => (await screenOf(received)).text.includes('arguments:'), 'no arguments');
       socket.close();
+      // The coach, against the computer or for two.
+      for (const [query, args] of [[{ computer: '5', coach: '1' }, '--computer=5 --coach'], [{ coach: '1' }, '--coach']]) {
+        const coached = await connect(server, { query });
+        assert.equal((await message(coached.received, 'game')).coach, true);
+        await waitFor(async () => (await screenOf(coached.received)).text.includes(`arguments: ${args}`),
+          `the game to be given ${args}`);
+        coached.socket.close();
+      }
       for (const level of ['0', '6', 'x', '1.5', '', '01', ' 3']) {
         const refused = await connect(server, { query: { computer: level } });
         await waitFor(() => refused.received.closed, `level ${JSON.stringify(level)} to be refused`);
@@ -320,11 +331,16 @@ describe('against the computer', () => {
     const server = await startServer();
     try {
       assert.deepEqual(await (await fetch(new URL('/config.json', server.address))).json(),
-        { computer: false, loopbackOnly: true, tokenNeeded: false, linkOrigin: null, graceSeconds: 0, local: false });
+        { computer: false, coach: false, loopbackOnly: true, tokenNeeded: false, linkOrigin: null, graceSeconds: 0,
+          local: false });
       const { received } = await connect(server, { query: { computer: '3' } });
       await waitFor(() => received.closed, 'the refusal');
       assert.equal(received.closed.code, 4400);
       assert.deepEqual(received.text, [{ error: { reason: 'Playing against the computer is not available on this server.' } }]);
+      const coach = await connect(server, { query: { coach: '1' } });
+      await waitFor(() => coach.received.closed, 'the coach\'s refusal');
+      assert.equal(coach.received.closed.code, 4400);
+      assert.deepEqual(coach.received.text, [{ error: { reason: 'The coach is not available on this server.' } }]);
       assert.equal(server.gameCount, 0);
     } finally {
       await server.close();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/model/opening.h"
 #include "game/model/rules.h"
 #include "tests/support/board_text.h"
 #include "tests/support/matches.h"
@@ -83,6 +84,61 @@ TEST(Analysis, TakesTheBooksValueOfTheStart) {
     EXPECT_EQ(analysis.bestPit, 2) << "the third pit's four seeds end in the store";
     EXPECT_TRUE(analysisText(analysis).ends_with("best: pit 3, value +10\n")) << analysisText(analysis);
   }
+}
+
+// Positions a player meets against level 5, outside the book: each of the
+// player's moves leads into the book, so every pit's value is exact at once,
+// whatever the size (found by playing the book's moves against random ones).
+TEST(Analysis, TakesEachPitsValueFromTheBookBeyondIt) {
+  struct Case {
+    Board board;
+    PlayerNumber mover;
+    bool quick;  // the judge's solver is fast enough for the sanitizers' build too
+  };
+  const std::vector<Case> cases{
+      {{1, 6, 6, 1, 6, 0, 2, 1, 2, 3, 8, 0, 1, 11}, 1, true},  // 34 seeds, level 5 to move after each
+      {{1, 2, 2, 0, 8, 1, 11, 1, 6, 6, 1, 1, 6, 2}, 2, true},  // 35 seeds, player 2's row
+      {{0, 1, 3, 7, 7, 0, 10, 0, 1, 6, 6, 0, 6, 1}, 2, true},  // 37 seeds, where no solving is owed
+      {{0, 1, 3, 2, 8, 0, 8, 0, 2, 0, 8, 7, 7, 2}, 2, false},  // 38 seeds
+      {{0, 0, 0, 7, 6, 6, 1, 5, 0, 3, 6, 6, 0, 8}, 1, false},  // 39 seeds
+      {{0, 0, 7, 6, 5, 5, 0, 4, 0, 1, 6, 6, 0, 8}, 1, false},  // 40 seeds
+  };
+  Solver judge(std::size_t{1} << 21);
+  for (const Case& c : cases) {
+    if (sanitized && !c.quick) {
+      continue;
+    }
+    const Side side = sideOf(c.mover);
+    const std::string where = describe(c.board) + ", player " + std::to_string(c.mover);
+    ASSERT_FALSE(openingValue(c.board, side)) << where << " is in the book itself";
+    const Analysis analysis = analyse(c.board, side, 1ms);
+    for (int order = 0; order < pitsPerRow; ++order) {
+      const PitAnalysis& line = analysis.pits[static_cast<std::size_t>(order)];
+      if (line.seeds > 0) {
+        const int exact = *judge.valueOfPit(c.board, side, firstOwnPit(side) + order);
+        EXPECT_TRUE(line.value.exact() && line.value.lower == exact)
+            << where << ", pit " << order + 1 << ": " << line.value.lower << " to " << line.value.upper
+            << ", the solver says " << exact;
+      }
+    }
+    EXPECT_TRUE(analysis.bestProven && analysis.best.exact()) << where;
+  }
+}
+
+// Where an extra turn or the round's end follows a move, the book's value is
+// the mover's own; where the other moves next, it is the other's, negated.
+TEST(Analysis, BookValuesCountForTheMover) {
+  const Board start{4, 4, 4, 4, 4, 4, 0, 4, 4, 4, 4, 4, 4, 0};
+  EXPECT_EQ(bookValue(start, sideOf(1), 0), 10);
+  // The third pit ends in the store: player 1 moves again, worth the same.
+  Board again = start;
+  ASSERT_EQ(sowPit(again, sideOf(1), 2).nextSide, sideOf(1));
+  EXPECT_EQ(bookValue(again, sideOf(1), 1), 10);
+  const Board over{0, 0, 0, 0, 0, 0, 20, 1, 2, 0, 0, 0, 5, 20};
+  EXPECT_EQ(bookValue(over, sideOf(1), 0), -8) << "the rows swept: 20 against 28";
+  EXPECT_EQ(bookValue(over, sideOf(2), 0), 8);
+  const Board small{2, 2, 2, 2, 2, 2, 9, 3, 3, 3, 3, 3, 3, 9};
+  EXPECT_EQ(bookValue(small, sideOf(1), 3), std::nullopt) << "30 seeds: below the book's positions";
 }
 
 TEST(Analysis, SaysWhenTheRoundIsOver) {
