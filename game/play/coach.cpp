@@ -153,6 +153,11 @@ void Coach::update(Console& console, GameState& state) {
   show(console, hintWords(known->analysis));
 }
 
+void Coach::meanwhile(Console& console) {
+  runner_.work();
+  judge(console, judgingTime_);
+}
+
 // The result waits a second at most for the last move's words: the round's
 // end is no time to hold the players up.
 void Coach::roundEnds(Console& console) {

@@ -57,6 +57,9 @@ class Coach {
   void hint(Console& console, GameState& state);
   // Fills in what has become known since.
   void update(Console& console, GameState& state);
+  // The same while nobody at the keyboard may move: the last move's words
+  // only, no hint.
+  void meanwhile(Console& console);
   // At the round's end: holds the screen until the last move is judged, a
   // second at most.
   void roundEnds(Console& console);

@@ -13,15 +13,21 @@
 
 namespace sowpits {
 
-bool takeComputerTurn(Console& console, PlayState& state, Computer& computer) {
+bool takeComputerTurn(Console& console, PlayState& state, Computer& computer, const std::function<void()>& meanwhile) {
   const Side mover = state.side;
   const int pit = computer.choosePit(state.board, state.side, [&console] { console.discardKeys(); });
+  const auto step = [&] {
+    if (meanwhile) {
+      meanwhile();
+    }
+    console.holdScreen(arrowStepSeconds);
+  };
   const CursorPosition target = cursorOfPit(state.side, pit);
-  console.holdScreen(arrowStepSeconds);
+  step();
   while (state.cursorPosition != target) {
     state.cursorPosition += state.cursorPosition < target ? 1 : -1;
     drawCursor(console, state);
-    console.holdScreen(arrowStepSeconds);
+    step();
   }
   const bool roundOver = makeMove(console, state, SowingPace{followedStepSeconds, Console::KeysMeanwhile::dropped});
   // Keys typed while its last seed was drawn are dropped as well.

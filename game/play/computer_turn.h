@@ -4,6 +4,8 @@
 // at a time at the pace a player can follow.
 #pragma once
 
+#include <functional>
+
 #include "console/console.h"
 #include "game/model/computer.h"
 #include "game/play/play_state.h"
@@ -19,7 +21,9 @@ inline constexpr double arrowStepSeconds = 0.2;
 // while their own seeds were sown (state.keysAside) are queued again once the
 // turn passes back, the key memory left as the player's move left it, as in
 // the two players' game; a round the computer ends drops them. Returns
-// whether the round is over, as makeMove does.
-bool takeComputerTurn(Console& console, PlayState& state, Computer& computer);
+// whether the round is over, as makeMove does. `meanwhile`, if given, is
+// called once it has chosen and after each step of its arrow.
+bool takeComputerTurn(Console& console, PlayState& state, Computer& computer,
+                      const std::function<void()>& meanwhile = {});
 
 }  // namespace sowpits

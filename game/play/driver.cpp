@@ -3,6 +3,7 @@
 // and wipeScreen without end.
 #include "game/play/driver.h"
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -134,7 +135,10 @@ void runKeyLoop(Console& console, PlayState& state, Computer* computer, Coach* c
       computer != nullptr ? SowingPace{followedStepSeconds, Console::KeysMeanwhile::kept} : SowingPace{};
   for (;;) {
     if (computer != nullptr && state.playerNumber() == computerPlayer) {
-      if (takeComputerTurn(console, state, *computer)) {
+      // The coach's words on the player's last move come in as it plays.
+      const auto coachMeanwhile = [&console, coach] { coach->meanwhile(console); };
+      if (takeComputerTurn(console, state, *computer,
+                           coach != nullptr ? std::function<void()>(coachMeanwhile) : std::function<void()>())) {
         return;
       }
       continue;

@@ -12,7 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "game/model/computer.h"
+#include "game/play/board_screen.h"
 #include "game/play/driver.h"
+#include "tests/support/board_on_screen.h"
 #include "tests/support/game_harness.h"
 
 namespace sowpits::testing {
@@ -213,6 +216,47 @@ TEST(Coach, HintSaysWhenItIsNotYetProven) {
             "  Coach: the arrow is on the best pit found so far, not yet proven best.");
   EXPECT_EQ(waiting, "") << "the best so far taken at once";
   EXPECT_EQ(run.state.cursorPosition, 1) << "the 2nd pit from the right";
+}
+
+// Against the computer the player's last move is judged while the computer
+// plays, not only once the player's turn comes back.
+TEST(Coach, FillsInDuringTheComputersTurn) {
+  GivenAnalysisRunner runner;
+  CoachedRun run(0, &runner);
+  Computer computer(1);
+  run.state.board = {4, 4, 4, 4, 4, 4, 0, 4, 4, 4, 4, 4, 4, 0};
+  run.state.side = sideOf(1);
+  run.state.cursorPosition = cursorOfPit(sideOf(1), 0);  // four seeds, the turn passes
+  std::vector<std::string> whileItPlays;
+  std::optional<std::chrono::milliseconds> thinkingSince;
+  run.table.terminal.onPresent = [&](const Screen& screen) {
+    if (arrowOnScreen(screen).player != 2) {
+      return;
+    }
+    whileItPlays.push_back(rowPicture(screen, coachRow));
+    if (whileItPlays.back() == "  Coach: thinking..." && !thinkingSince) {
+      thinkingSince = sinceMidnight(run.table.clock.timeOfDay());
+    }
+    if (!runner.given && thinkingSince && sinceMidnight(run.table.clock.timeOfDay()) > *thinkingSince) {
+      // Known only once the computer's turn has gone on a while.
+      Analysis known = underWay();
+      known.pits[0].value = {-12, -12};
+      known.best = {6, 6};
+      known.bestProven = true;
+      runner.given = AnalysisProgress{known, true};
+    }
+  };
+  run.table.terminal.onIdle = [&, typed = false]() mutable {
+    if (!typed) {
+      run.table.terminal.type("5");
+      typed = true;
+      return;
+    }
+    run.table.terminal.pressEscape();
+  };
+  EXPECT_THROW(runKeyLoop(run.table.console, run.state, &computer, &run.coach), LeftLoop);
+  ASSERT_FALSE(whileItPlays.empty()) << "the computer played";
+  EXPECT_EQ(whileItPlays.back(), "  Coach: that gave away 18 seeds; best: 5th pit from the right (1 seed).");
 }
 
 TEST(Coach, WithoutItNothingShowsAndHDoesNothing) {
