@@ -54,13 +54,22 @@ function staticServer(folder) {
 
 const screenText = async (page) => web.dump(await web.browserScreen(page));
 
-// Plays sweeps of keys until the round's result shows.
+// Plays sweeps of keys until the round's result shows. Each key waits for
+// the screen to stand still a while: a key typed as the round's last seeds
+// are sown, before the result could be read, would end the wait on it.
 async function playRound(page, timeout) {
   const deadline = Date.now() + timeout;
+  let shown = await screenText(page);
   for (let i = 0; Date.now() < deadline; i++) {
-    if (ROUND_OVER.test(await screenText(page))) return;
+    if (ROUND_OVER.test(shown)) return;
     await page.keyboard.type(SWEEP[i % SWEEP.length]);
-    await web.sleep(40);
+    for (let still = 0; still < 3 && Date.now() < deadline;) {
+      await web.sleep(50);
+      const now = await screenText(page);
+      still = now === shown ? still + 1 : 0;
+      shown = now;
+      if (ROUND_OVER.test(shown)) return;
+    }
   }
   assert.fail(`no round's result within ${timeout} ms:\n${await screenText(page)}`);
 }
