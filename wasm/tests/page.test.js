@@ -63,7 +63,7 @@ async function playRound(page, timeout) {
   for (let i = 0; Date.now() < deadline; i++) {
     if (ROUND_OVER.test(shown)) return;
     await page.keyboard.type(SWEEP[i % SWEEP.length]);
-    for (let still = 0; still < 3 && Date.now() < deadline;) {
+    for (let still = 0; still < 2 && Date.now() < deadline;) {
       await web.sleep(50);
       const now = await screenText(page);
       still = now === shown ? still + 1 : 0;
