@@ -14,10 +14,9 @@ const { after, before, describe, test } = require('node:test');
 const {
   GAME, browserMissing, browserScreen, dump, gamePid, launchBrowser, rowText, sleep, startServer, waitFor, waitIdle,
 } = require('./support');
-const { BOARD_NAME_ROW, openTwoPlayerGame, waitForRow } = require('./page_support');
+const { BOARD_NAME_ROW, newDesktopPage, openTwoPlayerGame, waitForRow } = require('./page_support');
 const layout = require('../page/layout');
 
-const DESKTOP = { width: 1000, height: 700 };
 const PORTRAIT = { width: 390, height: 844 };
 const LANDSCAPE = { width: 844, height: 390 };
 const ANN = 1;
@@ -68,13 +67,7 @@ describe('pointing at pits', { skip: skip ? `${skip}: the browser tests are skip
     await server?.close();
   });
 
-  async function newPage(options = {}) {
-    const context = await browser.newContext({ viewport: DESKTOP, ...options });
-    const page = await context.newPage();
-    page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
-    page.closeAll = () => context.close();
-    return page;
-  }
+  const newPage = (options) => newDesktopPage(browser, options);
 
   // Every key the page sends the server from now on, kept in the page.
   async function spyOnKeys(page) {

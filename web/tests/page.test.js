@@ -14,7 +14,8 @@ const {
   waitIdle,
 } = require('./support');
 const {
-  BOARD_NAME_ROW, FIRST_PROMPT, PROMPT_ROW, SECOND_PROMPT, cursorLook, cursorOf, openTwoPlayerGame, waitForRow,
+  BOARD_NAME_ROW, FIRST_PROMPT, PROMPT_ROW, SECOND_PROMPT, cursorLook, cursorOf, newDesktopPage, openTwoPlayerGame,
+  waitForRow,
 } = require('./page_support');
 
 // Player 2, who moves first at noon, has the arrow's head on row 15 and its
@@ -24,7 +25,6 @@ const PLAYER_2_COUNT_ROW = 16;
 // Long enough for a new browser to open the link under load.
 const GRACE_MS = 4000;
 const NO_GAME = 'This link leads to no game: it is wrong, or its game is over.';
-const DESKTOP = { width: 1000, height: 700 };
 const PORTRAIT = { width: 390, height: 844 };
 const LANDSCAPE = { width: 844, height: 390 };
 
@@ -63,14 +63,7 @@ describe('the page in a browser', { skip: skip ? `${skip}: the browser tests are
     await server?.close();
   });
 
-  // A page of its own browser profile (cookies, storage and clipboard apart).
-  async function newPage(options = {}) {
-    const context = await browser.newContext({ viewport: DESKTOP, ...options });
-    const page = await context.newPage();
-    page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
-    page.closeAll = () => context.close();
-    return page;
-  }
+  const newPage = (options) => newDesktopPage(browser, options);
 
   // A page with a new game at its first prompt.
   async function openGame(options = {}, on = server) {

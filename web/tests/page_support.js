@@ -51,10 +51,11 @@ async function cursorLook(page) {
   }))));
 }
 
-// A page of its own browser profile on a desktop's screen, which tells of
-// its errors; closeAll() closes it with its profile.
-async function newDesktopPage(browser) {
-  const context = await browser.newContext({ viewport: { width: 1000, height: 700 } });
+// A page of its own browser profile (cookies, storage and clipboard apart),
+// on a desktop's screen unless `options` say otherwise, which tells of its
+// errors; closeAll() closes it with its profile.
+async function newDesktopPage(browser, options = {}) {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 700 }, ...options });
   const page = await context.newPage();
   page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
   page.closeAll = () => context.close();
