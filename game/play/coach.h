@@ -31,6 +31,8 @@ inline constexpr int coachRow = 5;
 inline constexpr int coachKeyRow = 6;
 inline constexpr int coachColumn = 3;
 inline constexpr std::string_view coachKeyLine = "H: hint (the arrow moves onto a best pit)";
+// The key the line names; its small letter serves too.
+inline constexpr std::string_view coachHintKey = "H";
 
 // The words for sowing `pit` (the board's index) of the analysed position,
 // 76 characters at most; nothing while more time may settle them, unless

@@ -25,7 +25,7 @@ using namespace layout;
 constexpr std::string_view leftKey = "4";
 constexpr std::string_view rightKey = "6";
 constexpr std::string_view sowKey = "5";
-constexpr std::string_view hintKey = "H";
+constexpr std::string_view hintKey = coachHintKey;
 constexpr std::string_view lowerHintKey = "h";
 
 int playerRow(PlayerNumber player) { return player == 1 ? player1Row : player2Row; }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Writes web/page/layout.js, the board screen's cells for the page, from the
-// constants the game draws with (game/play/layout.h and the board's sizes),
-// so that the page reads the screen where the game writes it.
+// constants the game draws with (game/play/layout.h, the board's sizes and
+// the coach's rows), so that the page reads the screen where the game writes
+// it.
 //
 //   sowpits_layout_js FILE          writes FILE
 //   sowpits_layout_js --check FILE  fails, saying so, where FILE differs
@@ -14,6 +15,7 @@
 
 #include "console/screen.h"
 #include "game/model/state.h"
+#include "game/play/coach.h"
 #include "game/play/driver.h"
 #include "game/play/layout.h"
 
@@ -82,6 +84,11 @@ std::string layoutScript() {
   entry("pitsPerRow", pitsPerRow);
   entry("totalSeeds", totalSeeds);
   entry("computerPlayer", computerPlayer);
+  entry("coachRow", coachRow);
+  entry("coachKeyRow", coachKeyRow);
+  entry("coachColumn", coachColumn);
+  entry("coachKeyLine", quoted(coachKeyLine));
+  entry("coachHintKey", quoted(coachHintKey));
   out << "}));\n";
   return out.str();
 }

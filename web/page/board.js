@@ -74,7 +74,8 @@
 
   // The board that the 25 rows of text show, or null where they show none:
   // { computer, players: { 1, 2 } with name, score, store and pits from the
-  // left, mover and selected (null without one arrow), result, atRest }.
+  // left, mover and selected (null without one arrow), result, atRest,
+  // coach (its words, or '') and hint (whether its key is offered) }.
   // A board is at rest when no seeds are in hand: all of them are counted.
   function readBoard(rows) {
     const title = cells(rows, layout.titleRow, 1).trim();
@@ -99,14 +100,22 @@
       selected: mover === null ? null : arrows[mover - 1],
       result: cells(rows, layout.resultRow, layout.resultColumn).trim(),
       atRest: seeds === layout.totalSeeds,
+      coach: cells(rows, layout.coachRow, layout.coachColumn).trim(),
+      hint: cells(rows, layout.coachKeyRow, layout.coachColumn).trim() === layout.coachKeyLine,
     };
   }
 
-  // Whether a player at this screen may sow that pit now: the mover's own,
-  // not empty, with no seeds in hand, no result, and no computer to move.
-  function mayPlay(board, player, fromLeft) {
+  // Whether a player at this screen may move now: the mover, with no seeds
+  // in hand, no result, and no computer to move.
+  function mayMove(board, player) {
     return board !== null && board.atRest && board.result === '' && board.mover === player &&
-      !(board.computer && player === layout.computerPlayer) && board.players[player].pits[fromLeft - 1] > 0;
+      !(board.computer && player === layout.computerPlayer);
+  }
+
+  // Whether a player at this screen may sow that pit now: the mover's own,
+  // not empty.
+  function mayPlay(board, player, fromLeft) {
+    return mayMove(board, player) && board.players[player].pits[fromLeft - 1] > 0;
   }
 
   // The pit at a cell of the text screen, or null.
@@ -122,8 +131,9 @@
   }
 
   // The board's page elements, made once: per player a name, a score, a
-  // store and a row of six pit buttons, with a row for the arrow between.
-  function makeBoardElements(section, pressed) {
+  // store and a row of six pit buttons, with a row for the arrow between;
+  // below, whose move it is, and the coach's words and hint button.
+  function makeBoardElements(section, pressed, hinted) {
     const make = (tag, className, parent, text = '') => {
       const made = document.createElement(tag);
       if (className) made.className = className;
@@ -157,11 +167,16 @@
     parts.arrowCells = FROM_LEFT.map(() => make('span', 'arrow', parts.arrows));
     line(2);
     parts.status = make('p', 'status', section);
+    parts.coach = make('p', 'coach', section);
+    parts.hint = make('button', 'hint', section, 'Hint');
+    parts.hint.type = 'button';
+    parts.hint.addEventListener('click', hinted);
     return parts;
   }
 
-  // Shows `board` in the page's elements; `playable(player, fromLeft)`.
-  function drawBoard(parts, board, playable) {
+  // Shows `board` in the page's elements; `playable(player, fromLeft)` and
+  // `hintable()` say what may be pressed.
+  function drawBoard(parts, board, playable, hintable) {
     for (const player of PLAYERS) {
       const { name, score, store, pits } = board.players[player];
       const shown = parts.players[player];
@@ -185,6 +200,10 @@
     });
     parts.status.textContent = board.result !== '' ? board.result :
       board.mover === null ? '' : `${board.players[board.mover].name} to move`;
+    parts.coach.textContent = board.coach;
+    parts.coach.hidden = board.coach === '';
+    parts.hint.hidden = !board.hint;
+    parts.hint.setAttribute('aria-disabled', String(!hintable()));
   }
 
   // Ties pointing and the large board to the terminal in `frame`. `section`
@@ -248,7 +267,12 @@
       });
     }
 
-    const parts = makeBoardElements(section, (player, fromLeft) => play(player, fromLeft));
+    // The coach's hint, for the player to move, as its key would ask.
+    const hintable = () => type !== null && allowed() && !pointing && board?.hint === true && mayMove(board, board.mover);
+    const hint = () => {
+      if (hintable()) type(layout.coachHintKey);
+    };
+    const parts = makeBoardElements(section, (player, fromLeft) => play(player, fromLeft), hint);
 
     const cellOf = (event) => {
       const box = frame.querySelector('.xterm-screen')?.getBoundingClientRect();
@@ -281,7 +305,7 @@
         clearTimeout(notBoardTimer);
         notBoardTimer = null;
         board = read;
-        drawBoard(parts, board, playable);
+        drawBoard(parts, board, playable, hintable);
       } else if (board !== null && notBoardTimer === null) {
         // Kept a moment: a board being drawn again is none for a while.
         notBoardTimer = setTimeout(() => {

@@ -42,4 +42,9 @@
   pitsPerRow: 6,
   totalSeeds: 48,
   computerPlayer: 2,
+  coachRow: 5,
+  coachKeyRow: 6,
+  coachColumn: 3,
+  coachKeyLine: 'H: hint (the arrow moves onto a best pit)',
+  coachHintKey: 'H',
 }));

@@ -14,7 +14,9 @@ const { after, before, describe, test } = require('node:test');
 const {
   GAME, browserMissing, browserScreen, dump, gamePid, launchBrowser, rowText, sleep, startServer, waitFor, waitIdle,
 } = require('./support');
-const { BOARD_NAME_ROW, newDesktopPage, openTwoPlayerGame, waitForRow } = require('./page_support');
+const {
+  BOARD_NAME_ROW, FIRST_PROMPT, PROMPT_ROW, newDesktopPage, openTwoPlayerGame, waitForRow,
+} = require('./page_support');
 const layout = require('../page/layout');
 
 const PORTRAIT = { width: 390, height: 844 };
@@ -359,6 +361,44 @@ describe('pointing at pits', { skip: skip ? `${skip}: the browser tests are skip
         await page.closeAll();
       }
     });
+
+  // The coach's rows of the text screen, on the large board: its words, and
+  // a button for its hint key, tapped as a thumb would.
+  test('on a phone, a coached game: the coach\'s words and its hint button on the large board', async (t) => {
+    const shipped = await startServer({ game: GAME, graceMs: 60 * 1000 });
+    const config = await (await fetch(new URL('config.json', shipped.address))).json();
+    if (!config.coach) {
+      await shipped.close();
+      t.skip('the game in this build offers no coach (no --coach)');
+      return;
+    }
+    const page = await newPage(phone(PORTRAIT));
+    const coach = page.locator('#board .coach');
+    const hint = page.getByRole('button', { name: 'Hint' });
+    try {
+      await page.goto(shipped.address);
+      await page.waitForSelector('#choice', { state: 'visible' });
+      await page.getByRole('checkbox', { name: /Coach/ }).check();
+      await page.getByRole('button', { name: 'Two players here' }).tap();
+      await waitForRow(page, PROMPT_ROW, (text) => text === FIRST_PROMPT, 'the first name prompt', 20000);
+      await page.tap('#terminal');
+      await page.keyboard.type('Ann\rBob\r');
+      await hint.waitFor({ state: 'visible', timeout: 20000 });
+      assert.ok(await coach.isHidden(), 'the coach\'s words before any move');
+      const size = await hint.boundingBox();
+      assert.ok(size.width >= 44 && size.height >= 44, `a hint button of ${size.width} x ${size.height}`);
+      // The start is in the book: its best pit is known at once, worth +10.
+      await hint.tap();
+      await waitFor(async () => (await coach.textContent()) === 'Coach: the arrow is on a best pit (+10).', 'the hint',
+        { timeout: 10000, describe: () => coach.textContent() });
+      await page.locator('#board .pit.selected').tap();
+      await waitFor(async () => (await coach.textContent()) === 'Coach: that move kept the best value (+10).',
+        'the words on the move', { timeout: 20000, describe: () => coach.textContent() });
+    } finally {
+      await page.closeAll();
+      await shipped.close();
+    }
+  });
 
   test('a watcher\'s clicks and taps play nothing', async () => {
     const { page, pid } = await openBoard();
