@@ -5,7 +5,7 @@
 // screen), or null for any other (the wipe between rounds, a half-drawn
 // one); a narrator, shown every screen as it comes, says what happened since
 // it last spoke: the pit the arrow moved to, a move, a capture, an extra
-// turn, the round's end, a new round. The board's cells are the game's own
+// turn, the coach's words in a coached game, the round's end, a new round. The board's cells are the game's own
 // (layout.js), so everything is read from where the game draws it.
 // Loaded by the page after layout.js, and by the tests through require().
 'use strict';
@@ -145,6 +145,8 @@
     const arrows = [1, 2].filter((player) => arrowAt(screen, player) !== null);
     if (arrows.length !== 1) return null;
     board.move = { mover: arrows[0], fromLeft: arrowAt(screen, arrows[0]) };
+    // In a coached game, what the coach last said of a move; else ''.
+    board.coach = cells(screen, layout.coachRow, layout.coachColumn).trim();
     return board;
   }
 
@@ -272,6 +274,8 @@
     // A screen other than the board, as its sentence.
     let sentence = null;
     let spokenSentence = null;
+    // The coach's words as last said: said again only as they change.
+    let spokenCoach = '';
     let wholeDue = false;
     let wiped = false;
     // What happened since the narrator last spoke: moves, a round's end,
@@ -316,6 +320,7 @@
         ({ sentence } = reading);
         board = null;
         spokenBoard = null;
+        spokenCoach = '';
       } else if (board !== null && board.result !== '' && !wiped && !isBlank(rows)) {
         // The wipe's letters, never read.
         events.push({ text: NEW_ROUND });
@@ -337,6 +342,10 @@
         }
       }
       events = [];
+      if (board !== null && board.coach !== spokenCoach) {
+        if (board.coach !== '') parts.push(asSentence(board.coach));
+        spokenCoach = board.coach;
+      }
       if (board !== null) {
         const playing = board.result === '';
         const arrowMoved = spokenBoard !== null && playing && (spokenBoard.move.fromLeft !== board.move.fromLeft ||
@@ -360,6 +369,7 @@
       wholeDue = false;
       spokenBoard = board;
       spokenSentence = sentence;
+      spokenCoach = board?.coach ?? '';
       return describeScreen(rows);
     };
 

@@ -54,7 +54,7 @@ function screenWith(writes) {
 // 5), pits 7 to 12 of player 2 (left to right on row 16), store 13 (row 13,
 // column 75). The arrow's head for `mover` in column 66 - 10 x `cursor`.
 function boardScreen({ names = ['Ann', 'Bob'], board, scores = [0, 0], mover, cursor = 2, result, resultColumn = 30,
-  title = '2-Player Sowpits' }) {
+  title = '2-Player Sowpits', coach }) {
   const number = (value) => ` ${value} `;
   const writes = [
     [1, 1, ' '], [2, 1, `${' '.repeat(31)}${title}`], [3, 1, `${' '.repeat(31)}${'~'.repeat(16)}`],
@@ -77,6 +77,7 @@ function boardScreen({ names = ['Ann', 'Bob'], board, scores = [0, 0], mover, cu
     [[row, 70, `Score ${number(value)}`]]);
   writes.push(...score(8, scores[0]), ...score(18, scores[1]));
   if (result) writes.push([17, resultColumn, result]);
+  if (coach) writes.push([5, 3, coach], [6, 3, 'H: hint (the arrow moves onto a best pit)']);
   return screenWith(writes);
 }
 
@@ -324,6 +325,19 @@ const MOVES = [
       at([0, 0, 0, 0, 0, 0, 21, 0, 0, 0, 0, 0, 0, 27], 1, 5, { result: 'Bob wins...', scores: [0, 1] })],
     says: 'Ann sowed pit 1, 1 seed. Round over: Bob wins... Stores: Ann 21, Bob 27. Rounds won: Ann 0, Bob 1. ' +
       'Press any key for the next round.',
+  },
+  {
+    what: 'a coached move: the coach\'s words after the move, before whose move it is',
+    screens: [at(START, 2, 3, { coach: ' ' }),
+      at([4, 4, 4, 4, 4, 4, 0, 4, 4, 0, 5, 5, 5, 1], 2, 3, { coach: 'Coach: that move kept the best value (+10).' })],
+    says: 'Bob sowed pit 3, 4 seeds. An extra turn for Bob. Coach: that move kept the best value (+10). ' +
+      'Bob to move: pit 3, 0 seeds.',
+  },
+  {
+    what: 'the coach\'s words filled in once its thinking is done, nothing else changed: the words alone',
+    screens: [at(START, 1, 2, { coach: 'Coach: thinking...' }),
+      at(START, 1, 2, { coach: 'Coach: that gave away 18 seeds; best: 6th pit from the right (5 seeds).' })],
+    says: 'Coach: that gave away 18 seeds; best: 6th pit from the right (5 seeds).',
   },
   {
     what: 'counts that no move of the arrow\'s player explains: the whole board again',
